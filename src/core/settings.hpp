@@ -1,0 +1,21 @@
+// Start-up settings of a run: fixed before the first case, passed as const.
+#pragma once
+
+namespace mortavel {
+
+struct Settings {
+  int imode = 34;         // kind of structural input
+  int inter = 1;          // type of hydrodynamic treatment
+  bool internal = false;  // internal working mode: keep work files, print extra lines
+  bool advanced = false;  // advanced working mode
+  int order = 1;          // degree of the shell extrapolation polynomial
+  float factort = 1.0f;   // double-sum correction factors (translation,
+  float factorr = 1.0f;   //   rotation,
+  float factorv = 1.0f;   //   viscosity)
+  int ivolg = 0;          // volume corrections: radius of gyration,
+  int ivolr = 0;          //   rotational friction,
+  int ivolv = 0;          //   intrinsic viscosity
+  int ip = 0;             // solver print flag
+};
+
+}  // namespace mortavel

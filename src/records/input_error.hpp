@@ -1,0 +1,34 @@
+// The one exception type for bad input: it names the source (a file name), the
+// place in it (a line, or a record and byte offset for binary files) and what
+// was expected. what() reads "source:line: message" or "source: message".
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace mortavel::records {
+
+class InputError : public std::runtime_error {
+ public:
+  // line 0 means "no line": the message names the place itself.
+  InputError(std::string source, long line, std::string message);
+
+  const std::string& source() const { return source_; }
+  long line() const { return line_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string source_;
+  long line_;
+  std::string message_;
+};
+
+// A field that does not hold what its layout asks for; thrown by the
+// low-level field readers, which know neither the file nor the line. The line
+// reader that called them turns it into an InputError.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace mortavel::records

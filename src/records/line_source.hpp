@@ -1,0 +1,58 @@
+// Text input read line by line, with the name of the source and the number of
+// the last line read, so that every read error can name both. Fixed-column,
+// text and free-format reads all start on the next unread line.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace mortavel::records {
+
+class LineSource {
+ public:
+  LineSource(std::istream& in, std::string source);
+
+  // The next line without its terminator (a trailing CR is dropped), or
+  // nothing at the end of the input.
+  std::optional<std::string> next_line();
+  // The next line; at the end of the input throws InputError
+  // "unexpected end of file, expected <what>".
+  std::string require_line(std::string_view what);
+
+  // Fixed-column reads: each consumes exactly one line.
+  // Text in columns 1..width, padded with blanks.
+  std::string read_text(int width, std::string_view what);
+  // An integer in columns 1..width (Iw).
+  long read_int(int width, std::string_view what);
+  // A real in columns 1..width with d implied decimals (Fw.d, Gw.d).
+  double read_real(int width, int decimals, std::string_view what);
+
+  // Free-format reads. Each starts on the next unread line, skips blank lines,
+  // takes values separated by blanks or commas from as many lines as needed and
+  // ignores the rest of the last line read. A slash ends the read: the items
+  // not yet read keep their values (and the function returns false). Two
+  // commas in a row leave that one item unchanged.
+  bool read_free(std::span<double> items, std::string_view what);
+  bool read_free(std::span<float> items, std::string_view what);
+  bool read_free_int(std::span<long> items, std::string_view what);
+  // One value; returns false (value unchanged) when a slash ends the read.
+  bool read_free(double& item, std::string_view what);
+  bool read_free(float& item, std::string_view what);
+  bool read_free(int& item, std::string_view what);
+
+  // Back to the first line.
+  void rewind();
+
+  const std::string& source() const { return source_; }
+  long line_number() const { return line_; }
+
+ private:
+  std::istream& in_;
+  std::string source_;
+  long line_ = 0;
+};
+
+}  // namespace mortavel::records

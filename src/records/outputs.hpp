@@ -1,0 +1,32 @@
+// The three output streams of a case and the helpers that write a layout or a
+// free-format line to any combination of them.
+#pragma once
+
+#include <initializer_list>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "records/value.hpp"
+
+namespace mortavel::records {
+
+// Destinations, combined with |.
+enum To : unsigned { Console = 1u, Log = 2u, Res = 4u };
+constexpr To operator|(To a, To b) { return static_cast<To>(unsigned(a) | unsigned(b)); }
+
+struct Outputs {
+  std::ostream* console = nullptr;
+  std::ostream* log = nullptr;  // the case's log stream (a scratch file in public mode)
+  std::ostream* res = nullptr;  // the case's results file
+};
+
+// Writes the lines of the layout to each chosen stream that is open.
+void emit(Outputs& out, To to, std::string_view layout, std::initializer_list<Value> values = {});
+void emit(Outputs& out, To to, std::string_view layout, std::span<const Value> values);
+// Writes one free-format line to each chosen stream that is open.
+void emit_free(Outputs& out, To to, std::initializer_list<Value> values);
+// Writes already formatted text (lines ending in '\n') to each chosen stream.
+void emit_text(Outputs& out, To to, std::string_view text);
+
+}  // namespace mortavel::records
