@@ -1,0 +1,48 @@
+// The solver entry: one call solves a bead model for one calculation type and
+// leaves the results record, reduced and in physical units.
+#pragma once
+
+#include <vector>
+
+#include "records/outputs.hpp"
+#include "solver/bead_model.hpp"
+
+namespace mortavel {
+
+class PackedSupermatrix;  // solver/supermatrix.hpp
+
+// Calculation types.
+enum class Ind : int {
+  Oseen = 0,          // direct method, Oseen tensor
+  Rpy = 1,            // direct method, Rotne-Prager-Yamakawa tensor with overlap treatment
+  DoubleSum = 2,      // double-sum approximation, at most 2000 beads
+  DoubleSumLarge = 3, // double-sum approximation, up to NDIM beads
+  Iterative = 4,      // Gauss-Seidel iterations
+  FreeDraining = 9,   // no hydrodynamic interaction
+};
+
+struct SolverFlags {
+  int ivolg = 0;
+  int ivolr = 0;
+  int ivolv = 0;
+  int ind = 1;
+  int ip = 0;
+};
+
+// What the solver keeps from one call to the next within a run: the
+// factorisation status and the iterative method's force estimates.
+struct SolverState {
+  int info1 = 0;
+  int info2 = 0;
+  bool has_estimates = false;     // "previous estimates of forces/torques available"
+  std::vector<Real> estimates;    // 6 columns of 3*NDIM forces
+};
+
+// Solves `beads` (coordinates are restored on return). Writes the reduced
+// results line to the log and numerical trouble to the console; stops the run
+// (RunStop, after writing the program's message) on a size or type error.
+void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& constants,
+           PackedSupermatrix& a, SolverState& state, HydroResult& result,
+           records::Outputs& out);
+
+}  // namespace mortavel
