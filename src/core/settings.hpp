@@ -16,6 +16,11 @@ struct Settings {
   int ivolr = 0;          //   rotational friction,
   int ivolv = 0;          //   intrinsic viscosity
   int ip = 0;             // solver print flag
+
+  // Iterative solver controls; the program starts with all three at 0.
+  float iter_tolerance = 0.0f;
+  int iter_per_block = 0;
+  int iter_max_blocks = 0;
 };
 
 }  // namespace mortavel

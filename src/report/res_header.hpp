@@ -1,0 +1,25 @@
+// The opening lines of every results file: the edition's banner, the summary
+// heading, the case identification and, in internal and advanced working
+// modes, the settings that steer the calculation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/case_settings.hpp"
+#include "core/settings.hpp"
+#include "records/outputs.hpp"
+
+namespace mortavel {
+
+struct Banner {
+  std::string title;                    // 60 characters (61 with a leading tab)
+  std::vector<std::string> references;  // 60 characters each
+};
+
+// The banner of the edition chosen by IMODE (and INTER for IMODE 25).
+Banner edition_banner(int imode, int inter);
+
+void resheader(const Settings& settings, const CaseSettings& c, records::Outputs& out);
+
+}  // namespace mortavel

@@ -1,0 +1,28 @@
+// The batch run: opens the main data file of the chosen input kind and
+// summary.txt, then processes one case after another until a title line that
+// starts with '*'.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "core/settings.hpp"
+
+namespace mortavel {
+
+// Exit statuses of a run.
+constexpr int exit_normal = 0;
+constexpr int exit_stopped = 1;  // a fatal stop or an input error
+
+// The main data file of an input kind ("mortavel.dat" for voxel files), or
+// an empty string for an invalid IMODE.
+std::string main_data_file_name(int imode);
+
+// Runs every case of the main data file in the working directory. Progress
+// and error lines go to `console`; `operator_in` answers the operator pause
+// when `interactive` is true. Returns the exit status.
+int run_program(const Settings& settings, std::ostream& console, std::istream& operator_in,
+                bool interactive);
+
+}  // namespace mortavel

@@ -1,0 +1,104 @@
+// Command-line options on top of the start-up settings, parsed with CLI11.
+#include "run/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+namespace mortavel {
+namespace {
+
+constexpr std::array valid_imodes{11, 21, 25, 31, 34, 41};
+constexpr std::array built_imodes{11, 34};
+constexpr std::array valid_inters{0, 1, 2, 3, 4, 9};
+constexpr std::array built_inters{0, 1, 9};
+
+template <typename A>
+bool contains(const A& a, int v) {
+  return std::find(a.begin(), a.end(), v) != a.end();
+}
+
+// First line of a CLI11 message, so every error is one line.
+std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+}  // namespace
+
+std::string program_version() { return "mortavel 7.C (build 7.3.0)"; }
+
+OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err) {
+  Settings s;
+  CLI::App app{
+      "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n"
+      "Reads the main data file of the chosen input kind from the working directory\n"
+      "(mortavel.dat for voxel files, vanto.dat for bead files) and writes the results\n"
+      "of every case there. With no options: voxel (PIXBIT) input, RPY interaction,\n"
+      "public and simple working mode.",
+      "mortavel"};
+  app.set_version_flag("--version", program_version());
+  app.add_option("--imode", s.imode,
+                 "kind of structural input: 11 bead file, 34 PIXBIT voxel file "
+                 "(21, 25, 31, 41: later versions)")
+      ->capture_default_str();
+  app.add_option("--inter", s.inter,
+                 "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 9 no interaction "
+                 "(2, 3, 4: later versions)")
+      ->capture_default_str();
+  app.add_flag("--internal", s.internal,
+               "internal working mode: keep the log, the extrapolation report and work files");
+  app.add_flag("--advanced", s.advanced, "advanced working mode: print the method lines");
+  app.add_option("--order", s.order, "degree of the extrapolation polynomial (1 to 10)")
+      ->capture_default_str();
+  app.add_option("--ivolg", s.ivolg, "volume correction of the radius of gyration (0 or 1)")
+      ->capture_default_str();
+  app.add_option("--ivolr", s.ivolr, "volume correction of the rotational friction (0 or 1)")
+      ->capture_default_str();
+  app.add_option("--ivolv", s.ivolv, "volume correction of the intrinsic viscosity (0 or 1)")
+      ->capture_default_str();
+  app.add_option("--factort", s.factort, "double-sum correction factor, translation")
+      ->capture_default_str();
+  app.add_option("--factorr", s.factorr, "double-sum correction factor, rotation")
+      ->capture_default_str();
+  app.add_option("--factorv", s.factorv, "double-sum correction factor, viscosity")
+      ->capture_default_str();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return {std::nullopt, 0};
+  } catch (const CLI::CallForVersion&) {
+    out << program_version() << '\n';
+    return {std::nullopt, 0};
+  } catch (const CLI::ParseError& e) {
+    err << "mortavel: " << first_line(e.what()) << " (see --help)\n";
+    return {std::nullopt, 2};
+  }
+
+  auto fail = [&](const std::string& msg) {
+    err << "mortavel: " << msg << '\n';
+    return OptionsOutcome{std::nullopt, 2};
+  };
+  if (!contains(valid_imodes, s.imode))
+    return fail("--imode " + std::to_string(s.imode) + ": expected 11, 21, 25, 31, 34 or 41");
+  if (!contains(built_imodes, s.imode))
+    return fail("--imode " + std::to_string(s.imode) +
+                ": this kind of input is not available yet in this version (use 11 or 34)");
+  if (!contains(valid_inters, s.inter))
+    return fail("--inter " + std::to_string(s.inter) + ": expected 0, 1, 2, 3, 4 or 9");
+  if (!contains(built_inters, s.inter))
+    return fail("--inter " + std::to_string(s.inter) +
+                ": this hydrodynamic treatment is not available yet in this version "
+                "(use 0, 1 or 9)");
+  if (s.order < 1 || s.order > 10)
+    return fail("--order " + std::to_string(s.order) + ": expected a degree from 1 to 10");
+  for (auto [name, v] : {std::pair{"--ivolg", s.ivolg}, std::pair{"--ivolr", s.ivolr},
+                         std::pair{"--ivolv", s.ivolv}}) {
+    if (v != 0 && v != 1) return fail(std::string(name) + " " + std::to_string(v) + ": expected 0 or 1");
+  }
+  return {s, 0};
+}
+
+}  // namespace mortavel

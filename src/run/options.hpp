@@ -1,0 +1,26 @@
+// Command-line options. With no arguments the program runs with its start-up
+// settings; options change only those settings.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "core/settings.hpp"
+
+namespace mortavel {
+
+struct OptionsOutcome {
+  std::optional<Settings> settings;  // set when the run should go ahead
+  int exit_code = 0;                 // used when there is no run: 0 (help, version) or 2
+};
+
+// Parses the arguments. Help and version text go to `out`; a one-line error
+// goes to `err`. Nothing is opened or written elsewhere.
+OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err);
+
+// The program's version, as --version prints it.
+std::string program_version();
+
+}  // namespace mortavel
