@@ -61,6 +61,7 @@ struct HydroResult {
     std::array<Real, 3> eigenvalues{};   // s-1
     std::array<Real, 5> tau{};           // s
     Real intrinsic_viscosity = 0.0f;     // cm3/g
+    Real scheraga_mandelkern = 0.0f;     // dimensionless, the reduced value
   } phys;
 };
 

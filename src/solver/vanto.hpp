@@ -45,4 +45,8 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
            PackedSupermatrix& a, SolverState& state, HydroResult& result,
            records::Outputs& out);
 
+// The physical fields of `result` (result.phys) from its reduced fields and
+// the constants of the call; the last step of every successful vanto call.
+void to_physical(const PhysicalConstants& constants, HydroResult& result);
+
 }  // namespace mortavel

@@ -1,0 +1,71 @@
+// The results block of a case.
+#include "report/final_results.hpp"
+
+#include "core/constants.hpp"
+
+namespace mortavel {
+
+using records::To;
+
+double stokes_radius_cm(double t, double eta, double dt) {
+  return constants::boltzmann_reports * t / (constants::six_pi_solver * eta * dt);
+}
+
+double harmonic_mean_time(const std::array<Real, 5>& tau) {
+  double inverse_sum = 0.0;
+  for (Real t : tau) inverse_sum += 1.0 / t;
+  return 5.0 / inverse_sum;
+}
+
+void finalres(const Settings& settings, const CaseSettings& c, const FinalProperties& props,
+              records::Outputs& out) {
+  if (settings.imode != 25) {
+    const double rs = stokes_radius_cm(c.t, c.eta, props.dt);
+    records::emit(out, To::Log | To::Res,
+                  "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/,"
+                  "'         Stokes (translational) radius:',1P,E11.3,' cm ',/,"
+                  "'                    Radius of gyration:',1P,E11.3,' cm ',/,"
+                  "'                                Volume:',1P,E11.3,' cm3')",
+                  {props.dt, rs, props.rg, props.volume});
+    const auto& tau = props.tau;
+    records::emit(out, To::Log | To::Res,
+                  "('      Rotational diffusion coefficient:',1P,E11.3,' s-1',/,"
+                  "'                   Relaxation time (1):',1P,E11.3,' s',/,"
+                  "'                   Relaxation time (2):',1P,E11.3,' s',/,"
+                  "'                   Relaxation time (3):',1P,E11.3,' s',/,"
+                  "'                   Relaxation time (4):',1P,E11.3,' s',/,"
+                  "'                   Relaxation time (5):',1P,E11.3,' s',/,"
+                  "'   Harm. mean relax.(correlation) time:',1P,E11.3,' s')",
+                  {props.dr, tau[0], tau[1], tau[2], tau[3], tau[4], harmonic_mean_time(tau)});
+    if (settings.inter == 4) {
+      records::emit(out, To::Res | To::Log,
+                    "(4X,'               Intrinsic viscosity:','  Not calc., INTER=4')");
+    } else {
+      records::emit(out, To::Res | To::Log,
+                    "(4X,'               Intrinsic viscosity:',1P,E11.3,' cm3/g')",
+                    {props.intrinsic_viscosity});
+    }
+    records::emit(out, To::Log | To::Res,
+                  "(7X,'      Sedimentation coefficient:',1P,E11.3,' svedberg')", {props.s});
+  } else if (settings.inter != 3) {
+    records::emit(out, To::Log | To::Res,
+                  "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/)", {props.dt});
+  }
+
+  if (c.mw_computed)
+    records::emit(out, To::Log | To::Res,
+                  "(5X,' Molecular weight was calculated from the',' sequence in PDB file')");
+  if (c.vbar_computed)
+    records::emit(out, To::Log | To::Res,
+                  "(5X,' Partial specific volume was calculated from the',' sequence in PDB file')");
+  if (c.rho_assumed)
+    records::emit(out, To::Log | To::Res, "(5X,' Solution density assumed 1.00 g/cm3 (water, 20C)')");
+  if (c.t_assumed) records::emit(out, To::Log | To::Res, "(5X,' Temperature assumed 293 K')");
+  if (c.eta_assumed)
+    records::emit(out, To::Log | To::Res,
+                  "(5X,' Solution viscosity assumed 0.01 poise (water, 20C)')");
+
+  records::emit(out, To::Log, "(/,' End of hydrodynamic calculations')");
+}
+
+}  // namespace mortavel

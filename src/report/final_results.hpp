@@ -1,0 +1,22 @@
+// FINALRES: the block of final results of a case, with the notes on assumed
+// or computed input values, on the log stream and the results file.
+#pragma once
+
+#include "core/case_settings.hpp"
+#include "core/settings.hpp"
+#include "records/outputs.hpp"
+#include "solver/bead_model.hpp"
+
+namespace mortavel {
+
+void finalres(const Settings& settings, const CaseSettings& c, const FinalProperties& props,
+              records::Outputs& out);
+
+// Stokes (translational) radius in cm of a particle with diffusion
+// coefficient dt (cm2/s) at temperature t (K) in a solvent of viscosity eta (poise).
+double stokes_radius_cm(double t, double eta, double dt);
+
+// Harmonic mean of the five relaxation times.
+double harmonic_mean_time(const std::array<Real, 5>& tau);
+
+}  // namespace mortavel

@@ -1,0 +1,55 @@
+// Bead-model driver: physical constants, one VANTO call, final properties.
+#include "solver/beadhyd.hpp"
+
+#include "core/constants.hpp"
+
+namespace mortavel {
+
+using records::To;
+
+void beadhyd(const Settings& settings, CaseSettings& c, BeadModel& beads,
+             PackedSupermatrix& a, SolverState& state, HydroResult& result,
+             FinalProperties& final_props, records::Outputs& out) {
+  if (settings.advanced) {
+    records::emit(out, To::Console | To::Log, "(' Type of hydrodynamic calculation: IND=',I3,/)",
+                  {settings.inter});
+    records::emit(out, To::Res, "('      Type of hydrodynamic calculation:',I3)",
+                  {settings.inter});
+  }
+  constexpr const char* vanto_block =
+      "(/,' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND    IP:',/,6I6)";
+  const std::initializer_list<records::Value> block_values = {
+      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter, c.ip};
+  records::emit(out, To::Log, vanto_block, block_values);
+  // The advanced mode shows the block a second time; it goes to the console,
+  // where that mode's other calculation lines are.
+  if (settings.advanced) records::emit(out, To::Console, vanto_block, block_values);
+
+  PhysicalConstants pc;
+  pc.t = c.t;
+  pc.eta = c.eta;
+  pc.unit_cm = beads.unit_cm;
+  pc.mw = c.mw;
+  pc.buoyancy = 1.0f - c.vbar * c.rho;
+
+  if (settings.inter == 4) state.has_estimates = false;
+
+  SolverFlags flags;
+  flags.ivolg = settings.ivolg;
+  flags.ivolr = settings.ivolr;
+  flags.ivolv = settings.ivolv;
+  flags.ind = settings.inter;
+  flags.ip = c.ip;
+  vanto(flags, beads, pc, a, state, result, out);
+
+  const auto& phys = result.phys;
+  final_props.dt = phys.dt;
+  final_props.dr = (phys.eigenvalues[0] + phys.eigenvalues[1] + phys.eigenvalues[2]) / 3.0f;
+  final_props.rg = phys.rg_cm;
+  final_props.volume = phys.volume_cm3;
+  final_props.tau = phys.tau;
+  final_props.s = phys.s;
+  final_props.intrinsic_viscosity = phys.intrinsic_viscosity;
+}
+
+}  // namespace mortavel

@@ -1,0 +1,30 @@
+// From the 6x6 diffusion matrix about the origin to the reported diffusion
+// properties: the centre of diffusion and the tensors referred to it (RESDIF),
+// and the rotational eigenvalues and relaxation times (ROTREL). Reduced units.
+#pragma once
+
+#include <array>
+
+#include "core/numeric.hpp"
+#include "records/outputs.hpp"
+#include "solver/bead_model.hpp"
+
+namespace mortavel {
+
+// A 3x3 matrix of sums, column by column like Mat3: (k, l) is m[k + 3*l].
+using Mat3d = std::array<Accum, 9>;
+
+// Centre of diffusion, Dtt and Drt referred to it, DT and the translational
+// friction, into `result`. dtt_o and drt_o are blocks of the diffusion matrix
+// about the origin (drt_o(k, l) = D(3+k, l)); drr is the rotational diffusion
+// tensor (the same about every point). Prints the tensors on the console
+// when ip != 0.
+void resdif(int ip, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
+            HydroResult& result, records::Outputs& out);
+
+// DR, the eigenvalues of result.drr (closed form, ascending), DEL, the five
+// relaxation constants and times. Returns 0, or 1 when the cubic has no three
+// real roots; then only DR has been updated. Prints on the console when ip != 0.
+int rotrel(int ip, HydroResult& result, records::Outputs& out);
+
+}  // namespace mortavel

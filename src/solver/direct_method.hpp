@@ -1,0 +1,54 @@
+// The direct method (TRV): geometry of the bead model, the mobility
+// supermatrix, its inversion into the friction supermatrix, and the 6x6
+// friction and diffusion matrices about the origin. Reduced units: lengths in
+// the model unit, friction divided by 6*pi*eta0.
+#pragma once
+
+#include <array>
+
+#include "records/outputs.hpp"
+#include "solver/bead_model.hpp"
+#include "solver/diffusion_tensors.hpp"
+#include "solver/supermatrix.hpp"
+#include "solver/vanto.hpp"
+
+namespace mortavel {
+
+// The 6x6 diffusion matrix about the origin, by blocks.
+struct Diffusion66 {
+  Mat3d dtt_o{};  // translation
+  Mat3d drt_o{};  // rotation-translation: drt_o(k, l) = D(3+k, l)
+  Mat3d drr{};    // rotation
+};
+
+// The whole direct method for IND 0, 1 or 9 (the caller checked the size).
+void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
+         SolverState& state, HydroResult& result, records::Outputs& out);
+
+// Centre of mass, volume and radius of gyration (a^3 weights).
+void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
+           records::Outputs& out);
+
+// The mobility supermatrix for IND 0 (Oseen), 1 (Rotne-Prager-Yamakawa with
+// overlap) or 9 (free beads). Two beads at the same position have no defined
+// interaction: the run stops with a message naming them (IND 0 and 1).
+void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outputs& out);
+
+// The friction supermatrix of free beads: a_i on the diagonal, zero elsewhere.
+void free_bead_friction(PackedSupermatrix& a, const BeadModel& beads);
+
+// Packed Cholesky factorisation and inversion in place: A becomes the
+// friction supermatrix. Sets state.info1, and state.info2 when the inversion
+// runs; true when both are 0.
+bool invsto_d(PackedSupermatrix& a, SolverState& state);
+
+// The 6x6 friction matrix about the origin before the volume correction,
+// column by column: [[Ftt, Frt^T], [Frt, Frr]].
+std::array<Accum, 36> assemble_f66(const PackedSupermatrix& a, const BeadModel& beads);
+
+// FRIC66: F66 from the friction supermatrix, the rotational volume correction
+// (uses result.volume), its inverse; stores Drr in result.drr.
+Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
+                   HydroResult& result, records::Outputs& out);
+
+}  // namespace mortavel

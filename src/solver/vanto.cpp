@@ -1,0 +1,95 @@
+// The solver entry: size checks, dispatch on the calculation type, the
+// reduced results line and the conversion to physical units.
+#include "solver/vanto.hpp"
+
+#include "core/constants.hpp"
+#include "core/run_stop.hpp"
+#include "solver/direct_method.hpp"
+#include "solver/supermatrix.hpp"
+
+namespace mortavel {
+
+using records::To;
+
+void to_physical(const PhysicalConstants& pc, HydroResult& result) {
+  const Accum length = pc.unit_cm;
+  const Accum length3 = length * length * length;
+  const Accum kt = Accum{pc.t} * constants::boltzmann_solver;
+  const Accum six_pi_eta = Accum{pc.eta} * constants::six_pi_solver;
+  auto& phys = result.phys;
+  phys.rg_cm = static_cast<Real>(result.rg * length);
+  phys.volume_cm3 = static_cast<Real>(result.volume * length3);
+  const Accum dt = result.dt * kt / (six_pi_eta * length);
+  phys.dt = static_cast<Real>(dt);
+  for (int k = 0; k < 3; ++k)
+    phys.eigenvalues[k] = static_cast<Real>(result.eigenvalues[k] * kt / (six_pi_eta * length3));
+  for (int k = 0; k < 5; ++k)
+    phys.tau[k] = static_cast<Real>(result.tim[k] * six_pi_eta * length3 / kt);
+  // A negative molecular weight means "unknown": the viscosity is then given
+  // per mole of particles and the sedimentation coefficient is not defined.
+  const Accum vis = result.vis * length3 * constants::avogadro;
+  phys.intrinsic_viscosity = static_cast<Real>(pc.mw >= 0 ? vis / pc.mw : vis);
+  phys.s = pc.mw >= 0 && pc.buoyancy >= 0
+               ? static_cast<Real>(Accum{pc.mw} * pc.buoyancy * dt /
+                                   (Accum{pc.t} * constants::gas_constant) * 1.0e13)
+               : -1.0f;
+  phys.scheraga_mandelkern = result.scheraga_mandelkern;
+}
+
+void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& pc,
+           PackedSupermatrix& a, SolverState& state, HydroResult& result,
+           records::Outputs& out) {
+  const int n = beads.size();
+  const int ind = flags.ind;
+  // The iterative method's estimates array holds 3*NDIM forces per motion;
+  // NDIM is fixed here, so this guards against a change of the constant.
+  if (ind == 4 && constants::ndim > 20000) {
+    records::emit(out, To::Console,
+                  "('*** ERROR IN SUBROUTINE VANTO:',' DIMENSION NMX=',I6,"
+                  "' SHOULD BE EQUAL OR GREATER NDIM=',I6)",
+                  {20000, constants::ndim});
+    throw RunStop("estimates array smaller than the bead model capacity");
+  }
+  const long long packed = PackedSupermatrix::packed_size(3LL * n);
+  if (ind != 3 && packed > a.capacity()) {
+    records::emit(out, To::Console,
+                  "(' N=',I5,' requires a dimension of',I10,' for the supermatrix',/,"
+                  "' The maximum dimension is',I10,/,"
+                  "' You must reduce the number of elements in the model',/,"
+                  "' See the User Guide for this program')",
+                  {n, packed, a.capacity()});
+    throw RunStop("bead model too large for the supermatrix");
+  }
+
+  switch (ind) {
+    case 0:
+    case 1:
+    case 9: {
+      trv(flags, beads, a, state, result, out);
+      records::emit_free(out, To::Log, {"FUERA DE  trv_d"});
+      const auto& t = result.tim;
+      records::emit(out, To::Log,
+                    "('    Results in REDUCED units: DT,DR,TIMH,','TIM1,TIM2,TIM3,TIM4,TIM5,VIS',"
+                    "/,4X,9(E10.4,1X),/)",
+                    {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
+                     t[4], result.vis});
+      break;
+    }
+    case 2:
+    case 3:
+    case 4:
+      records::emit(out, To::Console | To::Log,
+                    "(/,' *** ERROR: calculation type IND=',I2,"
+                    "' (double-sum or iterative method)',/,"
+                    "'     is not available yet in this version of the program')",
+                    {ind});
+      throw RunStop("calculation type not available in this version");
+    default:
+      records::emit_free(out, To::Console,
+                         {"ERROR IND=", ind, " NOT EQUAL 0, 1, 2, 3, 4 or 9"});
+      throw RunStop("invalid calculation type IND");
+  }
+  to_physical(pc, result);
+}
+
+}  // namespace mortavel

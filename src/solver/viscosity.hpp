@@ -1,0 +1,17 @@
+// VISCOS: the reduced intrinsic viscosity of a bead model from its friction
+// supermatrix, with the viscosity centre and the Scheraga-Mandelkern parameter.
+#pragma once
+
+#include "records/outputs.hpp"
+#include "solver/bead_model.hpp"
+#include "solver/supermatrix.hpp"
+
+namespace mortavel {
+
+// Reads result.volume and result.dt; writes result.vis, viscosity_centre and
+// scheraga_mandelkern. The bead coordinates are referred to the viscosity
+// centre on a copy, so `beads` is not touched.
+void viscos(int ivolv, int ip, const PackedSupermatrix& a, const BeadModel& beads,
+            HydroResult& result, records::Outputs& out);
+
+}  // namespace mortavel

@@ -1,0 +1,82 @@
+// Bead-model file reader.
+//
+// Layout:
+//   line 1   unit of length L in cm, free format
+//   line 2   number of beads N in columns 1-6 (I6)
+//   then     per bead x, y, z, radius in units of L, free format; each bead
+//            starts on a new line and may go on over the following lines
+// Anything after the last bead is ignored.
+#include "structure/bead_file.hpp"
+
+#include <array>
+#include <fstream>
+#include <string>
+
+#include "core/constants.hpp"
+#include "core/run_stop.hpp"
+#include "records/input_error.hpp"
+#include "records/line_source.hpp"
+
+namespace mortavel {
+
+using records::To;
+
+void beadread(std::istream& in, const std::string& source, BeadModel& beads,
+              records::Outputs& out) {
+  records::LineSource lines(in, source);
+  double unit_cm = 0.0;
+  lines.read_free(unit_cm, "the unit of length in cm (line 1)");
+  const long n = lines.read_int(6, "the number of beads in columns 1-6 (line 2)");
+  // The count is checked before anything is stored, so that no count can make
+  // the reader hold more beads than the bead model's capacity.
+  if (n > constants::ndim) {
+    records::emit(out, To::Console | To::Log,
+                  "(/,' *** ERROR: the bead file ',A,' gives',I10,' beads;',/,"
+                  "'     a bead model holds at most',I6,' beads')",
+                  {source, n, constants::ndim});
+    throw RunStop("too many beads in the bead file");
+  }
+  if (n < 1) {
+    records::emit(out, To::Console | To::Log,
+                  "(/,' *** ERROR: the bead file ',A,' gives',I10,' beads;',/,"
+                  "'     the number of beads (columns 1-6 of line 2) must be at least 1')",
+                  {source, n});
+    throw RunStop("no beads in the bead file");
+  }
+
+  beads.clear();
+  beads.unit_cm = static_cast<Real>(unit_cm);
+  for (long i = 1; i <= n; ++i) {
+    std::array<float, 4> v{};  // x, y, z, radius
+    const std::string what = "x, y, z and radius of bead " + std::to_string(i);
+    lines.read_free(std::span<float>(v), what);
+    // A bead without size has no friction and would make the mobility
+    // matrix infinite.
+    if (!(v[3] > 0.0f)) {
+      throw records::InputError(source, lines.line_number(),
+                                "bead " + std::to_string(i) +
+                                    ": the radius must be positive, found " + std::to_string(v[3]));
+    }
+    beads.add(v[0], v[1], v[2], v[3]);
+  }
+
+  records::emit(out, To::Console | To::Log,
+                "(' Number of beads:',I5,'  Unit of length=',1P,E9.2,/,"
+                "' Write coordinates and radii of first and last beads:')",
+                {n, beads.unit_cm});
+  const int last = beads.size() - 1;
+  records::emit(out, To::Console | To::Log, "(1X,I5,3F9.4,3X,F9.4)",
+                {1, beads.x[0], beads.y[0], beads.z[0], beads.r[0]});
+  records::emit(out, To::Console | To::Log, "(1X,I5,3F9.4,3X,F9.4)",
+                {last + 1, beads.x[last], beads.y[last], beads.z[last], beads.r[last]});
+}
+
+void beadread(const std::string& filestruct, BeadModel& beads, records::Outputs& out) {
+  records::emit(out, To::Console | To::Log, "(/,' Reading VANTO (beads) file: ',A30)",
+                {filestruct});
+  std::ifstream in(filestruct);
+  if (!in) throw records::InputError(filestruct, 0, "cannot open the bead file (it must exist)");
+  beadread(in, filestruct, beads, out);
+}
+
+}  // namespace mortavel
