@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, and nothing when
+# they are all there already. Usage: scripts/install-deps.sh [--tests]
+set -euo pipefail
+
+packages=(g++ cmake make libopenblas-dev liblapack-dev libcli11-dev)
+if [[ "${1:-}" == "--tests" ]]; then
+  # GoogleTest for the tests; gemmi and tovrmlx3d (view3dscene) check the
+  # visual files with real readers; Google Benchmark for bench/.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,87 @@
+// Options change only the start-up settings; bad values give one line and 2.
+#include "run/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace mortavel {
+namespace {
+
+struct Parsed {
+  OptionsOutcome outcome;
+  std::string out, err;
+};
+
+Parsed parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "mortavel");
+  std::ostringstream out, err;
+  Parsed p{parse_options(static_cast<int>(args.size()), args.data(), out, err), "", ""};
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(Options, NoArgumentsGiveTheStartUpSettings) {
+  const auto p = parse({});
+  ASSERT_TRUE(p.outcome.settings);
+  const Settings& s = *p.outcome.settings;
+  EXPECT_EQ(s.imode, 34);
+  EXPECT_EQ(s.inter, 1);
+  EXPECT_FALSE(s.internal);
+  EXPECT_FALSE(s.advanced);
+  EXPECT_EQ(s.order, 1);
+  EXPECT_EQ(s.factort, 1.0f);
+  EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv + s.ip, 0);
+}
+
+TEST(Options, ValuesReachTheSettings) {
+  const auto p = parse({"--imode", "11", "--inter", "9", "--internal", "--advanced", "--order",
+                        "2", "--ivolr", "1", "--factorv", "0.5"});
+  ASSERT_TRUE(p.outcome.settings) << p.err;
+  const Settings& s = *p.outcome.settings;
+  EXPECT_EQ(s.imode, 11);
+  EXPECT_EQ(s.inter, 9);
+  EXPECT_TRUE(s.internal);
+  EXPECT_TRUE(s.advanced);
+  EXPECT_EQ(s.order, 2);
+  EXPECT_EQ(s.ivolr, 1);
+  EXPECT_FLOAT_EQ(s.factorv, 0.5f);
+}
+
+TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
+  struct Row { const char* name; std::vector<const char*> args; const char* fragment; };
+  const Row rows[] = {
+      {"unknown imode", {"--imode", "12"}, "--imode 12: expected 11, 21, 25, 31, 34 or 41"},
+      {"imode not built yet", {"--imode", "21"}, "not available yet"},
+      {"inter not valid", {"--inter", "5"}, "--inter 5: expected"},
+      {"inter not built yet", {"--inter", "4"}, "not available yet"},
+      {"order zero", {"--order", "0"}, "--order 0"},
+      {"order above capacity", {"--order", "11"}, "--order 11"},
+      {"volume flag", {"--ivolg", "2"}, "--ivolg 2: expected 0 or 1"},
+      {"not a number", {"--imode", "abc"}, "mortavel:"},
+      {"unknown option", {"--frobnicate"}, "mortavel:"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto p = parse(r.args);
+    EXPECT_FALSE(p.outcome.settings);
+    EXPECT_EQ(p.outcome.exit_code, 2);
+    EXPECT_NE(p.err.find(r.fragment), std::string::npos) << p.err;
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+  }
+}
+
+TEST(Options, HelpAndVersionEndWithStatusZero) {
+  for (const char* flag : {"--help", "--version"}) {
+    SCOPED_TRACE(flag);
+    const auto p = parse({flag});
+    EXPECT_FALSE(p.outcome.settings);
+    EXPECT_EQ(p.outcome.exit_code, 0);
+    EXPECT_FALSE(p.out.empty());
+  }
+}
+
+}  // namespace
+}  // namespace mortavel
