@@ -1,0 +1,179 @@
+// The visual-file drivers: each model shown goes through two scratch files
+// (coordinates and colours) that the reader checks and turns into a
+// pseudo-PDB file and a VRML file.
+#include "visual/visual_models.hpp"
+
+#include <algorithm>
+#include <charconv>  // for to_chars
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/temp_file.hpp"
+#include "records/layout.hpp"
+#include "visual/visual_beads.hpp"
+
+namespace mortavel::visual {
+
+namespace {
+
+// One model to show, with the radius and colour written for each bead.
+struct ModelView {
+  std::string_view kind;  // "shell model", ...: the driver's messages
+  std::span<const Real> x, y, z;
+  std::vector<Real> r;
+  std::vector<int> colour;
+  std::string_view suffix;
+  bool is_shell = false;
+  bool is_plain_bead_model = false;  // the bead model of a bead file or subunits
+};
+
+// The shortest decimal form that reads back as the same float.
+void put_real(std::string& line, Real v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  line += ' ';
+  line.append(buf, end);
+}
+
+void put_int(std::string& line, long v) {
+  line += ' ';
+  line += std::to_string(v);
+}
+
+std::vector<Real> same_radius(int n, Real r) { return std::vector<Real>(n, r); }
+
+std::vector<int> colours(int n, int nextra) {
+  // The last nextra beads are the extra beads of a subunit model.
+  const int ordinary = std::clamp(n - nextra, 0, n);
+  std::vector<int> c(n, colour_ordinary_bead);
+  std::fill(c.begin() + ordinary, c.end(), colour_extra_bead);
+  return c;
+}
+
+void show_model(const ModelView& m, const CaseSettings& case_settings, records::Outputs& out,
+                const OperatorPause& pause) {
+  const int nb = static_cast<int>(m.r.size());
+  if (nb == 0) {
+    // Nothing to draw: say so rather than leave empty or half-made files.
+    records::emit(out, records::Console | records::Log,
+                  "(' No beads in the ',A,': visual files not generated')", {m.kind});
+    return;
+  }
+
+  records::emit(out, records::Log, "(' First and last beads; coord. and radius')");
+  for (int i : {0, nb - 1}) {
+    records::emit(out, records::Log, "(I5,3F8.2,2X,F8.2)", {i + 1, m.x[i], m.y[i], m.z[i], m.r[i]});
+  }
+
+  TempFile coords;
+  write_coords_file(coords.stream(), m.x, m.y, m.z, m.r);
+  coords.rewind();
+  records::emit(out, records::Log,
+                m.is_shell ? "(' Generated coords file for graphics (shell): coorcon.txt')"
+                           : "(' Generated coords file for graphics: coorcon.txt')");
+
+  TempFile colour_file;
+  write_colours_file(colour_file.stream(), m.colour);
+  colour_file.rewind();
+  records::emit(out, records::Log,
+                m.is_shell ? "(' Generated colors file for graphics (shell): colors.txt')"
+                           : "(' Generated colors file for graphics: colors.txt')");
+
+  // NAMEOUT with the model's suffix; the case's own NAMEOUT is left as it is.
+  const std::string name = visual_file_name(visual_file_name(case_settings.nameout, ""), m.suffix);
+
+  if (m.is_plain_bead_model) {
+    records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file')");
+  } else {
+    records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file for ',A)", {m.kind});
+  }
+  visualbeads(display_pseudo_pdb, coords.stream(), colour_file.stream(), name, out, pause);
+
+  if (m.is_plain_bead_model) {
+    records::emit(out, records::Console | records::Log, "(' Generating static VRML  file')");
+  } else {
+    records::emit(out, records::Console | records::Log, "(' Generating static VRML  file for ',A)", {m.kind});
+  }
+  visualbeads(display_vrml, coords.stream(), colour_file.stream(), name, out, pause);
+  // The two scratch files are deleted here, colours first.
+}
+
+}  // namespace
+
+void write_coords_file(std::ostream& os, std::span<const Real> x, std::span<const Real> y,
+                       std::span<const Real> z, std::span<const Real> r) {
+  std::string line;
+  put_int(line, static_cast<long>(r.size()));
+  os << line << '\n';
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    line.clear();
+    put_int(line, static_cast<long>(i + 1));
+    put_real(line, x[i]);
+    put_real(line, y[i]);
+    put_real(line, z[i]);
+    put_real(line, r[i]);
+    os << line << '\n';
+  }
+  os << " 0\n";  // connectors: none in the models of this program
+}
+
+void write_colours_file(std::ostream& os, std::span<const int> colour) {
+  std::string line;
+  put_int(line, static_cast<long>(colour.size()));
+  os << line << '\n';
+  for (std::size_t i = 0; i < colour.size(); ++i) {
+    line.clear();
+    put_int(line, static_cast<long>(i + 1));
+    put_int(line, colour[i]);
+    os << line << '\n';
+  }
+  os << " 0\n";
+}
+
+void visualshellmodels(const Settings& settings, const CaseSettings& case_settings,
+                       const BeadModel& beads, const FillingModel& filling,
+                       const PrimaryModel& primary, records::Outputs& out,
+                       std::istream& operator_in, bool is_interactive) {
+  const OperatorPause pause{&operator_in, is_interactive};
+  // All minibeads of the shell model have one radius, that of bead 1; the
+  // filling model is drawn with it too, or with its own when the shell is empty.
+  const Real shell_radius = beads.size() > 0 ? beads.r[0] : (filling.size() > 0 ? filling.r[0] : 0.0f);
+
+  if (settings.internal) {
+    const int np = primary.size();
+    show_model({"primary model", primary.x, primary.y, primary.z,
+                same_radius(np, np > 0 ? primary.r[0] : 0.0f), colours(np, 0), "-pri"},
+               case_settings, out, pause);
+    const int nf = filling.size();
+    show_model({"filling model", filling.x, filling.y, filling.z, same_radius(nf, shell_radius),
+                colours(nf, 0), "-fil"},
+               case_settings, out, pause);
+  }
+  const int nb = beads.size();
+  ModelView shell{"shell model", beads.x, beads.y, beads.z, same_radius(nb, shell_radius),
+                  colours(nb, 0), "-she"};
+  shell.is_shell = true;
+  show_model(shell, case_settings, out, pause);
+}
+
+void visualbeadmodels(const Settings& settings, const CaseSettings& case_settings,
+                      const BeadModel& beads, const FillingModel& filling, int nextra,
+                      records::Outputs& out, std::istream& operator_in, bool is_interactive) {
+  const OperatorPause pause{&operator_in, is_interactive};
+  const bool is_subunits = settings.imode == 41;
+  const int extra = is_subunits ? std::max(nextra, 0) : 0;
+
+  ModelView bead_model{"bead model", beads.x, beads.y, beads.z, beads.r, colours(beads.size(), extra), ""};
+  bead_model.is_plain_bead_model = true;
+  show_model(bead_model, case_settings, out, pause);
+
+  if (is_subunits && settings.internal) {
+    records::emit(out, records::Console | records::Log, "(' Generate visual file for filling model')");
+    show_model({"filling model", filling.x, filling.y, filling.z, filling.r,
+                colours(filling.size(), extra), "-fil"},
+               case_settings, out, pause);
+  }
+}
+
+}  // namespace mortavel::visual

@@ -1,0 +1,46 @@
+// Visual files of the models of a case: each model shown is written to two
+// scratch files (coordinates, colours) and turned into a pseudo-PDB file and a
+// VRML file named after NAMEOUT and the model's suffix.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <span>
+
+#include "core/case_settings.hpp"
+#include "core/numeric.hpp"
+#include "core/settings.hpp"
+#include "records/outputs.hpp"
+#include "shell/shell_store.hpp"
+#include "solver/bead_model.hpp"
+#include "structure/primary_model.hpp"
+
+namespace mortavel::visual {
+
+// Every model kind but bead files and subunits: in internal working mode the
+// primary model ("-pri") and the filling model ("-fil"), then always the
+// shell model held in `beads` ("-she"). Every bead has colour 3 and the radius
+// of bead 1 of its model (the filling model takes that of the shell model).
+// Files go to the working directory. `operator_in` and `is_interactive` serve
+// the pause after a damaged intermediate file (main passes std::cin, isatty(0)).
+void visualshellmodels(const Settings& settings, const CaseSettings& case_settings,
+                       const BeadModel& beads, const FillingModel& filling,
+                       const PrimaryModel& primary, records::Outputs& out,
+                       std::istream& operator_in, bool is_interactive);
+
+// Bead files (IMODE 11) and subunit structures (IMODE 41): the bead model with
+// no suffix, then, for IMODE 41 in internal working mode, the filling model
+// ("-fil"). Beads keep their own radii. For IMODE 41 the last `nextra` beads
+// of each model (the extra beads of the subunit file) have colour 4.
+void visualbeadmodels(const Settings& settings, const CaseSettings& case_settings,
+                      const BeadModel& beads, const FillingModel& filling, int nextra,
+                      records::Outputs& out, std::istream& operator_in, bool is_interactive);
+
+// The intermediate files. Coordinates: NB; then "i x y z r" per bead; then the
+// connector count 0. Colours: NB; then "i colour" per bead; then 0. Free
+// format, one record per line, reals in their shortest exact decimal form.
+void write_coords_file(std::ostream& os, std::span<const Real> x, std::span<const Real> y,
+                       std::span<const Real> z, std::span<const Real> r);
+void write_colours_file(std::ostream& os, std::span<const int> colour);
+
+}  // namespace mortavel::visual

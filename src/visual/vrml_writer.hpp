@@ -1,0 +1,30 @@
+// Static VRML 2.0 scene of a bead model: one sphere per bead, one cylinder per
+// connector, in a standard frame (principal axes, longest side 5 units).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/numeric.hpp"
+#include "records/outputs.hpp"
+#include "visual/visual_scene.hpp"
+
+namespace mortavel::visual {
+
+// The model moved to its radius-weighted centre, turned to the principal axes
+// of its radius-weighted second-moment tensor (largest spread along x) and
+// scaled so that the longest side of its bounding box, beads included, is 5.
+struct AlignedScene {
+  std::vector<Real> x, y, z, r;
+  std::vector<Real> connector_radius;
+};
+
+AlignedScene alignscale(const VisualScene& scene);
+
+// Writes the scene to `file_name` (trailing blanks ignored), replacing any
+// file of that name. An invalid connector bead number or colour code writes
+// the program's message on the console and throws RunStop, leaving the file
+// empty. Returns false (with a console line) when the file cannot be created.
+bool writevrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
+
+}  // namespace mortavel::visual
