@@ -2,6 +2,7 @@
 // of a case.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,18 @@ struct Shell {
   int size() const { return static_cast<int>(r.size()); }
 };
 
+// Surface measurements of the shell of the smallest sigma (made with INTER 3).
+struct SurfaceAnalysis {
+  Real neff = 0.0f;      // surface-corrected number of minibeads
+  Real surface = 0.0f;   // angstrom^2
+  Real ratio_sv = 0.0f;  // S^1.5 / VOLFILL
+  Real ratio_nf = 0.0f;  // Neff^1.5 / NFILL
+};
+
 struct ShellStore {
   std::vector<Real> sigma;    // the series, largest first
   std::vector<Shell> shells;  // one per sigma, same order
+  std::optional<SurfaceAnalysis> surface;  // set only when it was measured
 };
 
 struct FillingModel {

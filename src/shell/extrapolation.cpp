@@ -1,0 +1,287 @@
+// Least-squares extrapolation of the shell-model properties to zero sigma.
+#include "shell/extrapolation.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "core/run_stop.hpp"
+#include "records/layout.hpp"
+
+namespace mortavel {
+
+namespace {
+
+// x^n by repeated multiplication in single precision, x^0 = 1.
+Real power(Real x, int n) {
+  Real p = 1.0f;
+  for (int i = 0; i < n; ++i) p *= x;
+  return p;
+}
+
+int distinct_values(std::span<const Real> x) {
+  std::vector<Real> seen;
+  for (Real v : x) {
+    bool is_new = true;
+    for (Real s : seen) is_new = is_new && s != v;
+    if (is_new) seen.push_back(v);
+  }
+  return static_cast<int>(seen.size());
+}
+
+void put(std::ostream* os, std::string_view layout, std::span<const records::Value> values) {
+  if (os != nullptr) *os << records::format(layout, values);
+}
+void put(std::ostream* os, std::string_view layout,
+         std::initializer_list<records::Value> values = {}) {
+  if (os != nullptr) *os << records::format(layout, values);
+}
+
+}  // namespace
+
+int linsolve(FitMatrix& a, int m) {
+  std::array<int, 11> used{};   // pivot done in this column (and its row)
+  std::array<int, 11> rowx{};   // row and column of the pivot of each step
+  std::array<int, 11> colx{};
+  for (int step = 0; step < m; ++step) {
+    // Rows in order, columns within a row; a later element wins only when
+    // strictly larger, so the first largest is the pivot.
+    Real big = 0.0f;
+    int irow = -1, icol = -1;
+    for (int j = 0; j < m; ++j) {
+      if (used[j] != 0) continue;
+      for (int k = 0; k < m; ++k) {
+        if (used[k] != 0) continue;
+        if (std::fabs(a(j, k)) > big) {
+          big = std::fabs(a(j, k));
+          irow = j;
+          icol = k;
+        }
+      }
+    }
+    if (irow < 0) return 1;  // the largest remaining element is 0
+    used[icol] = 1;
+    if (irow != icol) {
+      for (int l = 0; l < m; ++l) std::swap(a(irow, l), a(icol, l));
+    }
+    rowx[step] = irow;
+    colx[step] = icol;
+    const Real pivinv = 1.0f / a(icol, icol);
+    a(icol, icol) = 1.0f;
+    for (int l = 0; l < m; ++l) a(icol, l) *= pivinv;
+    for (int ll = 0; ll < m; ++ll) {
+      if (ll == icol) continue;
+      const Real dum = a(ll, icol);
+      a(ll, icol) = 0.0f;
+      for (int l = 0; l < m; ++l) a(ll, l) -= a(icol, l) * dum;
+    }
+  }
+  // The row swaps become column swaps of the inverse, undone in reverse.
+  for (int step = m - 1; step >= 0; --step) {
+    if (rowx[step] == colx[step]) continue;
+    for (int k = 0; k < m; ++k) std::swap(a(k, rowx[step]), a(k, colx[step]));
+  }
+  return 0;
+}
+
+PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out) {
+  const int n = static_cast<int>(x.size());
+  PolyFit fit;
+  fit.m = m;
+  fit.ycal.assign(n, 0.0f);
+
+  FitMatrix a;
+  std::array<Real, 11> b{};
+  for (int r = 0; r < m; ++r) {
+    for (int k = 0; k < n; ++k) b[r] += power(x[k], r) * y[k];
+    for (int c = 0; c < m; ++c) {
+      Real s = 0.0f;
+      for (int k = 0; k < n; ++k) s += power(x[k], r + c);
+      a(r, c) = s;
+    }
+  }
+  // The normal matrix is singular exactly when there are fewer distinct
+  // abscissae than coefficients; rounding can hide that from the pivot test
+  // alone, so it is checked directly too.
+  if (distinct_values(x) < m || linsolve(a, m) != 0) {
+    records::emit(out, records::Console,
+                  "(' AVISO',10('*'),'EL SISTEMA DE AJUSTE ES INDETERMINADO')");
+    fit.singular = true;
+    return fit;
+  }
+  for (int r = 0; r < m; ++r) {
+    Real s = 0.0f;
+    for (int c = 0; c < m; ++c) s += a(r, c) * b[c];
+    fit.a[r] = s;
+  }
+  Real ssr = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    Real yc = fit.a[0];
+    for (int j = 1; j < m; ++j) yc += fit.a[j] * power(x[k], j);
+    fit.ycal[k] = yc;
+    ssr += (y[k] - yc) * (y[k] - yc);
+  }
+  fit.sd = n > 1 ? std::sqrt(ssr / static_cast<Real>(n - 1)) : 0.0f;
+
+  // Equal values make SST zero; the test on the values themselves keeps a
+  // rounded mean from turning a constant property into a spurious R.
+  bool all_equal = true;
+  for (Real v : y) all_equal = all_equal && v == y[0];
+  const Real mean = b[0] / static_cast<Real>(n);
+  Real sst = 0.0f;
+  for (Real v : y) sst += (v - mean) * (v - mean);
+  if (!all_equal && sst > 0.0f) {
+    const Real r2 = 1.0f - fit.sd * fit.sd / (sst / static_cast<Real>(n));
+    fit.r = r2 > 0.0f ? std::sqrt(r2) : 0.0f;
+  } else {
+    fit.r = 1.0f;
+  }
+  return fit;
+}
+
+void fitprint(std::ostream& report, std::string_view title, const PolyFit& fit,
+              std::span<const Real> x, std::span<const Real> y) {
+  std::ostream* os = &report;
+  put(os, "(10X,60('-'),/,10X,A30,/)", {std::string(title)});
+  put(os, "(10X,'FITTING DATA TO POLYNOMIAL OF DEGREE',I2,/,30X,'COEFFICIENTS')", {fit.m - 1});
+  for (int i = 0; i < fit.m; ++i) put(os, "(10X,'A',I2,' =',1P,E11.4)", {i, fit.a[i]});
+  put(os, "(/,10X,10X,'X',14X,'Y',11X,'YCAL',9X,'YCAL-Y')");
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    put(os, "(10X,4(1P,E11.4,4X))", {x[k], y[k], fit.ycal[k], fit.ycal[k] - y[k]});
+  }
+  put(os, "(/,10X,'CORRELATION COEFFICIENT=',F8.5)", {fit.r});
+  put(os, "(10X,'STANDARD DEVIATION=',1P,E11.4,/,10X,60('-'),/)", {fit.sd});
+}
+
+std::vector<PolyFit> polyfits(std::ostream* report, std::span<const int> degrees,
+                              std::span<const Real> x, std::span<const Real> y,
+                              std::string_view title, records::Outputs& out) {
+  std::vector<PolyFit> fits;
+  for (int d : degrees) {
+    fits.push_back(lsqpoly(x, y, d + 1, out));
+    // A singular fit has nothing to show beyond the console warning.
+    if (report != nullptr && !fits.back().singular) fitprint(*report, title, fits.back(), x, y);
+  }
+  return fits;
+}
+
+void extrapolate(const Settings& settings, std::span<const Real> sigma,
+                 const PropertyTable& table, FinalProperties& final_props,
+                 records::Outputs& out, std::ostream* report) {
+  using records::Value;
+  const int order = settings.order;
+  if (order < 1 || order > max_fit_degree) {
+    records::emit(out, records::Console | records::Log,
+                  "(' *** ERROR: ORDER=',I3,' : the degree of the shell extrapolation must be',"
+                  "' between 1 and',I3)",
+                  {order, max_fit_degree});
+    throw RunStop("ORDER outside 1..10");
+  }
+  const int nsigma = static_cast<int>(sigma.size());
+  const int nprop = static_cast<int>(table.names.size());
+
+  records::emit(out, records::Log, "(' Values of the properties as a function of sigma')");
+  {
+    std::vector<Value> v(sigma.begin(), sigma.end());
+    records::emit(out, records::Log, "(5X,7F10.2)", v);
+  }
+  for (int p = 0; p < nprop; ++p) {
+    std::vector<Value> v;
+    v.emplace_back(p + 1);
+    v.insert(v.end(), table.values[p].begin(), table.values[p].end());
+    records::emit(out, records::Log, "(1X,I2,2X,7(1P,E10.2))", v);
+  }
+
+  std::vector<int> degrees;
+  for (int d = 1; d <= order; ++d) degrees.push_back(d);
+  // fits[p][d - 1]: the coefficient store.
+  std::vector<std::vector<PolyFit>> fits(nprop);
+  for (int p = 0; p < nprop; ++p) {
+    const std::string& title = table.names[p];
+    fits[p] = polyfits(report, degrees, sigma, table.values[p], title, out);
+    for (int d = 1; d <= order; ++d) {
+      const PolyFit& f = fits[p][d - 1];
+      put(report,
+          "(1X,77('*'),/,' FITTING PROPERTY #',I2,A30,/,' DEGREE',I2,' EXTRAPOLATED VALUE=',1P,"
+          "E11.4)",
+          {p + 1, title, d, f.a[0]});
+      std::vector<Value> higher(f.a.begin() + 1, f.a.begin() + d + 1);
+      put(report, "(' THE NEXT POLYNOMIAL COEFFICIENTS ARE: ',6(1P,E11.4,2X))", higher);
+      put(report, "(1X,77('*'),/)");
+    }
+  }
+
+  records::emit(out, records::Log, "(' Extrapolated values of the properties')");
+  {
+    std::vector<Value> v;
+    v.emplace_back(nprop + 1);
+    for (int p = 0; p < nprop; ++p) v.emplace_back(fits[p][0].a[0]);
+    records::emit(out, records::Log, "(1X,I2,2X,7(1P,E10.2))", v);
+  }
+
+  put(report,
+      "(/,' Tables with sigma and sigma-dependent values, and',/,' coefficients, ready be "
+      "exported for graphics or manipulation',/,' One table for each degree')");
+  for (int d = 1; d <= order; ++d) {
+    put(report, "(/,'Degree I=',I2)", {d});
+    for (int k = 0; k < nsigma; ++k) {
+      std::vector<Value> v;
+      v.emplace_back(sigma[k]);
+      for (int p = 0; p < nprop; ++p) v.emplace_back(table.values[p][k]);
+      put(report, "(1X,F5.2,2X,10(1P,E11.3))", v);
+    }
+    for (int j = 1; j <= d + 1; ++j) {
+      std::vector<Value> v;
+      v.emplace_back(j);
+      for (int p = 0; p < nprop; ++p) v.emplace_back(fits[p][d - 1].a[j - 1]);
+      put(report, "(' Coef ',I1,1X,10(1P,E11.3))", v);
+    }
+  }
+
+  // The final properties are the intercepts of the degree-ORDER fits.
+  auto a0 = [&](int row) { return fits[row - 1][order - 1].a[0]; };
+  if (nprop == 11) {
+    final_props.dt = a0(1);
+    final_props.dr = a0(2);
+    final_props.rg = a0(3);
+    final_props.volume = a0(4);
+    for (int i = 0; i < 5; ++i) final_props.tau[i] = a0(5 + i);
+    final_props.s = a0(11);
+    final_props.intrinsic_viscosity = a0(10);
+  } else if (nprop == 7) {
+    // The NMR table has no radius of gyration, volume, viscosity or
+    // sedimentation rows; those slots are left as they are.
+    final_props.dt = a0(1);
+    final_props.dr = a0(2);
+    for (int i = 0; i < 5; ++i) final_props.tau[i] = a0(3 + i);
+  }
+}
+
+void shellextrap(const Settings& settings, const CaseSettings& c, const ShellStore& store,
+                 const PropertyTable& table, FinalProperties& final_props,
+                 records::Outputs& out) {
+  if (!settings.internal) {
+    // Nothing of the report would survive the case: it is not written.
+    extrapolate(settings, store.sigma, table, final_props, out, nullptr);
+    return;
+  }
+  std::string name = (c.base + ".ext").substr(0, 30);
+  const std::string path = name;
+  name.resize(30, ' ');
+  std::ofstream report(path, std::ios::out | std::ios::trunc);
+  if (!report) {
+    records::emit(out, records::Console | records::Log,
+                  "(' *** ERROR: cannot create the extrapolation report file ',A)", {path});
+    throw RunStop("cannot create " + path);
+  }
+  records::emit(out, records::Console | records::Log,
+                "(' Open file for reporting shell extrapolations :',A30,/,' Extrapolation with "
+                "degree: ',I1)",
+                {name, settings.order});
+  records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
+                {settings.order});
+  extrapolate(settings, store.sigma, table, final_props, out, &report);
+}
+
+}  // namespace mortavel

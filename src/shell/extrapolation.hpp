@@ -1,0 +1,72 @@
+// Extrapolation of the shell-model properties to zero minibead radius:
+// least-squares polynomials in sigma, whose constant term is the result.
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/case_settings.hpp"
+#include "core/settings.hpp"
+#include "records/outputs.hpp"
+#include "shell/shell_store.hpp"
+#include "solver/bead_model.hpp"
+
+namespace mortavel {
+
+constexpr int max_fit_degree = 10;
+
+// The normal matrix of a fit, order up to 11, element (r, c) 0-based.
+struct FitMatrix {
+  std::array<Real, 121> v{};
+  Real& operator()(int r, int c) { return v[r + 11 * c]; }
+  Real operator()(int r, int c) const { return v[r + 11 * c]; }
+};
+
+// One least-squares polynomial y = a0 + a1 x + ... + a(m-1) x^(m-1).
+// After a singular system every number stays 0 and `singular` is set.
+struct PolyFit {
+  int m = 0;                             // number of coefficients, degree + 1
+  std::array<Real, max_fit_degree + 1> a{};
+  std::vector<Real> ycal;                // fitted values at the points
+  Real sd = 0.0f;                        // standard deviation
+  Real r = 0.0f;                         // correlation coefficient
+  bool singular = false;
+};
+
+// LINSOLVE: replaces the leading m x m block of `a` by its inverse
+// (Gauss-Jordan elimination with full pivoting). Returns 0, or 1 when the
+// matrix is singular.
+int linsolve(FitMatrix& a, int m);
+
+// LSQPOLY: fit with m coefficients by the normal equations, single precision.
+// A singular system writes the program's warning on the console.
+PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out);
+
+// FITPRINT: the report of one fit.
+void fitprint(std::ostream& report, std::string_view title, const PolyFit& fit,
+              std::span<const Real> x, std::span<const Real> y);
+
+// POLYFITS: one fit per degree in `degrees`, in that order; each one is
+// reported on `report` when it is given (a singular one is not).
+std::vector<PolyFit> polyfits(std::ostream* report, std::span<const int> degrees,
+                              std::span<const Real> x, std::span<const Real> y,
+                              std::string_view title, records::Outputs& out);
+
+// The extrapolation proper: the tables and fits on the log and on `report`
+// (the .ext file, or null), and the final property vector from the fits of
+// degree settings.order. `sigma` is the series, `table` the shell loop's.
+void extrapolate(const Settings& settings, std::span<const Real> sigma,
+                 const PropertyTable& table, FinalProperties& final_props,
+                 records::Outputs& out, std::ostream* report);
+
+// SHELLEXTRAP. In internal working mode the report goes to the file named
+// base + ".ext" in the working directory (created or replaced) and the degree
+// line to the results file; in public mode no report file is kept at all.
+void shellextrap(const Settings& settings, const CaseSettings& c, const ShellStore& store,
+                 const PropertyTable& table, FinalProperties& final_props,
+                 records::Outputs& out);
+
+}  // namespace mortavel

@@ -1,0 +1,166 @@
+// Filling model, rough shell and radius of gyration of a filling model.
+#include "shell/filling_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/run_stop.hpp"
+
+namespace mortavel {
+
+FillLattice FillLattice::in_box(Real sigma, const std::array<Real, 3>& box) {
+  // Single precision throughout, so that the lattice (and with it the models
+  // and their order) is the one the definition gives, to the last bit.
+  FillLattice lat;
+  lat.sigma = sigma;
+  const Real d = 2.0f * sigma;
+  const Real a = box[0] + d;
+  const Real b = box[1] + d;
+  const Real c = box[2] + d;
+  // Row spacing within a layer is sqrt(3) sigma, layer spacing sqrt(8/3) sigma.
+  lat.nx = static_cast<int>(a / d);
+  lat.ny = static_cast<int>((b - d) / (1.7320508f * sigma)) + 1;
+  lat.nz = static_cast<int>((c - d) / (1.6329932f * sigma)) + 1;
+  return lat;
+}
+
+std::array<Real, 3> FillLattice::point(int ix, int jy, int kz) const {
+  Real x = static_cast<Real>(2 * (ix - 1)) * sigma;
+  if (jy % 2 == 1) x = x + sigma;
+  Real y = static_cast<Real>(jy - 1) * 1.7320508f * sigma + sigma;
+  const Real z = static_cast<Real>(kz - 1) * 1.6329932f * sigma + sigma;
+  if (kz % 2 == 0) {  // the B layer of the A-B stacking
+    x = x + sigma;
+    y = y + 0.57735026f * sigma;
+  }
+  return {x, y, z};
+}
+
+bool insideprim(Real x, Real y, Real z, const PrimaryModel& primary) {
+  const int n = primary.size();
+  for (int i = 0; i < n; ++i) {
+    if (inside_sphere(x, y, z, primary.x[i], primary.y[i], primary.z[i], primary.r[i])) return true;
+  }
+  return false;
+}
+
+namespace {
+
+Real largest_radius(const PrimaryModel& primary) {
+  Real r = 0.0f;
+  for (Real ri : primary.r) r = std::max(r, ri);
+  return r;
+}
+
+}  // namespace
+
+PrimaryIndex::PrimaryIndex(const PrimaryModel& primary)
+    : primary_(primary),
+      rmax_(largest_radius(primary)),
+      grid_(primary.x, primary.y, primary.z, std::max<double>(largest_radius(primary), 1e-3)) {}
+
+bool PrimaryIndex::inside(Real x, Real y, Real z) const {
+  const PrimaryModel& p = primary_;
+  return grid_.find(x, y, z, rmax_, [&](int i) {
+    return inside_sphere(x, y, z, p.x[i], p.y[i], p.z[i], p.r[i]);
+  });
+}
+
+void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
+               records::Outputs& out) {
+  const std::array<Real, 3>& box = primary.model().box;
+  const FillLattice lat = FillLattice::in_box(sigma, box);
+  fill.x.clear();
+  fill.y.clear();
+  fill.z.clear();
+  fill.r.clear();
+
+  long long ntried = 0;
+  int nfill = 0;
+  for (int kz = 1; kz <= lat.nz; ++kz) {
+    for (int jy = 1; jy <= lat.ny; ++jy) {
+      for (int ix = 1; ix <= lat.nx; ++ix) {
+        ++ntried;
+        const auto [x, y, z] = lat.point(ix, jy, kz);
+        if (!primary.inside(x, y, z)) continue;
+        ++nfill;
+        fill.x.push_back(x);
+        fill.y.push_back(y);
+        fill.z.push_back(z);
+        if (nfill > constants::filling_capacity) {
+          records::emit(out, records::Console,
+                        "(' ERROR: NUMBER OF BEADS IN INITIAL FILLING MODEL=',I6,' GREATER THAN "
+                        "PROGRAM DIMENSION =',I7)",
+                        {nfill, constants::filling_capacity});
+          throw RunStop("filling model larger than its capacity");
+        }
+      }
+    }
+  }
+  fill.r.assign(nfill, sigma);
+  // The share of lattice points inside the particle times the box volume.
+  fill.volume = ntried > 0 ? static_cast<Real>(nfill) * box[0] * box[1] * box[2] /
+                                 static_cast<Real>(ntried)
+                           : 0.0f;
+  fill.rg = cafill(fill, out);
+}
+
+int roughshell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
+               BeadModel& beads, records::Outputs& out) {
+  fillmodel(sigma, primary, fill, out);
+  beads.clear();
+  const Real reach = 2.2f * sigma;
+  const CellGrid grid(fill.x, fill.y, fill.z, reach);
+  const int nfill = fill.size();
+  int nshell = 0;
+  for (int i = 0; i < nfill; ++i) {
+    const Real xi = fill.x[i], yi = fill.y[i], zi = fill.z[i];
+    // An inner minibead has 12 touching neighbours, so 13 counting itself;
+    // only "at most 12" matters, so the count may stop at 13.
+    int count = 0;
+    grid.find(xi, yi, zi, reach, [&](int j) {
+      if (within_reach(xi, yi, zi, fill.x[j], fill.y[j], fill.z[j], reach)) ++count;
+      return count > 12;
+    });
+    if (count > 12) continue;
+    ++nshell;
+    if (nshell > limit) {
+      records::emit(out, records::Console,
+                    "('    FOR SIGMA=',F7.2,/,'    NUMBER OF BEADS IN ROUGH SHELL MODEL',' GREATER "
+                    "THAN PROGRAM DIMENSION=',I6)",
+                    {sigma, limit});
+      return -1;
+    }
+    beads.add(xi, yi, zi, sigma);
+  }
+  return nshell;
+}
+
+Real cafill(const FillingModel& fill, records::Outputs& out, int capacity) {
+  const int n = fill.size();
+  if (n > capacity) {
+    records::emit(out, records::Console,
+                  "('*** ERROR Subroutine CAFILL, number of elements',I7,'  greater than "
+                  "dimension',I7)",
+                  {n, capacity});
+    throw RunStop("filling model larger than the capacity of CAFILL");
+  }
+  if (n == 0) return 0.0f;
+  const std::array<const std::vector<Real>*, 3> c{&fill.x, &fill.y, &fill.z};
+  Accum t = 0.0;
+  for (const auto* axis : c) {
+    // Each term is divided before it is added, as in the definition; the sums
+    // are carried in double.
+    Accum centre = 0.0;
+    for (Real v : *axis) centre += static_cast<Accum>(v) / n;
+    Accum spread = 0.0;
+    for (Real v : *axis) {
+      const Accum d = v - centre;
+      spread += d * d / n;
+    }
+    t += spread;
+  }
+  return static_cast<Real>(std::sqrt(t));
+}
+
+}  // namespace mortavel

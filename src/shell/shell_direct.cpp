@@ -1,0 +1,58 @@
+// Full-scan filling and shell models, for checking the indexed builders.
+#include "shell/shell_direct.hpp"
+
+#include "core/run_stop.hpp"
+#include "shell/filling_model.hpp"
+
+namespace mortavel {
+
+void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill,
+                      records::Outputs& out) {
+  const FillLattice lat = FillLattice::in_box(sigma, primary.box);
+  fill = FillingModel{};
+  long long ntried = 0;
+  for (int kz = 1; kz <= lat.nz; ++kz) {
+    for (int jy = 1; jy <= lat.ny; ++jy) {
+      for (int ix = 1; ix <= lat.nx; ++ix) {
+        ++ntried;
+        const auto [x, y, z] = lat.point(ix, jy, kz);
+        if (!insideprim(x, y, z, primary)) continue;
+        fill.x.push_back(x);
+        fill.y.push_back(y);
+        fill.z.push_back(z);
+        if (fill.x.size() > static_cast<std::size_t>(constants::filling_capacity)) {
+          throw RunStop("filling model larger than its capacity");
+        }
+      }
+    }
+  }
+  const int nfill = static_cast<int>(fill.x.size());
+  fill.r.assign(nfill, sigma);
+  fill.volume = ntried > 0 ? static_cast<Real>(nfill) * primary.box[0] * primary.box[1] *
+                                 primary.box[2] / static_cast<Real>(ntried)
+                           : 0.0f;
+  fill.rg = cafill(fill, out);
+}
+
+int roughshell_direct(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
+                      BeadModel& beads, records::Outputs& out) {
+  fillmodel_direct(sigma, primary, fill, out);
+  beads.clear();
+  const Real reach = 2.2f * sigma;
+  const int nfill = fill.size();
+  int nshell = 0;
+  for (int i = 0; i < nfill; ++i) {
+    int count = 0;
+    for (int j = 0; j < nfill; ++j) {
+      if (within_reach(fill.x[i], fill.y[i], fill.z[i], fill.x[j], fill.y[j], fill.z[j], reach)) {
+        ++count;
+      }
+    }
+    if (count > 12) continue;
+    if (++nshell > limit) return -1;
+    beads.add(fill.x[i], fill.y[i], fill.z[i], sigma);
+  }
+  return nshell;
+}
+
+}  // namespace mortavel

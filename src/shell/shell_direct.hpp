@@ -1,0 +1,20 @@
+// The filling and shell models by full scans, exactly as they are defined:
+// every lattice point against every primary sphere, every pair of filling
+// minibeads. Far too slow for real models; kept so that tests and benchmarks
+// can check the indexed builders of shell/filling_model.hpp against them.
+#pragma once
+
+#include "records/outputs.hpp"
+#include "shell/shell_store.hpp"
+#include "solver/bead_model.hpp"
+#include "structure/primary_model.hpp"
+
+namespace mortavel {
+
+void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill,
+                      records::Outputs& out);
+
+int roughshell_direct(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
+                      BeadModel& beads, records::Outputs& out);
+
+}  // namespace mortavel

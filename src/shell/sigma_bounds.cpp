@@ -1,0 +1,157 @@
+// Automatic sigma bounds for primary models of spheres.
+#include "shell/sigma_bounds.hpp"
+
+#include <cmath>
+
+#include "core/run_stop.hpp"
+
+namespace mortavel {
+
+namespace {
+
+constexpr int max_trials = 10;
+constexpr Real start_step = 1.5f;
+constexpr CountRange first_range{400, 500};
+
+bool in_range(int n, CountRange r) { return n > r.lo && n <= r.hi; }
+
+void trial_line(records::Outputs& out, Real sigma, int n) {
+  records::emit(out, records::Console | records::Log,
+                "('    For sigma=',F6.3,' the number of minibeads is N=',I5)", {sigma, n});
+}
+
+void finding_line(records::Outputs& out, CountRange r) {
+  records::emit(out, records::Console | records::Log,
+                "('    Finding sigma so that N is between',I5,' and',I5)", {r.lo, r.hi});
+}
+
+SigmaBounds failed(records::Outputs& out) {
+  records::emit(out, records::Console | records::Log,
+                "(' Maximum number of trials=',I2,' exceeded',/,' Estimation of first and last "
+                "sigmas has failed',/,' Employ manual assignment of sigmas')",
+                {max_trials});
+  return SigmaBounds{};
+}
+
+}  // namespace
+
+Real centres_rg(const PrimaryModel& primary) {
+  // sum_i sum_j |ci - cj|^2 / (2 N^2) equals the mean squared distance from
+  // the centroid, which costs one pass instead of N^2 pairs.
+  const int n = primary.size();
+  if (n == 0) return 0.0f;
+  const std::array<const std::vector<Real>*, 3> c{&primary.x, &primary.y, &primary.z};
+  Accum msd = 0.0;
+  for (const auto* axis : c) {
+    Accum mean = 0.0;
+    for (Real v : *axis) mean += v;
+    mean /= n;
+    Accum s = 0.0;
+    for (Real v : *axis) s += (v - mean) * (v - mean);
+    msd += s / n;
+  }
+  return static_cast<Real>(std::sqrt(msd));
+}
+
+SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
+                      FillingModel& fill, BeadModel& beads, records::Outputs& out) {
+  records::emit(out, records::Console | records::Log,
+                "(' Estimation of first and last sigma for ','the shell extrapolation')");
+  SigmaBounds found;
+
+  finding_line(out, a);
+  Real sigma = 2.0f * centres_rg(primary.model()) / std::sqrt(static_cast<Real>(a.hi));
+  Real f = start_step;
+  bool ok = false;
+  for (int t = 1; t <= max_trials && !ok; ++t) {
+    const int n = roughshell(sigma, nmx, primary, fill, beads, out);
+    trial_line(out, sigma, n);
+    if (in_range(n, a)) {
+      found.sigmamax = sigma;
+      found.n1 = n;
+      ok = true;
+      break;
+    }
+    // The step shrinks as sqrt(1.5), 1.5^(1/4), ...: a damped search.
+    f = std::sqrt(f);
+    if (n == -1 || n > a.hi) {
+      sigma = sigma * f;
+    } else {
+      sigma = sigma / f;
+    }
+  }
+  if (!ok) return failed(out);
+
+  finding_line(out, b);
+  sigma = found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(b.hi));
+  f = start_step;
+  ok = false;
+  for (int t = 1; t <= max_trials; ++t) {
+    const int n = roughshell(sigma, nmx, primary, fill, beads, out);
+    trial_line(out, sigma, n);
+    f = std::sqrt(f);
+    if (n != -1 && n <= b.hi) {
+      if (n > b.lo) {
+        found.sigmamin = sigma;
+        found.n2 = n;
+        ok = true;
+        break;
+      }
+      sigma = sigma / f;
+    } else {
+      sigma = sigma * f;
+    }
+  }
+  if (!ok) return failed(out);
+
+  records::emit(out, records::Console | records::Log,
+                "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
+                "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
+                {found.sigmamax, found.n1, found.sigmamin, found.n2});
+  return found;
+}
+
+SigmaBounds sigmaest(const Settings& settings, const CaseSettings& c, CountRange a, CountRange b,
+                     const PrimaryIndex& primary, FillingModel& fill, BeadModel& beads,
+                     records::Outputs& out) {
+  if (settings.imode == 41) {
+    // Subunit structures need their own search over surface-built shells.
+    records::emit(out, records::Console | records::Log,
+                  "(' *** SORRY !!! Automatic SIGMA bounds for subunit structures',/,'     are not "
+                  "available yet in this version')");
+    throw RunStop("automatic sigma bounds for subunit structures not available");
+  }
+  const SigmaBounds found = sigmafind(a, b, c.nmx, primary, fill, beads, out);
+  if (found.n1 != -1 && found.n2 != -1) {
+    records::emit(out, records::Console | records::Log,
+                  "(' Succesful automatic determination of bounds for SIGMA',/,' SIGMAMIN =',F6.2,"
+                  "'  with ',I4,' minibeads',/,' SIGMAMAX =',F6.2,'  with ',I4,' minibeads')",
+                  {found.sigmamin, found.n2, found.sigmamax, found.n1});
+    return found;
+  }
+  records::emit(out, records::Console | records::Log,
+                "('*** ERROR. It was not possible to estimate  SIGMAMIN',' and SIGMAMAX',/,'    "
+                "Use your own estimates. Program stops')");
+  throw RunStop("automatic sigma bounds not found");
+}
+
+void sigmaauto(const Settings& settings, CaseSettings& c, const PrimaryIndex& primary,
+               FillingModel& fill, BeadModel& beads, records::Outputs& out) {
+  // INTER -9 asks for far larger smallest shells. Trials are still limited
+  // to NMX beads, so with the usual 2000 that search cannot succeed.
+  const CountRange b = settings.inter == -9 ? CountRange{13000, 15000} : CountRange{1800, 2000};
+  records::emit(out, records::Console | records::Log,
+                "(' SigmaMin and SigmaMax to be estimated automatically')");
+  records::emit(out, records::Console,
+                "('    According to INTER=',I1,' :',/,'       For SIGMAMAX, N between',I6,'  and',"
+                "I6,/,'       For SIGMAMIN, N between',I6,'  and',I6)",
+                {settings.inter, first_range.lo, first_range.hi, b.lo, b.hi});
+  const SigmaBounds found = sigmaest(settings, c, first_range, b, primary, fill, beads, out);
+  c.sigmamax = found.sigmamax;
+  c.sigmamin = found.sigmamin;
+  c.nsigma = 7;
+  records::emit(out, records::Console | records::Log,
+                "(' Number of points in extrapolations ','(values of SIGMA): ',I2)", {c.nsigma});
+}
+
+}  // namespace mortavel

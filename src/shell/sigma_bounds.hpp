@@ -1,0 +1,48 @@
+// Automatic choice of the minibead radius range: the largest radius whose
+// shell has 400 to 500 minibeads and the smallest whose shell has 1800 to
+// 2000, found by building trial shells.
+#pragma once
+
+#include "core/case_settings.hpp"
+#include "core/settings.hpp"
+#include "records/outputs.hpp"
+#include "shell/filling_model.hpp"
+#include "shell/shell_store.hpp"
+#include "solver/bead_model.hpp"
+#include "structure/primary_model.hpp"
+
+namespace mortavel {
+
+// Outcome of a search; all four are -1 after a failed one.
+struct SigmaBounds {
+  Real sigmamax = -1.0f;  // angstrom
+  int n1 = -1;            // minibeads of its shell
+  Real sigmamin = -1.0f;  // angstrom
+  int n2 = -1;
+};
+
+// A shell count n lies in the range (lo, hi] when lo < n <= hi.
+struct CountRange {
+  int lo = 0;
+  int hi = 0;
+};
+
+// Radius of gyration of the primary sphere centres (angstrom), the mean
+// squared distance over all ordered pairs of centres, halved.
+Real centres_rg(const PrimaryModel& primary);
+
+// SIGMAFIND: two damped searches of at most 10 trial shells each (limit nmx).
+// Trials leave their filling model and shell in `fill` and `beads`.
+SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
+                      FillingModel& fill, BeadModel& beads, records::Outputs& out);
+
+// SIGMAEST: runs the search and reports it; stops the run when it failed.
+SigmaBounds sigmaest(const Settings& settings, const CaseSettings& c, CountRange a, CountRange b,
+                     const PrimaryIndex& primary, FillingModel& fill, BeadModel& beads,
+                     records::Outputs& out);
+
+// SIGMAAUTO: sets c.sigmamin, c.sigmamax and c.nsigma (7), or stops the run.
+void sigmaauto(const Settings& settings, CaseSettings& c, const PrimaryIndex& primary,
+               FillingModel& fill, BeadModel& beads, records::Outputs& out);
+
+}  // namespace mortavel
