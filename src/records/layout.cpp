@@ -112,15 +112,20 @@ class Parser {
     std::vector<Item> items;
     // Commas may be left out around / and : and after kP, as in 1PE11.3.
     bool need_separator = false;
+    bool after_comma = false;
     for (;;) {
       skip_blanks();
       if (pos_ >= s_.size()) fail("missing ')'");
-      if (eat(')')) return items;
-      if (eat(',')) {
-        if (!need_separator) fail("empty item before ','");
+      if (peek() == ')') {
+        if (after_comma) fail("empty item before ')'");
+        ++pos_;
+        return items;
+      }
+      if (peek() == ',') {
+        if (after_comma || items.empty()) fail("empty item before ','");
+        ++pos_;
         need_separator = false;
-        skip_blanks();
-        if (peek() == ')') fail("empty item before ')'");
+        after_comma = true;
         continue;
       }
       const char c = peek();
@@ -128,6 +133,7 @@ class Parser {
       Item item = parse_item();
       need_separator =
           !(item.kind == Kind::Slash || item.kind == Kind::Colon || item.kind == Kind::Scale);
+      after_comma = false;
       items.push_back(std::move(item));
     }
   }
