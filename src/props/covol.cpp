@@ -1,0 +1,310 @@
+// Monte Carlo covolume: body A is the model aligned with its longest chord
+// and centred in its box; every trial places a randomly rotated copy B at a
+// random point of the sampling box and asks whether the two overlap.
+#include "props/covol.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "props/pair_extent.hpp"
+#include "records/layout.hpp"
+
+namespace mortavel {
+
+namespace {
+
+// 2*pi as the simulation writes it, in single precision.
+constexpr Real two_pi = 6.2831855f;
+
+struct Rotation {
+  Real m[3][3];
+};
+
+// The rotation of Euler angles (phi, theta, psi), theta given by its cosine
+// and sine.
+Rotation euler_rotation(Real cos_t, Real sin_t, Real phi, Real psi) {
+  const Real cf = std::cos(phi), sf = std::sin(phi);
+  const Real cp = std::cos(psi), sp = std::sin(psi);
+  Rotation r;
+  r.m[0][0] = cp * cf - cos_t * sf * sp;
+  r.m[0][1] = -(sp * cf + cp * cos_t * sf);
+  r.m[0][2] = sin_t * sf;
+  r.m[1][0] = cp * sf + cos_t * cf * sp;
+  r.m[1][1] = cos_t * cf * cp - sp * sf;
+  r.m[1][2] = -sin_t * cf;
+  r.m[2][0] = sin_t * sp;
+  r.m[2][1] = sin_t * cp;
+  r.m[2][2] = cos_t;
+  return r;
+}
+
+// One bead of B: M * (its position in A) + t. Both overlap searches place the
+// beads through this one function, so they see the same coordinates.
+inline void place(const Rotation& rot, const Real t[3], Real ax, Real ay, Real az, Real b[3]) {
+  b[0] = rot.m[0][0] * ax + rot.m[0][1] * ay + rot.m[0][2] * az + t[0];
+  b[1] = rot.m[1][0] * ax + rot.m[1][1] * ay + rot.m[1][2] * az + t[1];
+  b[2] = rot.m[2][0] * ax + rot.m[2][1] * ay + rot.m[2][2] * az + t[2];
+}
+
+// The pair test: the axis-wise tests first, then the distance.
+inline bool touches(const Real b[3], Real rb, Real ax, Real ay, Real az, Real ra) {
+  const Real s = rb + ra;
+  const Real dx = b[0] - ax;
+  if (std::fabs(dx) > s) return false;
+  const Real dy = b[1] - ay;
+  if (std::fabs(dy) > s) return false;
+  const Real dz = b[2] - az;
+  if (std::fabs(dz) > s) return false;
+  return dx * dx + dy * dy + dz * dz <= s * s;
+}
+
+struct BodyA {
+  std::vector<Real> x, y, z, r;
+  std::array<Real, 3> sample{};  // half-sizes of the sampling box
+  Real v_box = 0.0f;
+};
+
+BodyA prepare(const SphereView& m) {
+  const int n = m.size();
+  BodyA a;
+  a.x.assign(m.x.begin(), m.x.end());
+  a.y.assign(m.y.begin(), m.y.end());
+  a.z.assign(m.z.begin(), m.z.end());
+  a.r.assign(m.r.begin(), m.r.end());
+
+  // Longest chord; a later pair replaces the current one only when strictly
+  // larger.
+  int ci = -1, cj = -1;
+  Real longest = -1.0f;
+  for (int i = 1; i < n; ++i) {
+    for (int j = 0; j < i; ++j) {
+      const Real e = pair_extent(m, i, j);
+      if (e > longest) {
+        longest = e;
+        ci = i;
+        cj = j;
+      }
+    }
+  }
+  // Align the chord with z. A single bead, coincident centres or a chord
+  // already along z keep the identity (no angle is defined there).
+  if (ci >= 0) {
+    const Real ux0 = m.x[cj] - m.x[ci], uy0 = m.y[cj] - m.y[ci], uz0 = m.z[cj] - m.z[ci];
+    const Real len = std::sqrt(ux0 * ux0 + uy0 * uy0 + uz0 * uz0);
+    if (len > 0.0f) {
+      const Real ux = ux0 / len, uz = uz0 / len;
+      const Real cos_t = uz;
+      const Real sin_t = std::sqrt(std::max(0.0f, 1.0f - uz * uz));
+      if (sin_t > 0.0f) {
+        // Rounding can put |u_x| a hair above sin(theta).
+        const Real psi = std::asin(std::clamp(ux / sin_t, -1.0f, 1.0f));
+        const Rotation rot = euler_rotation(cos_t, sin_t, 0.0f, psi);
+        const Real zero[3] = {0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < n; ++i) {
+          Real b[3];
+          place(rot, zero, a.x[i], a.y[i], a.z[i], b);
+          a.x[i] = b[0];
+          a.y[i] = b[1];
+          a.z[i] = b[2];
+        }
+      }
+    }
+  }
+
+  // Centre A in its box (spheres included).
+  std::vector<Real>* axes[3] = {&a.x, &a.y, &a.z};
+  std::array<Real, 3> half{};
+  for (int k = 0; k < 3; ++k) {
+    std::vector<Real>& c = *axes[k];
+    Real lo = c[0] - a.r[0], hi = c[0] + a.r[0];
+    for (int i = 1; i < n; ++i) {
+      lo = std::min(lo, c[i] - a.r[i]);
+      hi = std::max(hi, c[i] + a.r[i]);
+    }
+    half[k] = (hi - lo) / 2.0f;
+    const Real shift = lo + half[k];
+    for (Real& v : c) v -= shift;
+  }
+  const Real rs = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+  for (int k = 0; k < 3; ++k) a.sample[k] = rs + half[k];
+  a.v_box = 8.0f * a.sample[0] * a.sample[1] * a.sample[2];
+  return a;
+}
+
+// Every bead pair, as the plain simulation scans them.
+class FullScan {
+ public:
+  explicit FullScan(const BodyA& a) : a_(a) {}
+  bool overlaps(const Rotation& rot, const Real t[3]) const {
+    const int n = static_cast<int>(a_.r.size());
+    for (int i = 0; i < n; ++i) {
+      Real b[3];
+      place(rot, t, a_.x[i], a_.y[i], a_.z[i], b);
+      for (int j = 0; j < n; ++j) {
+        if (touches(b, a_.r[i], a_.x[j], a_.y[j], a_.z[j], a_.r[j])) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const BodyA& a_;
+};
+
+// Body A in a uniform grid of cubic cells at least one largest bead diameter
+// wide. A bead of B at b can touch bead j of A only when |b_k - a_jk| <= r_b +
+// r_max on every axis; the cells that such beads lie in are found from the
+// bounds widened by a margin far above single-precision rounding, so no pair
+// that the full scan would test positive is missed.
+class CellScan {
+ public:
+  explicit CellScan(const BodyA& a) : a_(a) {
+    const int n = static_cast<int>(a.r.size());
+    rmax_ = *std::max_element(a.r.begin(), a.r.end());
+    double hi[3];
+    const std::vector<Real>* axes[3] = {&a.x, &a.y, &a.z};
+    for (int k = 0; k < 3; ++k) {
+      const auto [mn, mx] = std::minmax_element(axes[k]->begin(), axes[k]->end());
+      lo_[k] = *mn;
+      hi[k] = *mx;
+    }
+    // About one bead per cell, never narrower than a bead diameter.
+    const double thick = 2.0 * rmax_;
+    const double volume = (hi[0] - lo_[0] + thick) * (hi[1] - lo_[1] + thick) * (hi[2] - lo_[2] + thick);
+    cell_ = std::max({thick, std::cbrt(volume / n), 1e-30});
+    for (int k = 0; k < 3; ++k) {
+      dims_[k] = static_cast<int>(std::floor((hi[k] - lo_[k]) / cell_)) + 1;
+    }
+    const std::size_t cells = std::size_t(dims_[0]) * dims_[1] * dims_[2];
+    std::vector<int> cell_of(n);
+    start_.assign(cells + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      const int c = index(0, a.x[i]) + dims_[0] * (index(1, a.y[i]) + dims_[1] * index(2, a.z[i]));
+      cell_of[i] = c;
+      ++start_[c + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    x_.resize(n);
+    y_.resize(n);
+    z_.resize(n);
+    r_.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const int slot = fill[cell_of[i]]++;
+      x_[slot] = a.x[i];
+      y_[slot] = a.y[i];
+      z_[slot] = a.z[i];
+      r_[slot] = a.r[i];
+    }
+  }
+
+  bool overlaps(const Rotation& rot, const Real t[3]) const {
+    const int n = static_cast<int>(a_.r.size());
+    for (int i = 0; i < n; ++i) {
+      Real b[3];
+      place(rot, t, a_.x[i], a_.y[i], a_.z[i], b);
+      int from[3], to[3];
+      if (!reach(b, a_.r[i], from, to)) continue;
+      for (int cz = from[2]; cz <= to[2]; ++cz) {
+        for (int cy = from[1]; cy <= to[1]; ++cy) {
+          const int row = dims_[0] * (cy + dims_[1] * cz);
+          const int first = start_[row + from[0]];
+          const int last = start_[row + to[0] + 1];
+          for (int j = first; j < last; ++j) {
+            if (touches(b, a_.r[i], x_[j], y_[j], z_[j], r_[j])) return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  int index(int k, double v) const {
+    const int c = static_cast<int>(std::floor((v - lo_[k]) / cell_));
+    return std::clamp(c, 0, dims_[k] - 1);
+  }
+
+  // The range of cells within reach of a bead of radius rb at b; false when
+  // it lies outside the grid on some axis.
+  bool reach(const Real b[3], Real rb, int from[3], int to[3]) const {
+    for (int k = 0; k < 3; ++k) {
+      const double span = double(rb) + rmax_;
+      const double margin = 1e-5 * (std::fabs(double(b[k])) + std::fabs(lo_[k]) + span + cell_ * dims_[k]);
+      const double lo = (double(b[k]) - span - margin - lo_[k]) / cell_;
+      const double hi = (double(b[k]) + span + margin - lo_[k]) / cell_;
+      if (hi < 0.0 || lo >= dims_[k]) return false;
+      from[k] = lo <= 0.0 ? 0 : static_cast<int>(lo);
+      to[k] = hi >= dims_[k] - 1 ? dims_[k] - 1 : static_cast<int>(hi);
+    }
+    return true;
+  }
+
+  const BodyA& a_;
+  double lo_[3] = {};
+  double cell_ = 1.0;
+  double rmax_ = 0.0;
+  int dims_[3] = {1, 1, 1};
+  std::vector<int> start_;  // beads of cell c: start_[c] .. start_[c+1]-1
+  std::vector<Real> x_, y_, z_, r_;
+};
+
+template <class Scan>
+std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed, RandomState& rng,
+                                      records::Outputs& out) {
+  const int n = m.size();
+  if (n > covol_max_beads) {
+    records::emit(out, records::Console,
+                  "(' ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO ',I4,/,"
+                  "' THIS VERSION OF COVOL SUBROUTINE ACCEPTS UP TO ',I4,' BEADS')",
+                  {n, covol_max_beads});
+    return std::nullopt;
+  }
+  // Fewer than 10 trials leave every subset empty: no estimate.
+  const long per_subset = trials / 10;
+  if (n == 0 || per_subset <= 0) return std::nullopt;
+
+  const BodyA a = prepare(m);
+  const Scan scan(a);
+  std::array<Accum, 10> subset{};
+  std::array<Real, 6> u{};
+  for (Accum& estimate : subset) {
+    long count = 0;
+    for (long trial = 0; trial < per_subset; ++trial) {
+      rndvec(rng, seed, u);
+      const Real cos_t = (u[0] - 0.5f) * 2.0f;
+      const Real sin_t = std::sqrt(1.0f - cos_t * cos_t);
+      const Rotation rot = euler_rotation(cos_t, sin_t, u[1] * two_pi, u[2] * two_pi);
+      const Real t[3] = {(u[3] - 0.5f) * 2.0f * a.sample[0], (u[4] - 0.5f) * 2.0f * a.sample[1],
+                         (u[5] - 0.5f) * 2.0f * a.sample[2]};
+      if (scan.overlaps(rot, t)) ++count;
+    }
+    estimate = Accum(count) * a.v_box / Accum(per_subset);
+  }
+  Accum mean = 0.0, mean_sq = 0.0;
+  for (Accum c : subset) {
+    mean += c;
+    mean_sq += c * c;
+  }
+  mean /= 10.0;
+  mean_sq /= 10.0;
+  // Equal subsets can leave a rounding-sized negative difference: no spread.
+  const Accum spread = std::max(0.0, mean_sq - mean * mean);
+  return CovolEstimate{static_cast<Real>(mean), static_cast<Real>(std::sqrt(spread) / 3.0)};
+}
+
+}  // namespace
+
+std::optional<CovolEstimate> covol(const SphereView& m, long trials, int seed, RandomState& rng,
+                                   records::Outputs& out) {
+  return simulate<CellScan>(m, trials, seed, rng, out);
+}
+
+std::optional<CovolEstimate> covol_direct(const SphereView& m, long trials, int seed,
+                                          RandomState& rng, records::Outputs& out) {
+  return simulate<FullScan>(m, trials, seed, rng, out);
+}
+
+}  // namespace mortavel

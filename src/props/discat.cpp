@@ -1,0 +1,391 @@
+// P(h) and p(r) of sphere models, with their tables on the results file.
+#include "props/discat.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/run_stop.hpp"
+#include "records/free_output.hpp"
+#include "records/layout.hpp"
+
+namespace mortavel {
+
+double ffsph2(double x) {
+  if (x < 1.0e-4) return 1.0 - x * x / 5.0;
+  const double phi = 3.0 * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+  return phi * phi;
+}
+
+double sincx(double x) {
+  if (x < 1.0e-4) return 1.0 - x * x / 6.0;
+  return std::sin(x) / x;
+}
+
+std::vector<Real> h_grid(int nh, double hmax_per_cm) {
+  std::vector<Real> h(std::max(nh, 0), 0.0f);
+  for (int k = 1; k < nh; ++k) h[k] = static_cast<Real>(k * hmax_per_cm / (nh - 1));
+  return h;
+}
+
+namespace {
+
+// Centre distance of a pair in model units, single precision as stored.
+inline Real distance(const SphereView& m, int i, int j) {
+  const Real dx = m.x[i] - m.x[j];
+  const Real dy = m.y[i] - m.y[j];
+  const Real dz = m.z[i] - m.z[j];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The step of a grid h_k = k * step, when the list is one (within the
+// rounding of single-precision storage).
+std::optional<double> uniform_step(std::span<const Real> h) {
+  const int nh = static_cast<int>(h.size());
+  if (nh == 0 || h[0] != 0.0f) return std::nullopt;
+  if (nh == 1) return 0.0;
+  const double step = double(h[nh - 1]) / (nh - 1);
+  for (int k = 1; k < nh; ++k) {
+    const double exact = k * step;
+    if (std::fabs(h[k] - exact) > 2.4e-7 * std::fabs(exact)) return std::nullopt;
+  }
+  return step;
+}
+
+// One step k -> k+1 of the recurrence for every partner j of the current
+// element, returning sum_j g_j u_j. With theta the pair's angle step,
+//   u_k = sin(k theta) / theta,  v_k = cos(k theta),
+//   u_{k+1} = u_k cos(theta) + v_k sin(theta)/theta,
+//   v_{k+1} = v_k cos(theta) - u_k theta sin(theta),
+// so no division by theta is needed and theta = 0 gives u_k = k.
+// Four partial sums keep the loop free of a serial dependence.
+template <bool Weighted>
+double advance(int len, double* u, double* v, const double* c1, const double* s_over,
+               const double* t_sin, const double* g) {
+  double sum[4] = {0.0, 0.0, 0.0, 0.0};
+  int j = 0;
+  for (; j + 4 <= len; j += 4) {
+    for (int q = 0; q < 4; ++q) {
+      const int p = j + q;
+      const double un = u[p] * c1[p] + v[p] * s_over[p];
+      v[p] = v[p] * c1[p] - u[p] * t_sin[p];
+      u[p] = un;
+      sum[q] += Weighted ? g[p] * un : un;
+    }
+  }
+  for (; j < len; ++j) {
+    const double un = u[j] * c1[j] + v[j] * s_over[j];
+    v[j] = v[j] * c1[j] - u[j] * t_sin[j];
+    u[j] = un;
+    sum[0] += Weighted ? g[j] * un : un;
+  }
+  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+// The cross sums 2 sum_{i<j} g_i(k) g_j(k) sinc(k theta_ij) on a uniform grid,
+// added to p. g is nh rows of n values (row k: the elements' factors at h_k);
+// unweighted sums take g = 1.
+template <bool Weighted>
+void add_pair_sums(const SphereView& m, double theta_per_unit, int nh, const std::vector<double>& g,
+                   std::vector<double>& p) {
+  const int n = m.size();
+  std::vector<double> c1(n), s_over(n), t_sin(n), u(n), v(n);
+  for (int i = 0; i + 1 < n; ++i) {
+    const int first = i + 1;
+    const int len = n - first;
+    for (int q = 0; q < len; ++q) {
+      const double theta = theta_per_unit * distance(m, i, first + q);
+      const double s = std::sin(theta);
+      c1[q] = std::cos(theta);
+      s_over[q] = theta > 0.0 ? s / theta : 1.0;
+      t_sin[q] = theta * s;
+      u[q] = 0.0;
+      v[q] = 1.0;
+    }
+    // k = 0 is h = 0, where every sinc is 1.
+    double sum0 = 0.0;
+    if (Weighted) {
+      const double* g0 = g.data() + first;
+      for (int q = 0; q < len; ++q) sum0 += g0[q];
+      p[0] += 2.0 * g[i] * sum0;
+    } else {
+      p[0] += 2.0 * len;
+    }
+    for (int k = 1; k < nh; ++k) {
+      const double* gk = Weighted ? g.data() + std::size_t(k) * n + first : nullptr;
+      const double sum =
+          advance<Weighted>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), gk);
+      const double gi = Weighted ? g[std::size_t(k) * n + i] : 1.0;
+      p[k] += 2.0 * gi * sum / k;
+    }
+  }
+}
+
+// Per element and h: w_i |Phi(h_k a_i L)|, row by row.
+std::vector<double> sphere_factors(const SphereView& m, Real unit_cm, std::span<const Real> h) {
+  const int n = m.size();
+  const int nh = static_cast<int>(h.size());
+  std::vector<double> g(std::size_t(nh) * n);
+  for (int k = 0; k < nh; ++k) {
+    for (int i = 0; i < n; ++i) {
+      const double a = m.r[i];
+      g[std::size_t(k) * n + i] = a * a * a * std::sqrt(ffsph2(double(h[k]) * a * unit_cm));
+    }
+  }
+  return g;
+}
+
+}  // namespace
+
+std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
+                                           std::span<const Real> h, bool spheres) {
+  const int n = m.size();
+  const int nh = static_cast<int>(h.size());
+  const double l = unit_cm;
+  std::vector<double> p(nh, 0.0);
+  std::vector<double> work(nh);
+  for (int i = 0; i < n; ++i) {
+    const double ai = m.r[i];
+    const double wi = spheres ? ai * ai * ai : 1.0;
+    for (int k = 0; k < nh; ++k) {
+      work[k] = spheres ? ffsph2(h[k] * ai * l) : 1.0;
+      p[k] += wi * wi * work[k];
+    }
+    for (int j = i + 1; j < n; ++j) {
+      const double aj = m.r[j];
+      const double wj = spheres ? aj * aj * aj : 1.0;
+      const double d = distance(m, i, j);
+      for (int k = 0; k < nh; ++k) {
+        const double fj = spheres ? ffsph2(h[k] * aj * l) : 1.0;
+        p[k] += 2.0 * wi * wj * std::sqrt(fj * work[k]) * sincx(h[k] * d * l);
+      }
+    }
+  }
+  return p;
+}
+
+std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
+                                    bool spheres) {
+  const std::optional<double> step = uniform_step(h);
+  if (!step) return scattering_sums_direct(m, unit_cm, h, spheres);
+  const int n = m.size();
+  const int nh = static_cast<int>(h.size());
+  const double theta_per_unit = *step * double(unit_cm);
+  std::vector<double> p(nh, 0.0);
+  if (spheres) {
+    const std::vector<double> g = sphere_factors(m, unit_cm, h);
+    for (int k = 0; k < nh; ++k) {
+      const double* gk = g.data() + std::size_t(k) * n;
+      for (int i = 0; i < n; ++i) p[k] += gk[i] * gk[i];
+    }
+    add_pair_sums<true>(m, theta_per_unit, nh, g, p);
+  } else {
+    for (double& v : p) v = n;
+    add_pair_sums<false>(m, theta_per_unit, nh, {}, p);
+  }
+  return p;
+}
+
+namespace {
+
+// Contribution of one pair of uniform spheres at distance D to p(r), with
+// a <= b the radii and w_sum the sum of a^3 over the model. All bounds are
+// strict: r on a bound falls to the next case.
+inline double cross_term(double r, double d, double a, double b, double w_sum) {
+  const double t = r - d;
+  const double c = 9.0 * r / (16.0 * w_sum * w_sum * d);
+  if (d - a - b < r && r < d + a - b) {
+    const double s = a + b + t;
+    return s * s * s * c * (t * t - 3.0 * a * t - 3.0 * b * t + 12.0 * a * b - 4.0 * a * a - 4.0 * b * b) / 30.0;
+  }
+  if (d + a - b < r && r < d - a + b) {
+    return a * a * a * 0.26666668 * c * (5.0 * b * b - a * a - 5.0 * t * t);
+  }
+  if (d - a + b < r && r < d + a + b) {
+    const double s = a + b - t;
+    return s * s * s * c * (t * t + 3.0 * a * t + 3.0 * b * t + 12.0 * a * b - 4.0 * a * a - 4.0 * b * b) / 30.0;
+  }
+  return 0.0;
+}
+
+inline double self_term(double r, double a, double w_sum) {
+  if (r > 2.0 * a) return 0.0;
+  const double e = 2.0 * a - r;
+  return 3.0 / (16.0 * w_sum * w_sum) * r * r * e * e * (4.0 * a + r);
+}
+
+double weight_sum(const SphereView& m) {
+  double w = 0.0;
+  for (Real a : m.r) w += double(a) * a * a;
+  return w;
+}
+
+inline double centre_of(int k, double delta) { return (k + 0.5) * delta; }
+
+}  // namespace
+
+std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns) {
+  const int n = m.size();
+  std::vector<double> p(std::max(ns, 0), 0.0);
+  const double delta = rmax / ns;
+  const double w_sum = weight_sum(m);
+  for (int k = 0; k < ns; ++k) {
+    const double r = centre_of(k, delta);
+    for (int i = 0; i < n; ++i) p[k] += self_term(r, m.r[i], w_sum);
+    for (int i = 1; i < n; ++i) {
+      for (int j = 0; j < i; ++j) {
+        const double d = distance(m, i, j);
+        // Coincident centres have no defined cross term; the pair is left out.
+        if (d <= 0.0) continue;
+        const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
+        p[k] += 2.0 * cross_term(r, d, a, b, w_sum);
+      }
+    }
+  }
+  return p;
+}
+
+std::vector<double> prsph(const SphereView& m, double rmax, int ns) {
+  const int n = m.size();
+  std::vector<double> p(std::max(ns, 0), 0.0);
+  if (ns <= 0) return p;
+  const double delta = rmax / ns;
+  const double w_sum = weight_sum(m);
+  // The intervals whose centre can lie strictly inside (lo, hi), one more on
+  // each side for safety: the terms themselves test the exact bounds.
+  auto first_last = [&](double lo, double hi, int& first, int& last) {
+    const double f = std::floor(lo / delta - 0.5) - 1.0;
+    const double l = std::ceil(hi / delta - 0.5) + 1.0;
+    first = f <= 0.0 ? 0 : (f >= ns ? ns : static_cast<int>(f));
+    last = l >= ns - 1 ? ns - 1 : (l < 0.0 ? -1 : static_cast<int>(l));
+  };
+  if (!(delta > 0.0)) {  // rmax 0: every centre is 0, where every term vanishes
+    return p;
+  }
+  for (int i = 0; i < n; ++i) {
+    const double a = m.r[i];
+    int first = 0, last = -1;
+    first_last(0.0, 2.0 * a, first, last);
+    for (int k = first; k <= last; ++k) p[k] += self_term(centre_of(k, delta), a, w_sum);
+  }
+  for (int i = 1; i < n; ++i) {
+    for (int j = 0; j < i; ++j) {
+      const double d = distance(m, i, j);
+      if (d <= 0.0) continue;  // as in the direct version
+      const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
+      int first = 0, last = -1;
+      first_last(d - a - b, d + a + b, first, last);
+      for (int k = first; k <= last; ++k) p[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, w_sum);
+    }
+  }
+  return p;
+}
+
+namespace {
+
+void print_p_of_h(records::Outputs& out, std::span<const Real> h, const std::vector<double>& p) {
+  records::emit(out, records::Res,
+                "(/,/,15X,' Calculation of scattering form factor, P vs h',/,34X,'h',11X,'P(h)')");
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    records::emit(out, records::Res, "(20X,2(5X,1P,E10.2))", {h[k], p[k]});
+  }
+}
+
+// The distance table; p_cm holds p in cm^-1, delta_cm the interval width.
+void print_p_of_r(records::Outputs& out, int ns, double delta_cm, const std::vector<Real>& p_cm) {
+  records::emit(out, records::Res,
+                "(/,/,10X,' Distribution of distances',/,/,8X,I3,' intervals between RMIN and RMAX "
+                "centered at R; ',/,10X,' Values of p(R)',/,/)",
+                {ns});
+  records::emit(out, records::Res, "(5X,'   RMIN(cm)    RMAX(cm)     R(cm)    p(R)(cm^(-1))')");
+  double sum = 0.0;
+  for (int k = 0; k < static_cast<int>(p_cm.size()); ++k) {
+    records::emit(out, records::Res, "(5X,4(1X,1P,E11.3))",
+                  {k * delta_cm, (k + 1) * delta_cm, (k + 0.5) * delta_cm, p_cm[k]});
+    sum += p_cm[k];
+  }
+  // Without intervals there is nothing to sum: the check shows 0.
+  const double check = p_cm.empty() ? 0.0 : delta_cm * sum;
+  records::emit(out, records::Res,
+                "(/,10X,' Check for normalization:',/,10X,' (RMAX-RMIN)*SUM(p(R))=',1P,E11.3,'  SHOULD BE= 1')",
+                {check});
+}
+
+[[noreturn]] void stop(records::Outputs& out, std::initializer_list<records::Value> message,
+                       const std::string& reason) {
+  records::emit_free(out, records::Console, message);
+  throw RunStop(reason);
+}
+
+}  // namespace
+
+ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
+                        int nh, std::span<const Real> h, int ns, Real rmax) {
+  if (itype != 1 && itype != 2) {
+    stop(out, {"***ERROR IN DISCAT: ITYPE=", itype, " NOT VALID"}, "invalid DISCAT mode");
+  }
+  if (nh > discat_nhmax) {
+    stop(out, {"***ERROR NH=", nh, "  GREATER THAN NHMAX=", discat_nhmax}, "too many h values");
+  }
+  if (ns > discat_nsmax) {
+    stop(out, {"***ERROR NS=", ns, "  GREATER THAN NSMAX=", discat_nsmax}, "too many r intervals");
+  }
+  const int n = m.size();
+  const std::span<const Real> hs = h.first(std::max(nh, 0));
+  const double l = unit_cm;
+  ScatteringTables t;
+
+  if (itype == 1) {
+    if (nh > 0) {
+      t.p_h = scattering_sums(m, unit_cm, hs, true);
+      const double w_sum = weight_sum(m);
+      for (double& v : t.p_h) v /= w_sum * w_sum;
+      // With h_1 = 0 the first value is P(0): normalise to it exactly. A
+      // single h value has no second one to compare with.
+      if (nh >= 2 && hs[0] / hs[1] < 0.01f) {
+        for (int k = 1; k < nh; ++k) t.p_h[k] /= t.p_h[0];
+        t.p_h[0] = 1.0;
+      }
+      print_p_of_h(out, hs, t.p_h);
+    }
+    if (ns > 0) {
+      const std::vector<double> p = prsph(m, rmax, ns);
+      t.p_r.resize(ns);
+      for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(p[k] / l);
+      print_p_of_r(out, ns, double(rmax) / ns * l, t.p_r);
+    }
+    return t;
+  }
+
+  // Points: the Debye sum and a histogram of centre distances. Coincident
+  // points count as distance 0 (the limit of sin x / x).
+  const double n2 = double(n) * n;
+  if (ns > 0) {
+    std::vector<double> counts(ns, 0.0);
+    counts[0] = n;  // the N zero self-distances, counted once
+    // trunc(d * ns * 0.999999 / rmax) + 1 in 1-based numbering: a distance
+    // equal to rmax stays in the last interval.
+    const double scale = ns * 0.999999 / double(rmax);
+    for (int i = 1; i < n; ++i) {
+      for (int j = 0; j < i; ++j) {
+        const double x = distance(m, i, j) * scale;
+        if (x < ns) counts[static_cast<int>(x)] += 2.0;
+      }
+    }
+    const double delta_cm = double(rmax) / ns * l;
+    t.p_r.resize(ns);
+    for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(counts[k] / (n2 * delta_cm));
+    print_p_of_r(out, ns, delta_cm, t.p_r);
+  } else {
+    print_p_of_r(out, ns, 0.0, t.p_r);
+  }
+  if (nh > 0) {
+    t.p_h = scattering_sums(m, unit_cm, hs, false);
+    for (double& v : t.p_h) v /= n2;
+    t.p_h[0] = 1.0;  // whatever h_1 is
+  }
+  print_p_of_h(out, hs, t.p_h);
+  return t;
+}
+
+}  // namespace mortavel

@@ -1,0 +1,63 @@
+// Scattering form factor P(h) and distance distribution p(r) of a model made
+// of spheres (DISCAT), in two modes: 1 treats every element as a uniform
+// sphere, 2 as a point.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "core/numeric.hpp"
+#include "props/sphere_view.hpp"
+#include "records/outputs.hpp"
+
+namespace mortavel {
+
+constexpr int discat_nhmax = 500;   // h values
+constexpr int discat_nsmax = 1000;  // distance intervals
+
+// Squared form factor of a uniform sphere, Phi(x)^2 with
+// Phi = 3 (sin x - x cos x) / x^3; 1 - x^2/5 below x = 1e-4. Evaluated in
+// double: in single precision the difference sin x - x cos x loses most of its
+// digits for the small x of the Guinier region.
+double ffsph2(double x);
+// sin x / x; 1 - x^2/6 below x = 1e-4.
+double sincx(double x);
+
+// The h grid h_k = k * hmax / (nh - 1), k = 0..nh-1, evaluated in double and
+// stored in single precision. A single value (nh = 1) is h = 0, the first
+// value of every grid.
+std::vector<Real> h_grid(int nh, double hmax_per_cm);
+
+// The double sums of P(h) before normalisation, at every h of the list:
+//   spheres: sum_i sum_j w_i w_j |Phi(h a_i L)| |Phi(h a_j L)| sincx(h d_ij L), w = a^3;
+//   points:  sum_i sum_j sincx(h d_ij L).
+// On a uniform grid starting at 0 (every grid that the program builds) the
+// per-element form factors are computed once per h, and sin(k theta) of a pair
+// follows for all k from one sine and cosine by the angle-addition recurrence
+// (in double); other lists take the direct sums.
+std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
+                                    bool spheres);
+// The same sums pair by pair and h by h, as the plain double loop does them.
+std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
+                                           std::span<const Real> h, bool spheres);
+
+// PRSPH: the distance distribution between the points of the uniform spheres
+// of the model, at the centres of the `ns` intervals of [0, rmax] (model
+// units; the result in model units^-1). A pair visits only the intervals that
+// its distance plus or minus the sum of the radii can reach.
+std::vector<double> prsph(const SphereView& m, double rmax, int ns);
+// The same, every pair at every interval.
+std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns);
+
+struct ScatteringTables {
+  std::vector<double> p_h;  // P(h), normalised, one per h
+  std::vector<Real> p_r;    // p(r) in cm^-1, as printed, one per interval
+};
+
+// DISCAT: checks the mode and the sizes (stopping the run with the program's
+// message on the console), computes and prints the tables on the results
+// file. `h` holds nh values (cm^-1) when nh > 0; rmax is in model units.
+ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
+                        int nh, std::span<const Real> h, int ns, Real rmax);
+
+}  // namespace mortavel

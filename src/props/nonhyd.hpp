@@ -1,0 +1,46 @@
+// The non-hydrodynamic step of a case (NONHYD): reads the scattering and
+// covolume lines of the case, chooses the model by the kind of input, and
+// reports the longest distance, P(h) and p(r), the covolume and, for voxel and
+// map models, the volume and radius of gyration of the filling model.
+#pragma once
+
+#include "core/numeric.hpp"
+#include "core/settings.hpp"
+#include "props/nonhyd_result.hpp"
+#include "props/random_state.hpp"
+#include "props/sphere_view.hpp"
+#include "records/line_source.hpp"
+#include "records/outputs.hpp"
+#include "shell/shell_store.hpp"
+#include "solver/bead_model.hpp"
+#include "structure/primary_model.hpp"
+
+namespace mortavel {
+
+// Scale of the minibead radii of the filling model for these properties: a
+// sphere of radius 1.105965 sigma has about the volume of the close-packed
+// lattice cell of a minibead of radius sigma, so the spheres fill the model.
+constexpr Real filling_radius_scale = 1.105965f;
+
+// Largest filling model that the scattering treats as spheres (mode 1);
+// larger ones are treated as points (mode 2).
+constexpr int filling_sphere_limit = 5000;
+
+// NONHYD. Reads case lines 13 to 17 from `data`. `beads` is the hydrodynamic
+// bead model of the last solver call (its unit of length is L, its smallest
+// radius sets the NH -2 range), `hr` gives the radius of gyration of that call
+// (NH -1 range). The filling radii are scaled on a copy: the filling model is
+// left as it is. Fills `result`. Stops the run on the DISCAT size limits, and
+// for subunit structures (IMODE 41), whose filling model is not available yet.
+void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads,
+            const PrimaryModel& primary, const FillingModel& filling, const HydroResult& hr,
+            RandomState& rng, NonHydResult& result, records::Outputs& out);
+
+// DISCATSUB: P(h) and p(r) of the filling model of a subunit structure, as
+// spheres when the structure has extra beads, else as points. Uses the h and r
+// settings already in `result` (nh, hmax_per_cm, nr, rmax_cm) and fills its
+// tables.
+void discatsub(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
+               records::Outputs& out);
+
+}  // namespace mortavel
