@@ -1,0 +1,87 @@
+// VISCOS on models whose viscosity centre and intrinsic viscosity are known.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solver/direct_method.hpp"
+#include "solver/viscosity.hpp"
+#include "solver_fixtures.hpp"
+
+namespace mortavel {
+namespace {
+
+using testing::Captured;
+
+HydroResult run_viscos(const BeadModel& beads, bool free_beads, int ivolv, Captured& cap) {
+  PackedSupermatrix a;
+  HydroResult res;
+  cmvrg(0, 0, beads, res, cap.out);
+  res.dt = 0.1f;
+  if (free_beads) {
+    free_bead_friction(a, beads);
+  } else {
+    SolverState state;
+    supmat(a, 1, beads, cap.out);
+    EXPECT_TRUE(invsto_d(a, state));
+  }
+  viscos(ivolv, 0, a, beads, res, cap.out);
+  return res;
+}
+
+TEST(Viscos, SingleBead) {
+  const double radius = 1.5;
+  BeadModel beads;
+  beads.add(2, -1, 4, static_cast<Real>(radius));
+  for (int ivolv : {0, 1}) {
+    SCOPED_TRACE("IVOLV " + std::to_string(ivolv));
+    Captured cap;
+    const HydroResult res = run_viscos(beads, true, ivolv, cap);
+    EXPECT_FLOAT_EQ(res.viscosity_centre[0], 2.0f);
+    EXPECT_FLOAT_EQ(res.viscosity_centre[1], -1.0f);
+    EXPECT_FLOAT_EQ(res.viscosity_centre[2], 4.0f);
+    const double want = ivolv ? 2.5 * 4.0 / 3.0 * 3.14159 * radius * radius * radius : 0.0;
+    EXPECT_NEAR(res.vis, want, 1e-5 * (1 + want));
+    EXPECT_EQ(beads.x[0], 2.0f);  // the caller's model is untouched
+  }
+}
+
+TEST(Viscos, TwoFreeBeads) {
+  // Beads of radius a at c +- (d, 0, 0) without interaction:
+  // VIS = 6 pi a d^2 / 3 about their midpoint, wherever that is.
+  const double a = 0.7, d = 2.5;
+  const double centres[][3] = {{0, 0, 0}, {10, -3, 7}};
+  for (const auto& c : centres) {
+    SCOPED_TRACE(c[0]);
+    BeadModel beads;
+    beads.add(static_cast<Real>(c[0] - d), static_cast<Real>(c[1]), static_cast<Real>(c[2]),
+              static_cast<Real>(a));
+    beads.add(static_cast<Real>(c[0] + d), static_cast<Real>(c[1]), static_cast<Real>(c[2]),
+              static_cast<Real>(a));
+    Captured cap;
+    const HydroResult res = run_viscos(beads, true, 0, cap);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.viscosity_centre[k], c[k], 1e-5);
+    EXPECT_NEAR(res.vis, 18.84954 * a * d * d / 3, 1e-5 * res.vis);
+    // beta = (VIS N_A / 100)^(1/3) DT / (6 pi)
+    EXPECT_NEAR(res.scheraga_mandelkern, std::cbrt(res.vis * 6.023e23 / 100) * 0.1 / 18.84954,
+                1e-5 * res.scheraga_mandelkern);
+  }
+}
+
+TEST(Viscos, CentreOfSymmetryIsTheViscosityCentre) {
+  // Pairs of beads at c +- p: every bead has its mirror image through c.
+  const double c[3] = {3.0, -1.0, 2.0};
+  const double p[][4] = {{1.5, 0.2, -0.3, 0.5}, {-0.4, 2.0, 0.7, 0.6}, {0.8, -0.9, 2.2, 0.4}};
+  BeadModel beads;
+  for (const auto& q : p)
+    for (int sign : {1, -1})
+      beads.add(static_cast<Real>(c[0] + sign * q[0]), static_cast<Real>(c[1] + sign * q[1]),
+                static_cast<Real>(c[2] + sign * q[2]), static_cast<Real>(q[3]));
+  Captured cap;
+  const HydroResult res = run_viscos(beads, false, 0, cap);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.viscosity_centre[k], c[k], 1e-4);
+  EXPECT_GT(res.vis, 0.0f);
+  EXPECT_TRUE(cap.console.str().empty());
+}
+
+}  // namespace
+}  // namespace mortavel
