@@ -1,0 +1,156 @@
+// The visual files read by real readers: an ordinary PDB reader (gemmi) must
+// take every bead of the ".bea" file at its coordinates, and a VRML 2.0
+// reader (tovrmlx3d) must read the ".vrml" file without a warning, with one
+// sphere per bead and one cylinder per connector. Skipped when the tool is
+// not installed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.hpp"
+#include "visual/pseudo_pdb_writer.hpp"
+#include "visual/visual_models.hpp"
+#include "visual/vrml_writer.hpp"
+
+namespace mortavel::visual {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+
+bool has_tool(const std::string& name) {
+  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::size_t count_of(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> atom_records(const std::string& pdb) {
+  std::vector<std::string> atoms;
+  std::istringstream in(pdb);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) atoms.push_back(line);
+  }
+  return atoms;
+}
+
+TEST(RealReaders, PdbReaderTakesEveryBead) {
+  if (!has_tool("gemmi")) GTEST_SKIP() << "gemmi is not installed";
+  ScratchDir dir;
+  std::ostringstream console, log;
+  records::Outputs out{&console, &log, nullptr};
+  // A shell of radius 2 with negative, large and fractional coordinates.
+  BeadModel shell;
+  const Real xyz[][3] = {{0, 0, 0}, {-12.345f, 7.5f, 100.25f}, {250.0f, -99.999f, 0.001f},
+                         {3.3f, 3.3f, -3.3f}, {-0.5f, 40.0f, 12.0f}};
+  for (const auto& p : xyz) shell.add(p[0], p[1], p[2], 2.0f);
+  CaseSettings cs;
+  cs.nameout = "pdbcheck                      ";
+  std::istringstream operator_in;
+  visualshellmodels(Settings{}, cs, shell, FillingModel{}, PrimaryModel{}, out, operator_in, false);
+  ASSERT_TRUE(std::filesystem::exists("pdbcheck-she.bea"));
+
+  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb pdbcheck-she.bea out.pdb 2> err.txt"), 0)
+      << read_file("err.txt");
+  EXPECT_EQ(read_file("err.txt"), "");
+  const auto atoms = atom_records(read_file("out.pdb"));
+  ASSERT_EQ(atoms.size(), std::size(xyz));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    SCOPED_TRACE("bead " + std::to_string(i + 1));
+    ASSERT_GE(atoms[i].size(), 54u);
+    for (int k = 0; k < 3; ++k) {
+      // Coordinates scaled by 1.4 / 2, written with 3 decimals.
+      const double got = std::stod(atoms[i].substr(30 + 8 * k, 8));
+      EXPECT_NEAR(got, 0.7 * xyz[i][k], 0.0005 + 1e-6 * std::fabs(xyz[i][k])) << "axis " << k;
+    }
+  }
+}
+
+TEST(RealReaders, PdbReaderAcceptsConnections) {
+  if (!has_tool("gemmi")) GTEST_SKIP() << "gemmi is not installed";
+  ScratchDir dir;
+  std::ostringstream console;
+  records::Outputs out{&console, nullptr, nullptr};
+  const std::vector<Real> x = {0, 2.8f, 5.6f}, y = {0, 0, 1}, z = {0, 1, 0};
+  const std::vector<std::array<int, 2>> connectors = {{1, 2}, {2, 3}};
+  ASSERT_TRUE(modpb2(3, 1.4f, x, y, z, connectors, "chain.bea", out));
+  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb chain.bea out.pdb 2> err.txt"), 0)
+      << read_file("err.txt");
+  EXPECT_EQ(read_file("err.txt"), "");
+  EXPECT_EQ(atom_records(read_file("out.pdb")).size(), 3u);
+}
+
+// Runs the VRML reader on a copy of the file (it picks the format from the
+// extension and does not know ".vrml"); returns its X3D output.
+std::string read_with_tovrmlx3d(const std::string& vrml_file, std::string& warnings) {
+  std::filesystem::copy_file(vrml_file, "scene.wrl", std::filesystem::copy_options::overwrite_existing);
+  const std::string cmd = "HOME='" + std::filesystem::current_path().string() +
+                          "' tovrmlx3d --encoding=xml scene.wrl > scene.x3d 2> warnings.txt";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  warnings = read_file("warnings.txt");
+  return read_file("scene.x3d");
+}
+
+TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
+  if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
+  ScratchDir dir;
+  std::ostringstream console;
+  records::Outputs out{&console, nullptr, nullptr};
+  VisualScene s;
+  const Real xyzr[][4] = {{-5, 0, 0, 1}, {5, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, -1, 0, 0.5f}, {1, 2, 3, 0.8f}};
+  int colour = 1;
+  for (const auto& b : xyzr) {
+    s.x.push_back(b[0]);
+    s.y.push_back(b[1]);
+    s.z.push_back(b[2]);
+    s.r.push_back(b[3]);
+    s.colour.push_back(colour++);
+  }
+  // Along +x, along -y (angle pi), along +y (no axis), and a skew one.
+  const int pairs[][2] = {{1, 2}, {3, 4}, {4, 3}, {5, 1}};
+  for (const auto& p : pairs) {
+    s.first.push_back(p[0]);
+    s.second.push_back(p[1]);
+    s.connector_radius.push_back(0.2f);
+    s.connector_colour.push_back(7);
+  }
+  ASSERT_TRUE(writevrml(s, "scene.vrml", out));
+  std::string warnings;
+  const std::string x3d = read_with_tovrmlx3d("scene.vrml", warnings);
+  EXPECT_EQ(warnings, "");
+  EXPECT_EQ(count_of(x3d, "<Sphere"), std::size(xyzr));
+  EXPECT_EQ(count_of(x3d, "<Cylinder"), std::size(pairs));
+  EXPECT_EQ(count_of(x3d, "diffuseColor=\"0 1 1\""), std::size(pairs));  // cyan connectors
+}
+
+TEST(RealReaders, VrmlReaderReadsTheNumberLayout) {
+  if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
+  ScratchDir dir;
+  std::ostringstream console;
+  records::Outputs out{&console, nullptr, nullptr};
+  VisualScene s;
+  s.x = {10};
+  s.y = {20};
+  s.z = {30};
+  s.r = {2};
+  s.colour = {3};
+  ASSERT_TRUE(writevrml(s, "one.vrml", out));
+  std::string warnings;
+  const std::string x3d = read_with_tovrmlx3d("one.vrml", warnings);
+  EXPECT_EQ(warnings, "");
+  EXPECT_NE(x3d.find("radius=\"2.5\""), std::string::npos) << x3d;
+  // A zero translation is the default, which the converter leaves out.
+  EXPECT_EQ(x3d.find("translation="), std::string::npos) << x3d;
+  EXPECT_NE(x3d.find("diffuseColor=\"1 1 0\""), std::string::npos) << x3d;
+}
+
+}  // namespace
+}  // namespace mortavel::visual

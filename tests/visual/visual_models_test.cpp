@@ -1,0 +1,253 @@
+// The visual-file drivers: which models are shown in which working mode, the
+// file names built from NAMEOUT, the log lines and the colours of extra beads.
+#include "visual/visual_models.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.hpp"
+
+namespace mortavel::visual {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+
+struct Capture {
+  std::ostringstream console, log;
+  records::Outputs out{&console, &log, nullptr};
+};
+
+CaseSettings named(std::string nameout) {
+  CaseSettings cs;
+  nameout.resize(30, ' ');
+  cs.nameout = nameout;
+  cs.base = CaseSettings::trimmed(nameout);
+  return cs;
+}
+
+// n beads along x, with radii growing from r0 by dr.
+BeadModel bead_model(int n, Real r0 = 2.0f, Real dr = 0.0f) {
+  BeadModel m;
+  for (int i = 0; i < n; ++i) m.add(3.0f * i, 0.5f * i, static_cast<Real>(-i), r0 + dr * i);
+  return m;
+}
+
+template <class Model>
+Model copy_of(const BeadModel& b) {
+  Model m;
+  m.x = b.x;
+  m.y = b.y;
+  m.z = b.z;
+  m.r = b.r;
+  return m;
+}
+
+std::set<std::string> files_here() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::size_t count_of(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Material texts of the spheres, in bead order.
+std::vector<std::string> sphere_colours(const std::string& vrml) {
+  std::vector<std::string> colours;
+  std::istringstream in(vrml);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("      appearance", 0) == 0) colours.push_back(line.substr(47, 28));
+  }
+  return colours;
+}
+
+TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
+  ScratchDir dir;
+  Capture c;
+  Settings settings;  // IMODE 34, public working mode
+  std::istringstream operator_in;
+  visualshellmodels(settings, named("case1"), bead_model(3), copy_of<FillingModel>(bead_model(5)),
+                    copy_of<PrimaryModel>(bead_model(7)), c.out, operator_in, false);
+  EXPECT_EQ(files_here(), (std::set<std::string>{"case1-she.bea", "case1-she.vrml"}));
+  EXPECT_EQ(c.log.str(),
+            " First and last beads; coord. and radius\n"
+            "    1    0.00    0.00    0.00      2.00\n"
+            "    3    6.00    1.00   -2.00      2.00\n"
+            " Generated coords file for graphics (shell): coorcon.txt\n"
+            " Generated colors file for graphics (shell): colors.txt\n"
+            " Generating pseudo-PDB file for shell model\n"
+            "  * Type of graphics file: Pseudo-PDB\n"
+            "   * Output file will be :case1-she.bea                 \n"
+            "     on output unit14\n"
+            " Visualization file has been generated:case1-she.bea                 \n"
+            " Generating static VRML  file for shell model\n"
+            "   * Output file will be :case1-she.vrml                \n"
+            "     on output unit14\n"
+            " Visualization file has been generated:case1-she.vrml                \n");
+  EXPECT_EQ(c.console.str(),
+            " Generating pseudo-PDB file for shell model\n"
+            "   * Output file will be :case1-she.bea                 \n"
+            " Generating static VRML  file for shell model\n"
+            "   * Output file will be :case1-she.vrml                \n");
+  EXPECT_EQ(count_of(read_file("case1-she.bea"), "ATOM"), 3u);
+  EXPECT_EQ(count_of(read_file("case1-she.vrml"), "Sphere"), 3u);
+}
+
+TEST(Visualshellmodels, EveryShellBeadTakesTheRadiusOfBeadOne) {
+  ScratchDir dir;
+  Capture c;
+  std::istringstream operator_in;
+  // Radii 2, 3, 4 are drawn as 2, 2, 2: no unequal-bead warning, equal spheres.
+  visualshellmodels(Settings{}, named("r"), bead_model(3, 2.0f, 1.0f), FillingModel{}, PrimaryModel{},
+                    c.out, operator_in, false);
+  EXPECT_NE(c.log.str().find("    3    6.00    1.00   -2.00      2.00\n"), std::string::npos);
+  EXPECT_EQ(c.console.str().find("Unequal"), std::string::npos);
+  const std::string vrml = read_file("r-she.vrml");
+  const auto first = vrml.find("radius");
+  ASSERT_NE(first, std::string::npos);
+  const std::string radius_line = vrml.substr(first, vrml.find('\n', first) - first);
+  EXPECT_EQ(count_of(vrml, radius_line), 3u);
+}
+
+TEST(Visualshellmodels, InternalModeShowsPrimaryFillingAndShell) {
+  ScratchDir dir;
+  Capture c;
+  Settings settings;
+  settings.internal = true;
+  std::istringstream operator_in;
+  visualshellmodels(settings, named("in"), bead_model(2), copy_of<FillingModel>(bead_model(4, 1.0f)),
+                    copy_of<PrimaryModel>(bead_model(6, 1.5f)), c.out, operator_in, false);
+  EXPECT_EQ(files_here(), (std::set<std::string>{"in-pri.bea", "in-pri.vrml", "in-fil.bea",
+                                                 "in-fil.vrml", "in-she.bea", "in-she.vrml"}));
+  const std::string log = c.log.str();
+  const auto pri = log.find(" Generating pseudo-PDB file for primary model");
+  const auto fil = log.find(" Generating pseudo-PDB file for filling model");
+  const auto she = log.find(" Generating pseudo-PDB file for shell model");
+  ASSERT_NE(pri, std::string::npos);
+  ASSERT_NE(fil, std::string::npos);
+  ASSERT_NE(she, std::string::npos);
+  EXPECT_LT(pri, fil);
+  EXPECT_LT(fil, she);
+  EXPECT_EQ(count_of(log, " Generated coords file for graphics: coorcon.txt"), 2u);
+  EXPECT_EQ(count_of(log, " Generated coords file for graphics (shell): coorcon.txt"), 1u);
+  // The filling model is drawn with the shell's radius 2, the primary model
+  // with its own 1.5.
+  EXPECT_NE(log.find("    4    9.00    1.50   -3.00      2.00\n"), std::string::npos);
+  EXPECT_NE(log.find("    6   15.00    2.50   -5.00      1.50\n"), std::string::npos);
+}
+
+TEST(Visualshellmodels, LargeModelsGetNoFilesAndTheCaseGoesOn) {
+  ScratchDir dir;
+  Capture c;
+  Settings settings;
+  settings.internal = true;
+  std::istringstream operator_in;
+  visualshellmodels(settings, named("big"), bead_model(2), copy_of<FillingModel>(bead_model(3)),
+                    copy_of<PrimaryModel>(bead_model(10'001)), c.out, operator_in, false);
+  EXPECT_EQ(files_here(), (std::set<std::string>{"big-fil.bea", "big-fil.vrml", "big-she.bea",
+                                                 "big-she.vrml"}));
+  EXPECT_EQ(count_of(c.console.str(), " *** WARNING subroutine VISUALBEADS:"), 2u);
+}
+
+TEST(Visualshellmodels, NamesAreCutAtThirtyCharacters) {
+  struct Row {
+    const char* name;
+    std::string nameout;
+    std::set<std::string> files;
+    const char* content_start;  // of the file that both types share, if any
+  };
+  const Row rows[] = {
+      {"24 characters", "abcdefghijklmnopqrstuvwx",
+       {"abcdefghijklmnopqrstuvwx-she.b", "abcdefghijklmnopqrstuvwx-she.v"}, nullptr},
+      {"26 characters: one name for both", "abcdefghijklmnopqrstuvwxyz",
+       {"abcdefghijklmnopqrstuvwxyz-she"}, "#VRML V2.0 utf8\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    Capture c;
+    const CaseSettings cs = named(row.nameout);
+    std::istringstream operator_in;
+    visualshellmodels(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, c.out, operator_in,
+                      false);
+    EXPECT_EQ(files_here(), row.files);
+    if (row.content_start) {
+      EXPECT_EQ(read_file(*row.files.begin()).rfind(row.content_start, 0), 0u);
+    }
+  }
+}
+
+TEST(Visualshellmodels, EmptyShellIsReportedWithoutFiles) {
+  ScratchDir dir;
+  Capture c;
+  std::istringstream operator_in;
+  visualshellmodels(Settings{}, named("none"), BeadModel{}, FillingModel{}, PrimaryModel{}, c.out,
+                    operator_in, false);
+  EXPECT_TRUE(files_here().empty());
+  EXPECT_EQ(c.console.str(), " No beads in the shell model: visual files not generated\n");
+  EXPECT_EQ(c.log.str(), c.console.str());
+}
+
+TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
+  struct Row {
+    const char* name;
+    int imode;
+    int nextra;
+    std::size_t yellow, blue;
+  };
+  const Row rows[] = {
+      {"subunits, three extra beads", 41, 3, 47, 3},
+      {"subunits, no extra beads", 41, 0, 50, 0},
+      {"bead file ignores nextra", 11, 3, 50, 0},
+  };
+  const std::string yellow = "{ diffuseColor 1.0 1.0 0.0 }", blue = "{ diffuseColor 0.0 0.0 1.0 }";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    Capture c;
+    Settings settings;
+    settings.imode = row.imode;
+    std::istringstream operator_in;
+    visualbeadmodels(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra, c.out, operator_in,
+                     false);
+    // The bead model has no suffix.
+    EXPECT_EQ(files_here(), (std::set<std::string>{"sub.bea", "sub.vrml"}));
+    const auto colours = sphere_colours(read_file("sub.vrml"));
+    ASSERT_EQ(colours.size(), 50u);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      EXPECT_EQ(colours[i], i < row.yellow ? yellow : blue) << "bead " << i + 1;
+    }
+    EXPECT_NE(c.console.str().find(" Generating pseudo-PDB file\n"), std::string::npos);
+    EXPECT_NE(c.console.str().find(" Generating static VRML  file\n"), std::string::npos);
+    EXPECT_NE(c.log.str().find(" Generated coords file for graphics: coorcon.txt\n"), std::string::npos);
+  }
+}
+
+TEST(Visualbeadmodels, SubunitFillingModelInInternalMode) {
+  ScratchDir dir;
+  Capture c;
+  Settings settings;
+  settings.imode = 41;
+  settings.internal = true;
+  std::istringstream operator_in;
+  visualbeadmodels(settings, named("sub"), bead_model(5), copy_of<FillingModel>(bead_model(8, 1.0f)), 2,
+                   c.out, operator_in, false);
+  EXPECT_EQ(files_here(), (std::set<std::string>{"sub.bea", "sub.vrml", "sub-fil.bea", "sub-fil.vrml"}));
+  EXPECT_NE(c.console.str().find(" Generate visual file for filling model\n"), std::string::npos);
+  const auto colours = sphere_colours(read_file("sub-fil.vrml"));
+  ASSERT_EQ(colours.size(), 8u);
+  EXPECT_EQ(colours[5], "{ diffuseColor 1.0 1.0 0.0 }");
+  EXPECT_EQ(colours[6], "{ diffuseColor 0.0 0.0 1.0 }");
+}
+
+}  // namespace
+}  // namespace mortavel::visual
