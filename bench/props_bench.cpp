@@ -1,0 +1,105 @@
+// Non-hydrodynamic properties at the sizes of real cases: the covolume
+// simulation, P(h) of a sphere model (mode 1), p(r) and the longest distance.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "props/covol.hpp"
+#include "props/discat.hpp"
+#include "props/geometry.hpp"
+
+namespace {
+
+using mortavel::Real;
+
+// n minibeads of radius 1 on a close-packed-like cubic lattice inside a
+// ball, the kind of filling model these properties see.
+struct Model {
+  std::vector<Real> x, y, z, r;
+  mortavel::SphereView view() const { return {x, y, z, r}; }
+};
+
+Model ball(int n) {
+  Model m;
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+  double rb = 1.0;
+  for (;; rb *= 1.02) {
+    m = Model{};
+    const int k = int(rb / 2.0) + 1;
+    for (int i = -k; i <= k; ++i)
+      for (int j = -k; j <= k; ++j)
+        for (int l = -k; l <= k; ++l) {
+          const double px = 2.0 * i, py = 2.0 * j, pz = 2.0 * l;
+          if (px * px + py * py + pz * pz > rb * rb || int(m.r.size()) == n) continue;
+          m.x.push_back(Real(px + jitter(gen)));
+          m.y.push_back(Real(py + jitter(gen)));
+          m.z.push_back(Real(pz + jitter(gen)));
+          m.r.push_back(1.0f);
+        }
+    if (int(m.r.size()) == n) return m;
+  }
+}
+
+void BM_Covol(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  const long trials = state.range(1);
+  mortavel::records::Outputs out;
+  for (auto _ : state) {
+    mortavel::RandomState rng;
+    benchmark::DoNotOptimize(mortavel::covol(m.view(), trials, mortavel::covol_seed, rng, out));
+  }
+}
+BENCHMARK(BM_Covol)->Args({2000, 100000})->Unit(benchmark::kMillisecond);
+
+void BM_CovolFullScan(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  mortavel::records::Outputs out;
+  for (auto _ : state) {
+    mortavel::RandomState rng;
+    benchmark::DoNotOptimize(mortavel::covol_direct(m.view(), state.range(1), mortavel::covol_seed, rng, out));
+  }
+}
+BENCHMARK(BM_CovolFullScan)->Args({2000, 1000})->Unit(benchmark::kMillisecond);
+
+// Mode 1 of DISCAT without the printing: P(h) on 101 h values and p(r) on 100
+// intervals.
+void BM_ScatteringSpheres(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  const std::vector<Real> h = mortavel::h_grid(101, 2.0e8);
+  const double rmax = mortavel::longd(m.view());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mortavel::scattering_sums(m.view(), 1e-8f, h, true));
+    benchmark::DoNotOptimize(mortavel::prsph(m.view(), rmax, 100));
+  }
+}
+BENCHMARK(BM_ScatteringSpheres)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_ScatteringSumsOnly(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  const std::vector<Real> h = mortavel::h_grid(101, 2.0e8);
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::scattering_sums(m.view(), 1e-8f, h, true));
+}
+BENCHMARK(BM_ScatteringSumsOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_Prsph(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  const double rmax = mortavel::longd(m.view());
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::prsph(m.view(), rmax, 100));
+}
+BENCHMARK(BM_Prsph)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_LongestDistance(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::longd(m.view()));
+}
+BENCHMARK(BM_LongestDistance)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LongestDistanceFullLoop(benchmark::State& state) {
+  const Model m = ball(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::longest_pair_extent_direct(m.view()));
+}
+BENCHMARK(BM_LongestDistanceFullLoop)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

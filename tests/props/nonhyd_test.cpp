@@ -1,0 +1,212 @@
+// The non-hydrodynamic step of a case: its lines, the automatic h ranges, the
+// model and mode chosen per kind of input, and its report lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "core/run_stop.hpp"
+#include "props/nonhyd.hpp"
+#include "records/input_error.hpp"
+#include "test_models.hpp"
+
+namespace mortavel {
+namespace {
+
+struct Case {
+  Settings settings;
+  BeadModel beads;
+  PrimaryModel primary;
+  FillingModel filling;
+  HydroResult hr;
+  RandomState rng;
+  NonHydResult result;
+  std::ostringstream console, log, res;
+  records::Outputs out;
+  std::string rest;  // the first data line left unread
+
+  explicit Case(int imode) {
+    settings.imode = imode;
+    out.console = &console;
+    out.log = &log;
+    out.res = &res;
+  }
+  void run(const std::string& lines) {
+    std::istringstream in(lines + "NEXT CASE\n");
+    records::LineSource data(in, "mortavel.dat");
+    nonhyd(settings, data, beads, primary, filling, hr, rng, result, out);
+    rest = data.next_line().value_or("");
+  }
+};
+
+template <class Model>
+void fill_with(Model& m, const test::Spheres& s) {
+  m.x = s.x;
+  m.y = s.y;
+  m.z = s.z;
+  m.r = s.r;
+}
+
+TEST(Nonhyd, AutomaticRangeFromTheRadiusOfGyration) {
+  Case k(34);
+  fill_with(k.filling, test::packed_ball(6.0, 1.0));
+  k.hr.phys.rg_cm = 2.0e-7f;
+  k.run("     -1\n      0\n      0\n");
+  EXPECT_EQ(k.rest, "NEXT CASE");  // three lines read: no h or r limit lines
+  EXPECT_EQ(k.result.nh, 101);
+  ASSERT_EQ(k.result.h.size(), 101u);
+  EXPECT_EQ(k.result.h[0], 0.0f);
+  EXPECT_FLOAT_EQ(k.result.h[1], 2.5e5f);
+  EXPECT_FLOAT_EQ(k.result.h[100], 2.5e7f);
+  ASSERT_EQ(k.result.p_h.size(), 101u);
+  EXPECT_EQ(k.result.p_h[0], 1.0);
+  EXPECT_TRUE(k.result.p_r.empty());
+}
+
+TEST(Nonhyd, AutomaticRangeFromTheSmallestBead) {
+  Case k(11);
+  k.beads.add(0.0f, 0.0f, 0.0f, 3.0f);
+  k.beads.add(10.0f, 0.0f, 0.0f, 2.0f);
+  k.beads.unit_cm = 1e-7f;
+  k.run("     -2\n      0\n      0\n");
+  EXPECT_EQ(k.result.nh, 101);
+  EXPECT_FLOAT_EQ(k.result.hmax_per_cm, Real(2.0 / (2.0 * 1e-7)));
+  EXPECT_FLOAT_EQ(k.result.h[100], k.result.hmax_per_cm);
+}
+
+// Nothing asked: only the longest distance (of the scaled filling model), and
+// the report lines in their order.
+TEST(Nonhyd, VoxelCaseWithNothingAsked) {
+  Case k(34);
+  test::Spheres one;
+  one.add(4.0, 4.0, 4.0, 2.0);
+  fill_with(k.filling, one);
+  k.run("      0\n      0\n      0\n");
+  EXPECT_EQ(k.rest, "NEXT CASE");
+  const double d = 2.0 * 2.0 * 1.105965 * 1e-8;
+  EXPECT_NEAR(k.result.longest_distance_cm, d, 1e-6 * d);
+  EXPECT_EQ(k.filling.r[0], 2.0f);  // the filling model itself is untouched
+  EXPECT_EQ(k.console.str(),
+            "\n"
+            " Non-hydrodynamic calculations\n"
+            "   * Radius of gyrations and volume (again)\n"
+            "\n"
+            " Non-hydrodynamic calculations for  primary hydrodynamic model\n"
+            "   * Longest distance\n");
+  EXPECT_EQ(k.res.str(), "                     Longest distance :  4.424E-08 cm\n\n");
+  EXPECT_NE(k.log.str().find("                    Radius of gyration:"), std::string::npos);
+  EXPECT_FALSE(k.result.has_covolume);
+}
+
+TEST(Nonhyd, BeadFileReportsTheLongestDistanceOnlyWithDistances) {
+  Case quiet(11);
+  fill_with(quiet.beads, test::rod(5, 1.0, 1.0, 0.0, 0.0));
+  quiet.run("      0\n      0\n      0\n");
+  EXPECT_EQ(quiet.result.longest_distance_cm, 0.0f);
+  EXPECT_EQ(quiet.res.str(), "");
+
+  // A negative rmax ends the p(r) range at the longest distance.
+  Case k(11);
+  fill_with(k.beads, test::rod(5, 1.0, 1.0, 0.0, 0.0));
+  k.run("      0\n     10\n -1.0\n      0\n");
+  EXPECT_EQ(k.rest, "NEXT CASE");
+  EXPECT_NEAR(k.result.longest_distance_cm, 10.0e-8, 1e-14);
+  EXPECT_EQ(k.result.rmax_cm, k.result.longest_distance_cm);
+  ASSERT_EQ(k.result.p_r.size(), 10u);
+  const std::string res = k.res.str();
+  EXPECT_EQ(res.rfind("\n                     Longest distance :  1.000E-07 cm\n\n", 0), 0u);
+  EXPECT_NEAR(test::number_after(res, "(RMAX-RMIN)*SUM(p(R))="), 1.0, 0.01);
+}
+
+// Filling models of up to 5000 minibeads are spheres (P(h) printed first),
+// larger ones points (p(r) printed first).
+TEST(Nonhyd, FillingModeBySize) {
+  for (int n : {5000, 5001}) {
+    SCOPED_TRACE(n);
+    Case k(31);
+    test::Spheres s = test::cloud(n, 40.0, 40.0, 40.0, 1.0, 1.0, 17);
+    fill_with(k.filling, s);
+    k.run("      2\n 1.0E6\n      2\n 1.0E-6\n      0\n");
+    EXPECT_EQ(k.rest, "NEXT CASE");
+    const std::string res = k.res.str();
+    const auto ph = res.find("Calculation of scattering form factor");
+    const auto pr = res.find("Distribution of distances");
+    ASSERT_NE(ph, std::string::npos);
+    ASSERT_NE(pr, std::string::npos);
+    EXPECT_EQ(ph < pr, n <= 5000);
+  }
+}
+
+TEST(Nonhyd, CovolumeLinesAndRefusal) {
+  Case k(34);
+  test::Spheres one;
+  one.add(5.0, 5.0, 5.0, 10.0 / 1.105965);  // scaled to radius 10 in the branch
+  fill_with(k.filling, one);
+  k.run("      0\n      0\n  20000\n");
+  ASSERT_TRUE(k.result.has_covolume);
+  const double exact = 8.0 * 4.0 / 3.0 * M_PI * 1000.0 * 1e-24;
+  EXPECT_NEAR(k.result.covolume_cm3, exact, 3.0 * k.result.covolume_error_cm3 + 1e-6 * exact);
+  const std::string res = k.res.str();
+  EXPECT_NE(res.find("\n\n          Monte Carlo simulation of covolume of bead models\n"
+                     "          Number of trials=     20000 divided into 10 subsets\n"
+                     "               Covolume= "),
+            std::string::npos);
+
+  Case big(34);
+  fill_with(big.filling, test::cloud(6001, 100.0, 100.0, 100.0, 1.0, 1.0, 3));
+  big.run("      0\n      0\n    100\n");
+  EXPECT_FALSE(big.result.has_covolume);
+  EXPECT_EQ(big.result.covolume_cm3, 0.0f);
+  EXPECT_NE(big.console.str().find(" ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO 6001\n"), std::string::npos);
+  EXPECT_NE(big.res.str().find("Number of trials=       100"), std::string::npos);
+  EXPECT_EQ(big.res.str().find("Covolume="), std::string::npos);
+}
+
+TEST(Nonhyd, SingleHValueIsZero) {
+  Case k(11);
+  fill_with(k.beads, test::rod(3, 1.0, 0.0, 1.0, 0.0));
+  k.run("      1\n 5.0E7\n      0\n      0\n");
+  ASSERT_EQ(k.result.h.size(), 1u);
+  EXPECT_EQ(k.result.h[0], 0.0f);
+  ASSERT_EQ(k.result.p_h.size(), 1u);
+  EXPECT_NEAR(k.result.p_h[0], 1.0, 1e-12);
+}
+
+TEST(Nonhyd, AtomicCaseUsesThePrimaryModelAsPoints) {
+  Case k(21);
+  fill_with(k.primary, test::rod(4, 1.8, 1.0, 0.0, 0.0));
+  fill_with(k.beads, test::rod(2, 3.0, 1.0, 0.0, 0.0));
+  k.run("      3\n 1.0E7\n      4\n -1.\n      0\n");
+  EXPECT_NEAR(k.result.longest_distance_cm, (6.0 * 1.8 + 3.6) * 1e-8, 1e-6 * 1.44e-7);
+  const std::string res = k.res.str();
+  EXPECT_LT(res.find("Distribution of distances"), res.find("Calculation of scattering form factor"));
+  EXPECT_NE(k.console.str().find(" Non-hydrodynamic calculations for  primary hydrodynamic model\n"),
+            std::string::npos);
+}
+
+TEST(Nonhyd, StopsAndErrors) {
+  Case sub(41);
+  fill_with(sub.beads, test::rod(3, 1.0, 1.0, 0.0, 0.0));
+  EXPECT_THROW(sub.run("      0\n      0\n      0\n"), RunStop);
+  EXPECT_NE(sub.res.str().find("Longest distance :"), std::string::npos);
+  EXPECT_NE(sub.console.str().find("not available yet"), std::string::npos);
+
+  Case many(34);
+  fill_with(many.filling, test::rod(3, 1.0, 1.0, 0.0, 0.0));
+  EXPECT_THROW(many.run("    501\n 1.0E7\n      0\n      0\n"), RunStop);
+  EXPECT_NE(many.console.str().find("***ERROR NH="), std::string::npos);
+
+  Case bad(34);
+  fill_with(bad.filling, test::rod(3, 1.0, 1.0, 0.0, 0.0));
+  try {
+    bad.run("    abc\n");
+    FAIL() << "no input error";
+  } catch (const records::InputError& e) {
+    EXPECT_EQ(e.source(), "mortavel.dat");
+    EXPECT_EQ(e.line(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace mortavel
