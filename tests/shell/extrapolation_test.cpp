@@ -1,0 +1,241 @@
+// Least-squares fits, the Gauss-Jordan inverse and the extrapolation step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/extrapolation.hpp"
+#include "shell_fixtures.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace mortavel {
+namespace {
+
+using testing::CapturedOutputs;
+
+struct MatrixCase {
+  const char* name;
+  int m;
+  std::vector<float> rows;  // row by row
+  bool singular;
+};
+
+TEST(Linsolve, InvertsOrReportsSingular) {
+  const MatrixCase cases[] = {
+      {"one by one", 1, {4.0f}, false},
+      {"zero diagonal needs pivoting", 3, {0, 2, 1, 1, 0, 0, 3, 0, 1}, false},
+      {"normal matrix of a line", 2, {3, 6, 6, 14}, false},
+      {"unsymmetric 4x4", 4, {2, -1, 0, 5, 1, 3, 2, 0, 0, 1, 4, 1, 7, 0, 1, 2}, false},
+      {"dependent rows", 2, {1, 2, 2, 4}, true},
+      {"zero matrix", 3, {0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+  };
+  for (const MatrixCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitMatrix a;
+    for (int r = 0; r < c.m; ++r)
+      for (int k = 0; k < c.m; ++k) a(r, k) = c.rows[r * c.m + k];
+    const FitMatrix original = a;
+    const int flag = linsolve(a, c.m);
+    EXPECT_EQ(flag, c.singular ? 1 : 0);
+    if (c.singular) continue;
+    for (int r = 0; r < c.m; ++r)
+      for (int k = 0; k < c.m; ++k) {
+        double s = 0.0;
+        for (int j = 0; j < c.m; ++j) s += original(r, j) * a(j, k);
+        EXPECT_NEAR(s, r == k ? 1.0 : 0.0, 1e-5) << r << "," << k;
+      }
+  }
+}
+
+struct FitCase {
+  const char* name;
+  std::vector<Real> x, y;
+  int m;
+  std::vector<double> a;
+  double sd, r;
+};
+
+TEST(Lsqpoly, FitsMatchHandCalculations) {
+  const Real v = 1.234e-7f;
+  const FitCase cases[] = {
+      {"line through three points", {3, 2, 1}, {7, 5, 3}, 2, {1, 2}, 0.0, 1.0},
+      {"constant property", {4, 3.5f, 3, 2.5f, 2}, {v, v, v, v, v}, 2, {v, 0}, 0.0, 1.0},
+      {"two points", {4, 2}, {10, 6}, 2, {2, 2}, 0.0, 1.0},
+      {"exact parabola", {1, 2, 3, 4}, {6, 17, 34, 57}, 3, {1, 2, 3}, 0.0, 1.0},
+      // Least squares by hand: slope 5.5/5, intercept 0; SSR 2.7; SST 8.75;
+      // R^2 = 1 - (2.7/3)/(8.75/4).
+      {"scattered line", {1, 2, 3, 4}, {1, 3, 2, 5}, 2, {0, 1.1}, std::sqrt(0.9),
+       std::sqrt(1.0 - 0.9 / 2.1875)},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedOutputs o;
+    const PolyFit f = lsqpoly(c.x, c.y, c.m, o.out);
+    ASSERT_FALSE(f.singular);
+    EXPECT_EQ(f.m, c.m);
+    double scale = 0.0;
+    for (Real y : c.y) scale = std::max(scale, std::fabs(static_cast<double>(y)));
+    for (int j = 0; j < c.m; ++j) EXPECT_NEAR(f.a[j], c.a[j], 2e-5 * scale) << "a" << j;
+    EXPECT_NEAR(f.sd, c.sd, 2e-5 * scale);
+    EXPECT_NEAR(f.r, c.r, 2e-5);
+    EXPECT_EQ(o.console.str(), "");
+  }
+}
+
+TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
+  struct Row {
+    const char* name;
+    std::vector<Real> x, y;
+    int m;
+  };
+  const Row rows[] = {
+      {"line through one abscissa", {2.5f, 2.5f, 2.5f}, {1, 2, 3}, 2},
+      {"parabola through two points", {3.0f, 1.3f}, {1, 2}, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CapturedOutputs o;
+    const PolyFit f = lsqpoly(r.x, r.y, r.m, o.out);
+    EXPECT_TRUE(f.singular);
+    EXPECT_EQ(o.console.str(), " AVISO**********EL SISTEMA DE AJUSTE ES INDETERMINADO\n");
+    for (Real a : f.a) EXPECT_EQ(a, 0.0f);
+  }
+}
+
+TEST(Fitprint, ReportsCoefficientsPointsAndQuality) {
+  CapturedOutputs o;
+  const std::vector<Real> x{3, 2, 1}, y{7, 5, 3};
+  std::ostringstream report;
+  const std::vector<int> degrees{1};
+  const auto fits = polyfits(&report, degrees, x, y, " TRASLATIONAL DIFFUSION COEFFI", o.out);
+  ASSERT_EQ(fits.size(), 1u);
+  const std::string r = report.str();
+  const char* want[] = {
+      "          ------------------------------------------------------------\n"
+      "           TRASLATIONAL DIFFUSION COEFFI\n\n",
+      "          FITTING DATA TO POLYNOMIAL OF DEGREE 1\n                              COEFFICIENTS\n",
+      "          A 0 = 1.0000E+00\n          A 1 = 2.0000E+00\n",
+      "                    X              Y           YCAL         YCAL-Y\n",
+      "           3.0000E+00     7.0000E+00     7.0000E+00",
+      "          CORRELATION COEFFICIENT= 1.00000\n",
+      "          STANDARD DEVIATION=",
+  };
+  for (const char* w : want) EXPECT_NE(r.find(w), std::string::npos) << w << "\nin:\n" << r;
+}
+
+// An 11-row table whose row p follows p + p*x/10 + x^2/20 exactly, so the
+// degree-2 intercept of row p is p.
+PropertyTable quadratic_table(const std::vector<Real>& sigma) {
+  PropertyTable t;
+  for (int p = 1; p <= 11; ++p) {
+    t.names.push_back(std::string(" PROPERTY ") + std::to_string(p) +
+                      std::string(p < 10 ? 19 : 18, ' '));
+    std::vector<Real> row;
+    for (Real s : sigma) row.push_back(p + p * s / 10.0f + s * s / 20.0f);
+    t.values.push_back(row);
+  }
+  return t;
+}
+
+TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
+  const std::vector<Real> sigma{4.0f, 3.5f, 3.0f, 2.5f, 2.0f};
+  const PropertyTable t = quadratic_table(sigma);
+  Settings settings;
+  settings.order = 2;
+  CapturedOutputs o;
+  FinalProperties f;
+  std::ostringstream report;
+  extrapolate(settings, sigma, t, f, o.out, &report);
+  EXPECT_NEAR(f.dt, 1.0f, 1e-3f);
+  EXPECT_NEAR(f.dr, 2.0f, 1e-3f);
+  EXPECT_NEAR(f.rg, 3.0f, 1e-3f);
+  EXPECT_NEAR(f.volume, 4.0f, 1e-3f);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(f.tau[i], 5.0f + i, 1e-3f);
+  EXPECT_NEAR(f.intrinsic_viscosity, 10.0f, 1e-3f);  // row 10
+  EXPECT_NEAR(f.s, 11.0f, 1e-3f);                    // row 11
+
+  // The log shows the degree-1 intercepts: for row 1 the line through
+  // 1 + x/10 + x^2/20 at these sigmas crosses 0 at 1 - 0.05*(x1*x2 terms).
+  std::vector<double> xs(sigma.begin(), sigma.end());
+  const std::vector<Real> row1 = t.values[0];
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    sx += xs[k];
+    sy += row1[k];
+    sxx += xs[k] * xs[k];
+    sxy += xs[k] * row1[k];
+  }
+  const double n = xs.size();
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double a0_line = (sy - slope * sx) / n;
+  const std::string log = o.log.str();
+  const auto at = log.find(" Extrapolated values of the properties\n");
+  ASSERT_NE(at, std::string::npos) << log;
+  std::istringstream line(log.substr(at + 39));
+  int count = 0;
+  double first = 0.0;
+  line >> count >> first;
+  EXPECT_EQ(count, 12);
+  EXPECT_NEAR(first, a0_line, 0.01 * std::fabs(a0_line));
+  EXPECT_GT(std::fabs(a0_line - 1.0), 0.1);  // the two degrees really differ here
+
+  const std::string r = report.str();
+  EXPECT_NE(r.find(" FITTING PROPERTY #11 PROPERTY 11"), std::string::npos) << r;
+  const auto block = r.find(" FITTING PROPERTY #11 PROPERTY 11                  \n DEGREE 2");
+  ASSERT_NE(block, std::string::npos) << r;
+  const std::string value_tag = " EXTRAPOLATED VALUE=";
+  const double reported = std::stod(r.substr(r.find(value_tag, block) + value_tag.size(), 11));
+  EXPECT_NEAR(reported, 11.0, 2e-4 * 11.0);
+  EXPECT_NE(r.find("Degree I= 2"), std::string::npos);
+  EXPECT_NE(r.find(" Coef 3 "), std::string::npos);
+}
+
+TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
+  // Two sigmas cannot carry a parabola.
+  const std::vector<Real> sigma{3.0f, 1.5f};
+  const PropertyTable t = quadratic_table(sigma);
+  Settings settings;
+  settings.order = 2;
+  CapturedOutputs o;
+  FinalProperties f;
+  f.dt = 99.0f;
+  extrapolate(settings, sigma, t, f, o.out, nullptr);
+  EXPECT_EQ(f.dt, 0.0f);
+  EXPECT_EQ(f.s, 0.0f);
+  EXPECT_NE(o.console.str().find("EL SISTEMA DE AJUSTE ES INDETERMINADO"), std::string::npos);
+}
+
+TEST(Shellextrap, ReportFileOnlyInInternalMode) {
+  testing::ScratchDir dir;
+  ShellStore store;
+  store.sigma = {4.0f, 3.0f, 2.0f};
+  const PropertyTable t = quadratic_table(store.sigma);
+  CaseSettings c;
+  c.base = "lysozyme";
+  for (bool internal : {false, true}) {
+    SCOPED_TRACE(internal ? "internal" : "public");
+    Settings settings;
+    settings.internal = internal;
+    CapturedOutputs o;
+    FinalProperties f;
+    shellextrap(settings, c, store, t, f, o.out);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "lysozyme.ext"), internal);
+    EXPECT_EQ(o.res.str().find("  Degree of shell-model extrapolations:  1\n\n") !=
+                  std::string::npos,
+              internal);
+    if (internal) {
+      EXPECT_NE(o.console.str().find(" Open file for reporting shell extrapolations :lysozyme.ext"
+                                     "                  \n Extrapolation with degree: 1\n"),
+                std::string::npos)
+          << o.console.str();
+      const std::string ext = testing::read_file(dir.path() / "lysozyme.ext");
+      EXPECT_NE(ext.find("FITTING DATA TO POLYNOMIAL OF DEGREE 1"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mortavel

@@ -1,0 +1,258 @@
+// The shell-size lines, the sigma series, the stored shells, the fatal
+// conditions of the step and the surface analysis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/run_stop.hpp"
+#include "records/line_source.hpp"
+#include "shell/filling_model.hpp"
+#include "shell/shell_models.hpp"
+#include "shell/surface.hpp"
+#include "shell_fixtures.hpp"
+
+namespace mortavel {
+namespace {
+
+using testing::CapturedOutputs;
+
+struct StepRun {
+  Settings settings;
+  CaseSettings c;
+  ShellStore store;
+  FillingModel fill;
+  BeadModel beads;
+  CapturedOutputs o;
+  std::istringstream text;
+  records::LineSource data;
+  explicit StepRun(const std::string& lines) : text(lines), data(text, "mortavel.dat") {
+    c.title = "sphere              ";
+    c.aer = 1.0f;
+  }
+  void shellmodels(const PrimaryModel& m, std::ostream* coords = nullptr) {
+    mortavel::shellmodels(settings, c, data, m, store, fill, beads, o.out, coords);
+  }
+};
+
+PrimaryModel small_sphere() { return testing::voxel_sphere(8.0, 1.0); }
+
+struct SeriesCase {
+  const char* name;
+  int nsigma;
+  Real sigmamin, sigmamax;
+  std::vector<Real> want;
+};
+
+TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
+  const SeriesCase cases[] = {
+      {"five between 2 and 4", 5, 2.0f, 4.0f, {4.0f, 3.5f, 3.0f, 2.5f, 2.0f}},
+      {"two give the bounds exactly", 2, 1.3f, 2.7f, {2.7f, 1.3f}},
+      {"seven, uneven step", 7, 1.1f, 2.9f, {2.9f, 2.6f, 2.3f, 2.0f, 1.7f, 1.4f, 1.1f}},
+      {"equal bounds", 3, 1.5f, 1.5f, {1.5f, 1.5f, 1.5f}},
+  };
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Real> s = sigma_series(c.nsigma, c.sigmamin, c.sigmamax);
+    ASSERT_EQ(s.size(), c.want.size());
+    EXPECT_EQ(s.front(), c.sigmamax);
+    EXPECT_EQ(s.back(), c.sigmamin);
+    for (std::size_t k = 0; k < s.size(); ++k) EXPECT_FLOAT_EQ(s[k], c.want[k]);
+  }
+}
+
+TEST(ShellModels, BuildsAndStoresOneShellPerSigma) {
+  StepRun run("5\n2.0\n4.0\n293.\n");
+  const PrimaryModel sphere = small_sphere();
+  run.shellmodels(sphere);
+  EXPECT_EQ(run.c.nsigma, 5);
+  EXPECT_EQ(run.c.sigmamin, 2.0f);
+  EXPECT_EQ(run.c.sigmamax, 4.0f);
+  ASSERT_EQ(run.store.sigma, (std::vector<Real>{4.0f, 3.5f, 3.0f, 2.5f, 2.0f}));
+  ASSERT_EQ(run.store.shells.size(), 5u);
+  // The step reads lines 5-7 only: the temperature line is next.
+  EXPECT_EQ(run.data.next_line().value_or(""), "293.");
+
+  const PrimaryIndex index(sphere);
+  for (std::size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const Shell& s = run.store.shells[k];
+    FillingModel fill;
+    BeadModel beads;
+    CapturedOutputs o;
+    const int n = roughshell(run.store.sigma[k], 2000, index, fill, beads, o.out);
+    EXPECT_EQ(s.sigma, run.store.sigma[k]);
+    EXPECT_EQ(s.size(), n);
+    EXPECT_EQ(s.x, beads.x);
+    EXPECT_EQ(s.z, beads.z);
+    EXPECT_EQ(s.rg, fill.rg);
+    EXPECT_EQ(s.volume, fill.volume);
+    for (Real r : s.r) ASSERT_EQ(r, s.sigma);
+  }
+  // The bead and filling models are left with the smallest sigma.
+  EXPECT_EQ(run.beads.x, run.store.shells.back().x);
+  EXPECT_EQ(run.beads.unit_cm, 1.0e-8f);
+  EXPECT_EQ(run.fill.r.front(), 2.0f);
+  EXPECT_FALSE(run.store.surface.has_value());
+
+  const std::string log = run.o.log.str();
+  EXPECT_NE(log.find(" True extrapolation.\n Number of points (values of SIGMA):  5\n"),
+            std::string::npos);
+  EXPECT_NE(log.find(" Minibeads radius (Angstroms) between: 2.00 and 4.00\n"), std::string::npos);
+  EXPECT_NE(log.find("    Generated filled model with"), std::string::npos);
+  EXPECT_EQ(run.o.console.str().find("Building shell"), std::string::npos);  // public mode
+}
+
+TEST(ShellModels, InternalModeWritesEveryShellToShellcoords) {
+  StepRun run("2\n2.5\n3.5\n");
+  run.settings.internal = true;
+  std::ostringstream coords;
+  run.shellmodels(small_sphere(), &coords);
+  std::istringstream lines(coords.str());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_NE(line.find("   !Number of shells"), std::string::npos);
+  EXPECT_EQ(std::stoi(line), 2);
+  for (const Shell& s : run.store.shells) {
+    std::getline(lines, line);
+    EXPECT_EQ(std::stoi(line), s.size());
+    EXPECT_NE(line.find(" ! N,sigma,Rg,Vol"), std::string::npos);
+    for (int i = 0; i < s.size(); ++i) {
+      ASSERT_TRUE(std::getline(lines, line));
+      std::istringstream v(line);
+      float x, y, z, r;
+      v >> x >> y >> z >> r;
+      EXPECT_FLOAT_EQ(x, s.x[i]);
+      EXPECT_FLOAT_EQ(r, s.sigma);
+    }
+  }
+  EXPECT_FALSE(std::getline(lines, line));
+  EXPECT_NE(run.o.console.str().find(" Building shell  2 for sigma =  2.50\n"), std::string::npos);
+}
+
+struct StopCase {
+  const char* name;
+  std::string data;
+  int nmx;
+  std::string console;  // a fragment the console must show
+  std::string log;      // a fragment the log must show ("" for none)
+};
+
+TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
+  const StopCase cases[] = {
+      {"NSIGMA 1", "1\n", 2000,
+       "  *** SORRY !!! Estimated extrapolation not implemented\n     as yet in this version\n",
+       ""},
+      {"NSIGMA 0", "0\n", 2000, "  *** ERROR: Unvalid NSIGMA=           0\n", ""},
+      {"NSIGMA -2", "-2\n", 2000, "  *** ERROR: Unvalid NSIGMA=          -2\n", ""},
+      {"NSIGMA above 50", "51\n1.\n2.\n", 2000,
+       " *** ERROR: NSIGMA=    51 is more than the 50 shell models a case can hold\n"
+       "    mortavel.dat, line     1\n",
+       " *** ERROR: NSIGMA="},
+      {"SIGMAMIN zero", "3\n0.\n2.\n", 2000,
+       " *** ERROR: SIGMAMIN (", "must be a positive radius"},
+      {"SIGMAMIN above SIGMAMAX", "3\n\n4.0\n2.0\n", 2000,
+       " *** ERROR: SIGMAMIN (   4.000) is greater than SIGMAMAX (   2.000)\n"
+       "    mortavel.dat, line     3: SIGMAMIN, the smaller radius, comes first\n",
+       "is greater than SIGMAMAX"},
+      {"empty shell", "2\n4.\n30.\n", 2000,
+       "    FOR SIGMA=  30.00\n    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE THE PARTICLE\n"
+       "    SIGMAMAX (largest shell minibead radius) must be decreased\n",
+       "NO MINIBEAD"},
+      {"shell above NMX", "2\n1.0\n3.0\n", 100,
+       "    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER THAN PROGRAM DIMENSION=   100\n"
+       "    SIGMAMIN (lowest shell minibead radius) must be increased\n",
+       "    Generated shell  model with    -1 minibeads\n"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepRun run(c.data);
+    run.c.nmx = c.nmx;
+    EXPECT_THROW(run.shellmodels(small_sphere()), RunStop);
+    EXPECT_NE(run.o.console.str().find(c.console), std::string::npos) << run.o.console.str();
+    if (!c.log.empty()) {
+      EXPECT_NE(run.o.log.str().find(c.log), std::string::npos) << run.o.log.str();
+    }
+  }
+}
+
+TEST(ShellModels, SurfaceIsMeasuredOnlyWithInterThree) {
+  struct Row {
+    const char* name;
+    int inter;
+    float factorr;
+    bool measured;
+    bool factor_q;
+  };
+  const Row rows[] = {
+      {"INTER 1 leaves FACTORR", 1, -1.0f, false, false},
+      {"INTER 3, FACTORR 0: summary only", 3, 0.0f, true, false},
+      {"INTER 3, FACTORR -1: Factor Q", 3, -1.0f, true, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    StepRun run("2\n2.0\n3.0\n");
+    run.settings.inter = r.inter;
+    run.c.factorr = r.factorr;
+    run.shellmodels(small_sphere());
+    ASSERT_EQ(run.store.surface.has_value(), r.measured);
+    if (!r.measured) {
+      EXPECT_EQ(run.c.factorr, r.factorr);
+      continue;
+    }
+    const SurfaceAnalysis& s = *run.store.surface;
+    const Shell& last = run.store.shells.back();
+    EXPECT_NEAR(s.surface, s.neff * 16.0f, 1e-3f * s.surface);  // (2 sigma)^2 = 16
+    EXPECT_NEAR(s.ratio_nf, std::pow(s.neff, 1.5f) / run.fill.size(), 1e-5f * s.ratio_nf);
+    EXPECT_NEAR(s.ratio_sv, std::pow(s.surface, 1.5f) / run.fill.volume, 1e-5f * s.ratio_sv);
+    EXPECT_GT(s.neff, 0.0f);
+    EXPECT_LT(s.neff, static_cast<Real>(last.size()));
+    if (r.factor_q) {
+      EXPECT_FLOAT_EQ(run.c.factorr, 0.782f + 0.06363f * s.ratio_nf);
+    } else {
+      EXPECT_EQ(run.c.factorr, r.factorr);
+    }
+    // The summary line starts with the title and AER.
+    EXPECT_NE(run.o.log.str().find("sphere                 1.00   2.00"), std::string::npos)
+        << run.o.log.str();
+  }
+}
+
+TEST(Surface, MinibeadCountsByItsMissingShareOfTwelveNeighbours) {
+  // A minibead at the origin with its 12 close-packed neighbours at 2 sigma
+  // (the cuboctahedron of the face-centred cubic lattice), less three of them.
+  const Real sigma = 1.5f;
+  const Real h = 2.0f * sigma / std::sqrt(2.0f);
+  Shell shell;
+  shell.sigma = sigma;
+  auto add = [&](Real x, Real y, Real z) {
+    shell.x.push_back(x);
+    shell.y.push_back(y);
+    shell.z.push_back(z);
+    shell.r.push_back(sigma);
+  };
+  add(0, 0, 0);
+  for (int s1 : {-1, 1})
+    for (int s2 : {-1, 1}) {
+      add(s1 * h, s2 * h, 0);
+      add(s1 * h, 0, s2 * h);
+      add(0, s1 * h, s2 * h);
+    }
+  std::vector<int> n = touching_neighbours(shell);
+  EXPECT_EQ(n[0], 12);
+  // Drop three neighbours: the centre keeps 9, and adds 0.25 to Neff.
+  for (int k = 0; k < 3; ++k) {
+    shell.x.pop_back();
+    shell.y.pop_back();
+    shell.z.pop_back();
+    shell.r.pop_back();
+  }
+  n = touching_neighbours(shell);
+  EXPECT_EQ(n[0], 9);
+  EXPECT_DOUBLE_EQ((12.0 - n[0]) / 12.0, 0.25);
+}
+
+}  // namespace
+}  // namespace mortavel
