@@ -189,6 +189,13 @@ TEST(ToPhysical, SphereGivesTheClassicalValues) {
     EXPECT_NEAR(p.intrinsic_viscosity, row.want_eta, 2e-6 * row.want_eta);
     EXPECT_NEAR(p.s, row.want_s, 2e-6 * std::abs(row.want_s));
   }
+  // M = 0 is a known mass: [eta] is divided by it (and is infinite), s is 0.
+  PhysicalConstants zero_mass;
+  zero_mass.mw = 0.0f;
+  zero_mass.buoyancy = 0.25f;
+  to_physical(zero_mass, res);
+  EXPECT_TRUE(std::isinf(res.phys.intrinsic_viscosity));
+  EXPECT_EQ(res.phys.s, 0.0f);
 }
 
 }  // namespace

@@ -83,5 +83,58 @@ TEST(Viscos, CentreOfSymmetryIsTheViscosityCentre) {
   EXPECT_TRUE(cap.console.str().empty());
 }
 
+// The viscosity expression with the coordinates taken about `o`, summed the
+// slow way over every ordered pair of beads.
+double vis_about(const PackedSupermatrix& a, const BeadModel& b, const double o[3]) {
+  double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+  for (int i = 0; i < b.size(); ++i)
+    for (int j = 0; j < b.size(); ++j) {
+      Mat3 c{};
+      a.get_block(i, j, c);
+      const double xi[3] = {b.x[i] - o[0], b.y[i] - o[1], b.z[i] - o[2]};
+      const double xj[3] = {b.x[j] - o[0], b.y[j] - o[1], b.z[j] - o[2]};
+      for (int k = 0; k < 3; ++k) {
+        a0 += xi[k] * c[idx3(k, k)] * xj[k];
+        for (int l = 0; l < 3; ++l) {
+          if (l == k) continue;
+          a1 += xi[k] * c[idx3(l, k)] * xj[l];
+          a2 += xi[k] * c[idx3(k, l)] * xj[l];
+          a3 += xi[k] * c[idx3(l, l)] * xj[k];
+        }
+      }
+    }
+  return (a0 / 15 + a1 / 20 - a2 / 30 + a3 / 20) * 18.84954;
+}
+
+TEST(Viscos, TheViscosityCentreMakesTheExpressionStationary) {
+  // A model without symmetry, so the friction blocks are far from symmetric.
+  BeadModel beads = testing::irregular_model(16);
+  Captured cap;
+  PackedSupermatrix a;
+  SolverState state;
+  HydroResult res;
+  cmvrg(0, 0, beads, res, cap.out);
+  supmat(a, 1, beads, cap.out);
+  ASSERT_TRUE(invsto_d(a, state));
+  viscos(0, 0, a, beads, res, cap.out);
+
+  const double rv[3] = {res.viscosity_centre[0], res.viscosity_centre[1], res.viscosity_centre[2]};
+  const double at_centre = vis_about(a, beads, rv);
+  EXPECT_NEAR(res.vis, at_centre, 1e-6 * at_centre);
+  // The expression is quadratic in the origin: a central difference is its
+  // exact gradient, which must vanish at the centre. Compare it with the
+  // change over one step, which is of second order.
+  const double h = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    double plus[3] = {rv[0], rv[1], rv[2]}, minus[3] = {rv[0], rv[1], rv[2]};
+    plus[k] += h;
+    minus[k] -= h;
+    const double fp = vis_about(a, beads, plus), fm = vis_about(a, beads, minus);
+    const double curvature = std::abs(fp + fm - 2 * at_centre);
+    EXPECT_GT(curvature, 1e-3 * at_centre) << "axis " << k;
+    EXPECT_LT(std::abs(fp - fm), 1e-4 * curvature) << "axis " << k;
+  }
+}
+
 }  // namespace
 }  // namespace mortavel
