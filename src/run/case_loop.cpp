@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/case_settings.hpp"
+#include "core/constants.hpp"
 #include "core/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "records/free_output.hpp"
@@ -12,10 +13,23 @@
 #include "records/line_source.hpp"
 #include "records/outputs.hpp"
 #include "report/res_header.hpp"
-#include "run/pending_steps.hpp"
 #include "run/read_case.hpp"
+#include "props/nonhyd.hpp"
+#include "props/nonhyd_result.hpp"
+#include "props/random_state.hpp"
+#include "report/diffusion_report.hpp"
+#include "report/final_results.hpp"
+#include "report/sol_file.hpp"
+#include "shell/extrapolation.hpp"
+#include "shell/shell_calc.hpp"
+#include "shell/shell_models.hpp"
 #include "shell/shell_store.hpp"
 #include "solver/bead_model.hpp"
+#include "solver/beadhyd.hpp"
+#include "solver/supermatrix.hpp"
+#include "solver/vanto.hpp"
+#include "structure/bead_file.hpp"
+#include "visual/visual_models.hpp"
 #include "structure/pdb_reader.hpp"
 #include "structure/pixbit.hpp"
 #include "structure/primary_model.hpp"
@@ -39,10 +53,16 @@ std::string main_data_file_name(int imode) {
 
 namespace {
 
-// What survives from one case to the next.
+// What survives from one case to the next: the summary file, the numbering of
+// the PDB-reading logs, the random generator, the solver's state and its
+// supermatrix storage (allocated once, reused by every solver call).
 struct Run {
   std::ofstream summary;
   PdbLog pdblog;
+  RandomState rng;
+  SolverState solver;
+  PackedSupermatrix supermatrix;
+  std::ofstream shellcoords;  // internal working mode only
 };
 
 // Everything one case reads and computes; the next case starts afresh.
@@ -54,6 +74,11 @@ struct Case {
   BeadModel beads;
   ShellStore shells;
   FillingModel filling;
+  PropertyTable table;
+  HydroResult hydro;
+  FinalProperties final_props;
+  NonHydResult nonhyd;
+  bool tensors_physical = false;
 };
 
 // Seconds since local midnight, to the millisecond.
@@ -67,22 +92,25 @@ double seconds_of_day() {
 }
 
 // One case from its header to its closing. Returns false at the '*' line.
-bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k) {
+bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k,
+              std::istream& operator_in, bool interactive) {
   CaseSettings& c = k.settings;
   records::Outputs& out = k.out;
-  c.factort = s.factort;  // every case starts from the start-up values
+  // Every case starts from the start-up values, whatever the shell loop of
+  // the previous case did to them.
+  c.factort = s.factort;
   c.factorr = s.factorr;
   c.factorv = s.factorv;
   c.ip = s.ip;
 
   if (!readcase(s, data, c, k.files, out)) return false;
   resheader(s, c, out);
-  c.nmx = s.inter == 3 ? 20000 : 2000;
+  c.nmx = s.inter == 3 ? constants::nmx_double_sum : constants::nmx_direct;
 
   if (s.imode == 34) {
     pixmodel(s, c, k.primary, run.pdblog, out);
   } else if (s.imode == 11) {
-    pending::beadread(s, c, k.beads, out);
+    beadread(CaseSettings::trimmed(c.filestruct), k.beads, out);
   }
 
   if (s.imode != 11) {
@@ -91,7 +119,15 @@ bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k) {
                          " *** ERROR: the primary model has no spheres: no shell model can be built\n");
       throw RunStop("empty primary model");
     }
-    pending::shellmodels(s, c, data, k.primary, k.shells, k.filling, k.beads, out);
+    std::ostream* shellcoords = nullptr;
+    if (s.internal) {
+      run.shellcoords.close();
+      run.shellcoords.clear();
+      run.shellcoords.open("shellcoords.txt", std::ios::trunc);
+      shellcoords = &run.shellcoords;
+    }
+    shellmodels(s, c, data, k.primary, k.shells, k.filling, k.beads, out, shellcoords);
+    if (shellcoords) shellcoords->flush();
   }
 
   tempvisc(data, c, out);
@@ -102,15 +138,32 @@ bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k) {
   }
 
   const double start = seconds_of_day();
-  pending::hydrodynamics(s, c, k.beads, k.shells, out);
-  if (s.imode != 25) pending::nonhyd(s, c, data, out);
-  pending::diffrep(s, c, data, out);
+  if (s.imode == 11) {
+    beadhyd(s, c, k.beads, run.supermatrix, run.solver, k.hydro, k.final_props, out);
+  } else {
+    shellcalc(s, c, k.shells, k.beads, run.supermatrix, run.solver, k.hydro, k.table, out);
+    shellextrap(s, c, k.shells, k.table, k.final_props, out);
+  }
+  finalres(s, c, k.final_props, out);
+  if (s.imode != 25) {
+    nonhyd(s, data, k.beads, k.primary, k.filling, k.hydro, run.rng, k.nonhyd, out);
+  }
+  diffrep(s, c, data, k.hydro, k.final_props, k.beads.unit_cm, k.tensors_physical, out);
 
   double elapsed = seconds_of_day() - start;
   if (elapsed < 0) elapsed += 86400.0;
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
-  // Closing: the files of the case close when the case is destroyed.
+  if (s.imode != 25) {
+    solfile(c, k.final_props, k.hydro, k.tensors_physical, k.beads.unit_cm, k.nonhyd, run.summary,
+            out);
+  }
+  if (s.imode == 11 || s.imode == 41) {
+    visual::visualbeadmodels(s, c, k.beads, k.filling, 0, out, operator_in, interactive);
+  } else {
+    visual::visualshellmodels(s, c, k.beads, k.filling, k.primary, out, operator_in, interactive);
+  }
+  // The case's files close when the case is destroyed.
   return true;
 }
 
@@ -118,8 +171,6 @@ bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k) {
 
 int run_program(const Settings& s, std::ostream& console, std::istream& operator_in,
                 bool interactive) {
-  (void)operator_in;
-  (void)interactive;
   const std::string data_name = main_data_file_name(s.imode);
   if (data_name.empty()) {
     console << records::free_line({"*** ERROR: INVALID IMODE=", s.imode});
@@ -141,7 +192,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     for (;;) {
       current = std::make_unique<Case>();
       current->out.console = &console;
-      if (!run_case(s, run, data, *current)) break;
+      if (!run_case(s, run, data, *current, operator_in, interactive)) break;
       current.reset();
     }
   } catch (const records::InputError& e) {
