@@ -282,17 +282,18 @@ std::string right(const std::string& s, int width) {
 // |x| with `decimals` digits after the point, correctly rounded (ties to even,
 // on the exact binary value, as the classic compilers do).
 std::string fixed_digits(double a, int decimals) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
+  std::string buf(std::size_t(decimals) + 330, '\0');  // 309 integer digits at most
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, decimals);
+  buf.resize(std::size_t(r.ptr - buf.data()));
+  return buf;
 }
 
 // |x| > 0 rounded to `digits` significant digits: the digits and the exponent
 // e such that |x| = 0.DDD... * 10^e.
 void significant(double a, int digits, std::string& mantissa, int& e) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1);
-  std::string s(buf, r.ptr);  // d.ddde+xx
+  std::string s(std::size_t(digits) + 16, '\0');
+  auto r = std::to_chars(s.data(), s.data() + s.size(), a, std::chars_format::scientific, digits - 1);
+  s.resize(std::size_t(r.ptr - s.data()));  // d.ddde+xx
   const auto epos = s.find('e');
   mantissa.clear();
   for (std::size_t i = 0; i < epos; ++i) {

@@ -10,6 +10,28 @@
 // new line. Output stops at the first data field for which no value is left.
 // A value that does not fit its field fills the field with asterisks.
 //
+// The classic details, kept on purpose:
+//   - numbers are rounded to nearest on their exact binary value, ties to
+//     even ("0.125" in F5.2 is " 0.12", 9.005 in F10.2 is "     -9.01" since
+//     the stored 9.005 lies just above the tie); NaN and infinities are asterisks;
+//   - a negative value that rounds to zero keeps its sign, and so does a
+//     negative zero: -0.001 in F6.2 is " -0.00";
+//   - the leading "0" before the point is dropped only when the width needs it
+//     (-0.5 in E10.4 is "-.5000E+00");
+//   - Ew.d: 0.ddddE+xx under 0P; under kP (0 < k < d+2) k digits before the
+//     point and d-k+1 after; an exponent of three digits drops the E
+//     ("0.150+121"); an F field under kP shows the value times 10^k;
+//   - Gw.d: when the value rounded to d significant digits has i = 0..d
+//     integer digits, F(w-4).(d-i) and 4 blanks (scale factor ignored); zero
+//     as F(w-4).(d-1) and 4 blanks; otherwise Ew.d under the scale factor;
+//   - Aw cuts the text to w characters or pads it with blanks on the right;
+//   - nX only moves on: blanks at the very end of a line are not written;
+//   - reversion starts a new line, goes back to the last top-level group with
+//     its repeat count, and keeps the scale factor in force.
+// Also accepted: Iw.m, Ew.dEe and Gw.dEe, TRn, ':' (stop here when no value
+// is left), kP written straight before a field (1PE11.3), and / or : without
+// commas around them.
+//
 // Layouts are parsed once and kept in a cache, so that code can carry each
 // layout verbatim where it is used.
 #pragma once
@@ -44,6 +66,8 @@ std::string format(std::string_view layout, std::span<const Value> values);
 std::string format(std::string_view layout, std::initializer_list<Value> values = {});
 
 // Formats one value with one edit descriptor such as "F8.3" or "1P,E11.3".
+// An integer may go to an F, E or G field; a real in an I field, a number in
+// an A field or text in a numeric field is a LayoutError.
 std::string format_value(std::string_view edit, const Value& value);
 
 }  // namespace mortavel::records
