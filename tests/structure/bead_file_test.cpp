@@ -1,0 +1,167 @@
+// The bead-model file reader: layout, limits and bad lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/run_stop.hpp"
+#include "records/input_error.hpp"
+#include "structure/bead_file.hpp"
+
+namespace mortavel {
+namespace {
+
+struct Captured {
+  std::ostringstream console, log, res;
+  records::Outputs out{&console, &log, &res};
+};
+
+BeadModel read(const std::string& text, Captured& cap) {
+  std::istringstream in(text);
+  BeadModel beads;
+  beadread(in, "beads.txt", beads, cap.out);
+  return beads;
+}
+
+TEST(BeadRead, ABeadMayGoOnOverSeveralLines) {
+  const std::string one_line =
+      "1.0E-08\n"
+      "     3\n"
+      "1.0 2.0 3.0 0.5\n"
+      "4.0 5.0 6.0 0.7\n"
+      "-7.5,8,9.25,1.1\n";
+  const std::string split =
+      "1.0E-08   unit: angstrom\n"
+      "     3\n"
+      "1.0 2.0 3.0 0.5 and a comment\n"
+      "4.0, 5.0\n"
+      "\n"
+      "6.0 0.7\n"
+      "-7.5\n8\n9.25\n1.1\n"
+      "whatever follows the last bead is not read\n";
+  Captured c1, c2;
+  const BeadModel a = read(one_line, c1);
+  const BeadModel b = read(split, c2);
+  ASSERT_EQ(a.size(), 3);
+  ASSERT_EQ(b.size(), 3);
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+  EXPECT_EQ(a.z, b.z);
+  EXPECT_EQ(a.r, b.r);
+  EXPECT_EQ(b.x[2], -7.5f);
+  EXPECT_EQ(b.z[2], 9.25f);
+  EXPECT_EQ(b.r[1], 0.7f);
+  EXPECT_EQ(b.unit_cm, 1.0e-8f);
+  EXPECT_EQ(c1.console.str(), c2.console.str());
+}
+
+TEST(BeadRead, EchoesTheFirstAndLastBeads) {
+  Captured cap;
+  read("1.0E-08\n     1\n1.0 2.0 3.0 0.5\n", cap);
+  const std::string want =
+      " Number of beads:    1  Unit of length= 1.00E-08\n"
+      " Write coordinates and radii of first and last beads:\n"
+      "     1   1.0000   2.0000   3.0000      0.5000\n"
+      "     1   1.0000   2.0000   3.0000      0.5000\n";
+  EXPECT_EQ(cap.console.str(), want);
+  EXPECT_EQ(cap.log.str(), want);
+  EXPECT_EQ(cap.res.str(), "");
+}
+
+std::string beads_text(const std::string& count_line, int n) {
+  std::string text = "1.0E-07\n" + count_line + "\n";
+  for (int i = 0; i < n; ++i) text += std::to_string(3 * i) + ". 0 0 1.5\n";
+  return text;
+}
+
+TEST(BeadRead, CountIsTakenFromColumnsOneToSix) {
+  Captured cap;
+  EXPECT_EQ(read(beads_text("    12", 12), cap).size(), 12);
+  EXPECT_EQ(read(beads_text("    12   99", 12), cap).size(), 12);  // column 7 on is ignored
+  // The same digits in columns 7-8 leave the field blank: no beads.
+  Captured none;
+  EXPECT_THROW(read(beads_text("      12", 12), none), RunStop);
+  EXPECT_NE(none.console.str().find("the number of beads (columns 1-6 of line 2) must be at least 1"),
+            std::string::npos)
+      << none.console.str();
+  EXPECT_EQ(none.console.str(), none.log.str());
+}
+
+TEST(BeadRead, RefusesMoreBeadsThanABeadModelHolds) {
+  Captured ok;
+  EXPECT_EQ(read(beads_text(" 20000", 20000), ok).size(), 20000);
+  // Only the count line: the refusal must come before any bead is read.
+  const std::string counts[] = {" 20001", "999999"};
+  for (const auto& count : counts) {
+    SCOPED_TRACE(count);
+    Captured cap;
+    EXPECT_THROW(read("1.0E-08\n" + count + "\n", cap), RunStop);
+    const std::string said = cap.console.str();
+    EXPECT_NE(said.find("the bead file beads.txt gives"), std::string::npos) << said;
+    EXPECT_NE(said.find("a bead model holds at most 20000 beads"), std::string::npos) << said;
+    EXPECT_EQ(said, cap.log.str());
+  }
+}
+
+TEST(BeadRead, BadLinesNameTheFileAndLine) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* where;
+    const char* what;
+  } rows[] = {
+      {"letter in a coordinate", "1.0E-08\n     2\n1 2 3 0.5\n1.0 2.0 abc 0.5\n", "beads.txt:4:",
+       "bead 2"},
+      {"letter in the unit", "one\n     1\n1 2 3 0.5\n", "beads.txt:1:", "unit of length"},
+      {"letter in the count", "1.0E-08\n    1x\n1 2 3 0.5\n", "beads.txt:2:", "number of beads"},
+      {"bead cut short by the end of the file", "1.0E-08\n     2\n1 2 3 0.5\n1 2\n",
+       "beads.txt:5:", "bead 2"},
+      {"zero radius", "1.0E-08\n     2\n1 2 3 0.5\n4 5 6 0\n", "beads.txt:4:",
+       "radius must be positive"},
+      {"negative radius", "1.0E-08\n     1\n1 2 3\n-0.5\n", "beads.txt:4:",
+       "radius must be positive"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Captured cap;
+    try {
+      read(row.text, cap);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      const std::string msg = e.what();
+      EXPECT_EQ(msg.rfind(row.where, 0), 0u) << msg;
+      EXPECT_NE(msg.find(row.what), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST(BeadRead, OpensTheNamedFile) {
+  const auto dir = std::filesystem::temp_directory_path() / "mortavel_bead_file_test";
+  std::filesystem::create_directories(dir);
+  const std::string name = (dir / "model.bea").string();
+  {
+    std::ofstream f(name);
+    f << "1.0E-08\n     2\n0 0 0 1\n3 0 0 1\n";
+  }
+  Captured cap;
+  BeadModel beads;
+  beadread(name, beads, cap.out);
+  EXPECT_EQ(beads.size(), 2);
+  const std::string a30 = (name + std::string(30, ' ')).substr(0, 30);  // A30
+  EXPECT_EQ(cap.console.str().rfind("\n Reading VANTO (beads) file: " + a30 + "\n", 0), 0u)
+      << cap.console.str();
+
+  const std::string missing = (dir / "absent.bea").string();
+  try {
+    beadread(missing, beads, cap.out);
+    ADD_FAILURE() << "no error";
+  } catch (const records::InputError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mortavel
