@@ -12,7 +12,7 @@
 //
 // The classic details, kept on purpose:
 //   - numbers are rounded to nearest on their exact binary value, ties to
-//     even ("0.125" in F5.2 is " 0.12", 9.005 in F10.2 is "     -9.01" since
+//     even ("0.125" in F5.2 is " 0.12", -9.005 in F10.2 is "     -9.01" since
 //     the stored 9.005 lies just above the tie); NaN and infinities are asterisks;
 //   - a negative value that rounds to zero keeps its sign, and so does a
 //     negative zero: -0.001 in F6.2 is " -0.00";
