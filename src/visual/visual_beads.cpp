@@ -206,7 +206,7 @@ constexpr std::array<DisplayType, 6> display_types = {{
 
 void report_output_name(const std::string& file_name, records::Outputs& out) {
   records::emit(out, records::Console | records::Log, "('   * Output file will be :',A30)", {file_name});
-  records::emit(out, records::Log, "('     on output unit',I2)", {output_channel});
+  records::emit(out, records::Log, "('   * Output unit :',I2)", {output_channel});
 }
 
 }  // namespace

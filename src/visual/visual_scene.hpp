@@ -19,7 +19,7 @@ constexpr int colour_ordinary_bead = 3;  // yellow
 constexpr int colour_extra_bead = 4;     // blue, extra beads of a subunit model
 constexpr int colour_count = 7;
 
-// The unit of the VRML and pseudo-PDB files, as the reader's messages call it.
+// Output unit of the visual files, as the log names it.
 constexpr int output_channel = 14;
 
 struct VisualScene {

@@ -215,7 +215,7 @@ TEST(Buildvisual, PseudoPdbWarnsOnceAboutUnequalBeads) {
     EXPECT_EQ(c.log.str(),
               "  * Type of graphics file: Pseudo-PDB\n"
               "   * Output file will be :m-she.bea                     \n"
-              "     on output unit14\n"
+              "   * Output unit :14\n"
               " Visualization file has been generated:m-she.bea                     \n");
   }
 }
@@ -285,7 +285,7 @@ TEST(Buildvisual, DisplayTypesTwoToFiveAreNamedOnly) {
     const std::string name = visual_file_name(row.name, "");
     EXPECT_EQ(c.console.str(), "   * Output file will be :" + name + "\n");
     EXPECT_EQ(c.log.str(), std::string(row.type_line) + "\n   * Output file will be :" + name +
-                               "\n     on output unit14\n Visualization file has been generated:" +
+                               "\n   * Output unit :14\n Visualization file has been generated:" +
                                name + "\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }

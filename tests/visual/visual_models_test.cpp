@@ -87,11 +87,11 @@ TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
             " Generating pseudo-PDB file for shell model\n"
             "  * Type of graphics file: Pseudo-PDB\n"
             "   * Output file will be :case1-she.bea                 \n"
-            "     on output unit14\n"
+            "   * Output unit :14\n"
             " Visualization file has been generated:case1-she.bea                 \n"
             " Generating static VRML  file for shell model\n"
             "   * Output file will be :case1-she.vrml                \n"
-            "     on output unit14\n"
+            "   * Output unit :14\n"
             " Visualization file has been generated:case1-she.vrml                \n");
   EXPECT_EQ(c.console.str(),
             " Generating pseudo-PDB file for shell model\n"
