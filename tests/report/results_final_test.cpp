@@ -1,0 +1,119 @@
+// FINALRES: the results block and its notes, exact text.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "report/final_results.hpp"
+
+namespace mortavel {
+namespace {
+
+struct Captured {
+  std::ostringstream console, log, res;
+  records::Outputs out{&console, &log, &res};
+};
+
+FinalProperties sample_properties() {
+  FinalProperties p;
+  p.dt = 5.0e-7f;
+  p.dr = 1.25e6f;
+  p.rg = 1.5e-7f;
+  p.volume = 2.0e-20f;
+  p.tau = {1e-7f, 2e-7f, 4e-7f, 5e-7f, 8e-7f};
+  p.s = 2.5f;
+  p.intrinsic_viscosity = 3.3f;
+  return p;
+}
+
+CaseSettings sample_case() {
+  CaseSettings c;
+  c.t = 293.0f;
+  c.eta = 0.01f;
+  return c;
+}
+
+const std::string block_top =
+    "   Translational diffusion coefficient:  5.000E-07 cm2/s\n"
+    "         Stokes (translational) radius:  4.292E-07 cm \n"
+    "                    Radius of gyration:  1.500E-07 cm \n"
+    "                                Volume:  2.000E-20 cm3\n"
+    "      Rotational diffusion coefficient:  1.250E+06 s-1\n"
+    "                   Relaxation time (1):  1.000E-07 s\n"
+    "                   Relaxation time (2):  2.000E-07 s\n"
+    "                   Relaxation time (3):  4.000E-07 s\n"
+    "                   Relaxation time (4):  5.000E-07 s\n"
+    "                   Relaxation time (5):  8.000E-07 s\n"
+    "   Harm. mean relax.(correlation) time:  2.410E-07 s\n";
+const std::string sedimentation =
+    "             Sedimentation coefficient:  2.500E+00 svedberg\n";
+const std::string log_end = "\n End of hydrodynamic calculations\n";
+
+TEST(Finalres, ResultsBlock) {
+  const struct {
+    const char* name;
+    int imode, inter;
+    std::string block;
+  } rows[] = {
+      {"bead model", 11, 1,
+       block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation},
+      {"PIXBIT shells", 34, 1,
+       block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation},
+      {"iterative method", 34, 4,
+       block_top + "                   Intrinsic viscosity:  Not calc., INTER=4\n" + sedimentation},
+      {"NMR mode", 25, 1, "   Translational diffusion coefficient:  5.000E-07 cm2/s\n\n"},
+      {"NMR mode with double sums", 25, 3, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Settings s;
+    s.imode = row.imode;
+    s.inter = row.inter;
+    Captured cap;
+    finalres(s, sample_case(), sample_properties(), cap.out);
+    EXPECT_EQ(cap.res.str(), row.block);
+    EXPECT_EQ(cap.log.str(), row.block + log_end);
+    EXPECT_EQ(cap.console.str(), "");
+  }
+}
+
+TEST(Finalres, NotesOnAssumedValuesInOrder) {
+  CaseSettings c = sample_case();
+  c.mw_computed = true;
+  c.vbar_computed = true;
+  c.rho_assumed = true;
+  c.t_assumed = true;
+  c.eta_assumed = true;
+  const std::string notes =
+      "      Molecular weight was calculated from the sequence in PDB file\n"
+      "      Partial specific volume was calculated from the sequence in PDB file\n"
+      "      Solution density assumed 1.00 g/cm3 (water, 20C)\n"
+      "      Temperature assumed 293 K\n"
+      "      Solution viscosity assumed 0.01 poise (water, 20C)\n";
+  Settings s;
+  s.imode = 25;
+  s.inter = 3;  // no results lines: the notes alone
+  Captured cap;
+  finalres(s, c, sample_properties(), cap.out);
+  EXPECT_EQ(cap.res.str(), notes);
+  EXPECT_EQ(cap.log.str(), notes + log_end);
+
+  c.mw_computed = c.vbar_computed = c.eta_assumed = false;
+  Captured some;
+  finalres(s, c, sample_properties(), some.out);
+  EXPECT_EQ(some.res.str(),
+            "      Solution density assumed 1.00 g/cm3 (water, 20C)\n"
+            "      Temperature assumed 293 K\n");
+}
+
+TEST(Finalres, DerivedValues) {
+  // k T / (6 pi eta Dt) with k = 1.3805E-16 erg/K: 4.2917E-07 cm.
+  EXPECT_NEAR(stokes_radius_cm(293.0, 0.01, 5.0e-7), 4.29173e-7, 1e-11);
+  const std::array<Real, 5> equal = {3e-8f, 3e-8f, 3e-8f, 3e-8f, 3e-8f};
+  EXPECT_NEAR(harmonic_mean_time(equal), 3e-8, 1e-6 * 3e-8);  // float times
+  // 5 / (1/1 + 1/2 + 1/4 + 1/5 + 1/8) microseconds
+  EXPECT_NEAR(harmonic_mean_time(sample_properties().tau), 5.0 / 2.075e7, 1e-14);
+}
+
+}  // namespace
+}  // namespace mortavel
