@@ -19,10 +19,12 @@ class LineSource {
   // nothing at the end of the input.
   std::optional<std::string> next_line();
   // The next line; at the end of the input throws InputError
-  // "unexpected end of file, expected <what>".
+  // "unexpected end of file, expected <what>", numbered as the missing line.
   std::string require_line(std::string_view what);
 
-  // Fixed-column reads: each consumes exactly one line.
+  // Fixed-column reads: each consumes exactly one line (a blank line reads as
+  // blank text or zero). A bad field reads
+  //   "source:line: columns 1-8 (<what>): expected a real number, found \"abc\"".
   // Text in columns 1..width, padded with blanks.
   std::string read_text(int width, std::string_view what);
   // An integer in columns 1..width (Iw).
@@ -34,7 +36,12 @@ class LineSource {
   // takes values separated by blanks or commas from as many lines as needed and
   // ignores the rest of the last line read. A slash ends the read: the items
   // not yet read keep their values (and the function returns false). Two
-  // commas in a row leave that one item unchanged.
+  // commas in a row (or a comma first) leave that one item unchanged; "r*c"
+  // stands for r copies of c and "r*" for r unchanged items. Reals take no
+  // implied decimals and accept E, D or Q exponents ("1.0D-8"); an integer
+  // item given "2.5" is an error. Errors read
+  //   "source:line: <what>: expected a real number, found \"abc\"" and
+  //   "source:line: unexpected end of file, expected <what>" (the line after the last).
   bool read_free(std::span<double> items, std::string_view what);
   bool read_free(std::span<float> items, std::string_view what);
   bool read_free_int(std::span<long> items, std::string_view what);
