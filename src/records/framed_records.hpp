@@ -18,10 +18,15 @@ class FramedReader {
   FramedReader(std::istream& in, std::string source);
 
   // The content of the next record. Throws InputError naming the source, the
-  // record number and its byte offset when the file ends inside the record or
-  // the two length markers differ.
+  // record number (from 1) and the byte offset of its opening marker, e.g.
+  //   "map.pix: record 3 at byte 32: length markers differ (1 vs 4)"
+  //   "map.pix: record 5 at byte 96: file ends inside the record (expected 108 bytes, found 50)"
+  //   "map.pix: record 6 at byte 204: end of file, expected <what>"
+  // A length marker larger than what is left of the file is caught before
+  // anything is allocated.
   std::vector<std::uint8_t> read_record();
-  // The next record, which must hold at least `min_bytes` bytes.
+  // The next record, which must hold at least `min_bytes` bytes:
+  //   "...: expected at least 8 bytes (<what>), found 4"
   std::vector<std::uint8_t> read_record(std::size_t min_bytes, std::string_view what);
 
   long records_read() const { return record_; }
