@@ -1,0 +1,94 @@
+// The bead-model driver: physical constants from the case, the VANTO block on
+// the log, the final property vector.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/run_stop.hpp"
+#include "solver/beadhyd.hpp"
+#include "solver_fixtures.hpp"
+
+namespace mortavel {
+namespace {
+
+TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
+  // One bead of 15 angstrom with the volume corrections: a solid sphere.
+  BeadModel beads;
+  beads.add(0, 0, 0, 15.0f);
+  beads.unit_cm = 1.0e-8f;
+  Settings s;
+  s.imode = 11;
+  s.ivolg = 1;
+  s.ivolr = 1;
+  CaseSettings c;
+  c.t = 293.0f;
+  c.eta = 0.01f;
+  c.mw = 12000.0f;
+  c.vbar = 0.73f;
+  c.rho = 1.0f;
+  testing::Captured cap;
+  PackedSupermatrix a;
+  SolverState state;
+  HydroResult res;
+  FinalProperties fp;
+  beadhyd(s, c, beads, a, state, res, fp, cap.out);
+
+  const double pi = std::numbers::pi, kt = 1.380066e-16 * 293.0, r = 15.0e-8;
+  const double dt = kt / (6 * pi * 0.01 * r);
+  const double dr = kt / (8 * pi * 0.01 * r * r * r);
+  EXPECT_LT(testing::rel_diff(fp.dt, dt), 1e-5);
+  EXPECT_LT(testing::rel_diff(fp.dr, dr), 1e-5);
+  for (Real tau : fp.tau) EXPECT_LT(testing::rel_diff(tau, 1 / (6 * dr)), 1e-5);
+  EXPECT_LT(testing::rel_diff(fp.rg, std::sqrt(0.6) * r), 1e-6);
+  EXPECT_LT(testing::rel_diff(fp.volume, 4.0 / 3.0 * 3.14159 * r * r * r), 1e-6);
+  EXPECT_LT(testing::rel_diff(fp.s, 12000.0 * 0.27 * dt / (83121376.0 * 293.0) * 1e13), 1e-5);
+  EXPECT_EQ(fp.intrinsic_viscosity, res.phys.intrinsic_viscosity);
+  EXPECT_EQ(cap.log.str().rfind("\n VANTO calculation...  \n NBEADS IVOLG IVOLR IVOLV   IND    IP:\n"
+                                "     1     1     1     0     1     0\n FUERA DE  trv_d\n",
+                                0),
+            0u)
+      << cap.log.str();
+  EXPECT_EQ(cap.console.str(), "");
+  EXPECT_EQ(cap.res.str(), "");
+}
+
+TEST(Beadhyd, AdvancedModeNamesTheCalculationType) {
+  BeadModel beads = testing::dumbbell(1.0, 3.0);
+  Settings s;
+  s.imode = 11;
+  s.advanced = true;
+  s.inter = 9;
+  CaseSettings c;
+  c.t = 293.0f;
+  c.eta = 0.01f;
+  testing::Captured cap;
+  PackedSupermatrix a;
+  SolverState state;
+  HydroResult res;
+  FinalProperties fp;
+  beadhyd(s, c, beads, a, state, res, fp, cap.out);
+  EXPECT_EQ(cap.res.str(), "      Type of hydrodynamic calculation:  9\n");
+  const std::string type_line = " Type of hydrodynamic calculation: IND=  9\n\n";
+  EXPECT_EQ(cap.console.str().rfind(type_line, 0), 0u) << cap.console.str();
+  EXPECT_EQ(cap.log.str().rfind(type_line, 0), 0u) << cap.log.str();
+}
+
+TEST(Beadhyd, IterativeTypeForgetsEarlierEstimates) {
+  BeadModel beads = testing::dumbbell(1.0, 3.0);
+  Settings s;
+  s.imode = 11;
+  s.inter = 4;
+  CaseSettings c;
+  testing::Captured cap;
+  PackedSupermatrix a;
+  SolverState state;
+  state.has_estimates = true;
+  HydroResult res;
+  FinalProperties fp;
+  EXPECT_THROW(beadhyd(s, c, beads, a, state, res, fp, cap.out), RunStop);  // not built yet
+  EXPECT_FALSE(state.has_estimates);
+}
+
+}  // namespace
+}  // namespace mortavel
