@@ -103,3 +103,10 @@ void BM_LongestDistanceFullLoop(benchmark::State& state) {
 BENCHMARK(BM_LongestDistanceFullLoop)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Results, 2026-12-13, 2 vCPU AMD EPYC 2.1 GHz, g++ 12 -O3, shared with other
+// builds (load average about 7; CPU time):
+//   BM_Covol/2000/100000               1.34 s  (full scan: 2.4 s per 1000 trials)
+//   BM_ScatteringSpheres/5000          2.18 s  (P(h) on 101 h: 1.51 s, p(r) on 100 r: 0.70 s)
+//   BM_LongestDistance/5000            0.28 ms (full double loop: 19 ms)
+//   BM_LongestDistance/100000          44 ms

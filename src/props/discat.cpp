@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "core/run_stop.hpp"
-#include "records/free_output.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel {
@@ -52,34 +51,48 @@ std::optional<double> uniform_step(std::span<const Real> h) {
   return step;
 }
 
-// One step k -> k+1 of the recurrence for every partner j of the current
-// element, returning sum_j g_j u_j. With theta the pair's angle step,
+// KB steps k -> k+1 of the recurrence for every partner j of the current
+// element, adding sum_j g_j(k) u_j(k) for each step to sums[0..KB-1]. With
+// theta the pair's angle step,
 //   u_k = sin(k theta) / theta,  v_k = cos(k theta),
 //   u_{k+1} = u_k cos(theta) + v_k sin(theta)/theta,
 //   v_{k+1} = v_k cos(theta) - u_k theta sin(theta),
-// so no division by theta is needed and theta = 0 gives u_k = k.
-// Four partial sums keep the loop free of a serial dependence.
-template <bool Weighted>
-double advance(int len, double* u, double* v, const double* c1, const double* s_over,
-               const double* t_sin, const double* g) {
-  double sum[4] = {0.0, 0.0, 0.0, 0.0};
+// so no division by theta is needed and theta = 0 gives u_k = k. Several steps
+// per pass keep u and v in registers; four lanes of partial sums keep the loop
+// free of a serial dependence, so it vectorises.
+template <bool Weighted, int KB>
+void advance(int len, double* u, double* v, const double* c1, const double* s_over,
+             const double* t_sin, const double* const* g, double* sums) {
+  constexpr int lanes = 4;
+  double part[KB][lanes] = {};
   int j = 0;
-  for (; j + 4 <= len; j += 4) {
-    for (int q = 0; q < 4; ++q) {
-      const int p = j + q;
-      const double un = u[p] * c1[p] + v[p] * s_over[p];
-      v[p] = v[p] * c1[p] - u[p] * t_sin[p];
-      u[p] = un;
-      sum[q] += Weighted ? g[p] * un : un;
+  for (; j + lanes <= len; j += lanes) {
+    for (int l = 0; l < lanes; ++l) {
+      const int p = j + l;
+      double uu = u[p], vv = v[p];
+      const double c = c1[p], s = s_over[p], t = t_sin[p];
+      for (int q = 0; q < KB; ++q) {
+        const double un = uu * c + vv * s;
+        vv = vv * c - uu * t;
+        uu = un;
+        part[q][l] += Weighted ? g[q][p] * uu : uu;
+      }
+      u[p] = uu;
+      v[p] = vv;
     }
   }
   for (; j < len; ++j) {
-    const double un = u[j] * c1[j] + v[j] * s_over[j];
-    v[j] = v[j] * c1[j] - u[j] * t_sin[j];
-    u[j] = un;
-    sum[0] += Weighted ? g[j] * un : un;
+    double uu = u[j], vv = v[j];
+    for (int q = 0; q < KB; ++q) {
+      const double un = uu * c1[j] + vv * s_over[j];
+      vv = vv * c1[j] - uu * t_sin[j];
+      uu = un;
+      part[q][0] += Weighted ? g[q][j] * uu : uu;
+    }
+    u[j] = uu;
+    v[j] = vv;
   }
-  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  for (int q = 0; q < KB; ++q) sums[q] = (part[q][0] + part[q][1]) + (part[q][2] + part[q][3]);
 }
 
 // The cross sums 2 sum_{i<j} g_i(k) g_j(k) sinc(k theta_ij) on a uniform grid,
@@ -88,6 +101,7 @@ double advance(int len, double* u, double* v, const double* c1, const double* s_
 template <bool Weighted>
 void add_pair_sums(const SphereView& m, double theta_per_unit, int nh, const std::vector<double>& g,
                    std::vector<double>& p) {
+  constexpr int block = 4;  // steps of k per pass over the partners
   const int n = m.size();
   std::vector<double> c1(n), s_over(n), t_sin(n), u(n), v(n);
   for (int i = 0; i + 1 < n; ++i) {
@@ -103,20 +117,31 @@ void add_pair_sums(const SphereView& m, double theta_per_unit, int nh, const std
       v[q] = 1.0;
     }
     // k = 0 is h = 0, where every sinc is 1.
-    double sum0 = 0.0;
     if (Weighted) {
       const double* g0 = g.data() + first;
+      double sum0 = 0.0;
       for (int q = 0; q < len; ++q) sum0 += g0[q];
       p[0] += 2.0 * g[i] * sum0;
     } else {
       p[0] += 2.0 * len;
     }
-    for (int k = 1; k < nh; ++k) {
-      const double* gk = Weighted ? g.data() + std::size_t(k) * n + first : nullptr;
-      const double sum =
-          advance<Weighted>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), gk);
-      const double gi = Weighted ? g[std::size_t(k) * n + i] : 1.0;
-      p[k] += 2.0 * gi * sum / k;
+    for (int k = 1; k < nh; k += block) {
+      const int steps = std::min(block, nh - k);
+      const double* rows[block] = {};
+      if (Weighted) {
+        for (int q = 0; q < steps; ++q) rows[q] = g.data() + std::size_t(k + q) * n + first;
+      }
+      double sums[block] = {};
+      switch (steps) {
+        case 4: advance<Weighted, 4>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+        case 3: advance<Weighted, 3>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+        case 2: advance<Weighted, 2>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+        default: advance<Weighted, 1>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+      }
+      for (int q = 0; q < steps; ++q) {
+        const double gi = Weighted ? g[std::size_t(k + q) * n + i] : 1.0;
+        p[k + q] += 2.0 * gi * sums[q] / (k + q);
+      }
     }
   }
 }
@@ -189,24 +214,28 @@ std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span
 namespace {
 
 // Contribution of one pair of uniform spheres at distance D to p(r), with
-// a <= b the radii and w_sum the sum of a^3 over the model. All bounds are
-// strict: r on a bound falls to the next case.
-inline double cross_term(double r, double d, double a, double b, double w_sum) {
+// a <= b the radii and scale = 9 / (16 (sum of a^3)^2 D), so that the factor
+// C = 9 r / (16 (sum a^3)^2 D) is r * scale. All bounds are strict: r on a
+// bound falls to the next case.
+inline double cross_term(double r, double d, double a, double b, double scale) {
+  constexpr double one_30th = 1.0 / 30.0;
   const double t = r - d;
-  const double c = 9.0 * r / (16.0 * w_sum * w_sum * d);
+  const double c = r * scale;
   if (d - a - b < r && r < d + a - b) {
     const double s = a + b + t;
-    return s * s * s * c * (t * t - 3.0 * a * t - 3.0 * b * t + 12.0 * a * b - 4.0 * a * a - 4.0 * b * b) / 30.0;
+    return s * s * s * c * (t * t - 3.0 * a * t - 3.0 * b * t + 12.0 * a * b - 4.0 * a * a - 4.0 * b * b) * one_30th;
   }
   if (d + a - b < r && r < d - a + b) {
     return a * a * a * 0.26666668 * c * (5.0 * b * b - a * a - 5.0 * t * t);
   }
   if (d - a + b < r && r < d + a + b) {
     const double s = a + b - t;
-    return s * s * s * c * (t * t + 3.0 * a * t + 3.0 * b * t + 12.0 * a * b - 4.0 * a * a - 4.0 * b * b) / 30.0;
+    return s * s * s * c * (t * t + 3.0 * a * t + 3.0 * b * t + 12.0 * a * b - 4.0 * a * a - 4.0 * b * b) * one_30th;
   }
   return 0.0;
 }
+
+inline double cross_scale(double d, double w_sum) { return 9.0 / (16.0 * w_sum * w_sum * d); }
 
 inline double self_term(double r, double a, double w_sum) {
   if (r > 2.0 * a) return 0.0;
@@ -238,7 +267,7 @@ std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns) {
         // Coincident centres have no defined cross term; the pair is left out.
         if (d <= 0.0) continue;
         const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
-        p[k] += 2.0 * cross_term(r, d, a, b, w_sum);
+        p[k] += 2.0 * cross_term(r, d, a, b, cross_scale(d, w_sum));
       }
     }
   }
@@ -251,13 +280,15 @@ std::vector<double> prsph(const SphereView& m, double rmax, int ns) {
   if (ns <= 0) return p;
   const double delta = rmax / ns;
   const double w_sum = weight_sum(m);
-  // The intervals whose centre can lie strictly inside (lo, hi), one more on
-  // each side for safety: the terms themselves test the exact bounds.
+  // The intervals whose centre can lie strictly inside (lo, hi), with one more
+  // on each side for safety: the terms themselves test the exact bounds.
+  // Truncation of the clamped values stands in for floor and ceil.
+  const double inv_delta = 1.0 / delta;
   auto first_last = [&](double lo, double hi, int& first, int& last) {
-    const double f = std::floor(lo / delta - 0.5) - 1.0;
-    const double l = std::ceil(hi / delta - 0.5) + 1.0;
+    const double f = lo * inv_delta - 1.5;
+    const double l = hi * inv_delta + 0.5;
     first = f <= 0.0 ? 0 : (f >= ns ? ns : static_cast<int>(f));
-    last = l >= ns - 1 ? ns - 1 : (l < 0.0 ? -1 : static_cast<int>(l));
+    last = l >= ns - 1 ? ns - 1 : (l < 0.0 ? -1 : static_cast<int>(l) + 1);
   };
   if (!(delta > 0.0)) {  // rmax 0: every centre is 0, where every term vanishes
     return p;
@@ -275,7 +306,8 @@ std::vector<double> prsph(const SphereView& m, double rmax, int ns) {
       const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
       int first = 0, last = -1;
       first_last(d - a - b, d + a + b, first, last);
-      for (int k = first; k <= last; ++k) p[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, w_sum);
+      const double scale = cross_scale(d, w_sum);
+      for (int k = first; k <= last; ++k) p[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, scale);
     }
   }
   return p;
@@ -369,7 +401,7 @@ ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, R
     for (int i = 1; i < n; ++i) {
       for (int j = 0; j < i; ++j) {
         const double x = distance(m, i, j) * scale;
-        if (x < ns) counts[static_cast<int>(x)] += 2.0;
+        if (x >= 0.0 && x < ns) counts[static_cast<int>(x)] += 2.0;
       }
     }
     const double delta_cm = double(rmax) / ns * l;

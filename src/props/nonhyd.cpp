@@ -3,7 +3,7 @@
 #include "props/nonhyd.hpp"
 
 #include <algorithm>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "core/run_stop.hpp"
