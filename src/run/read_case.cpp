@@ -1,5 +1,6 @@
 #include "run/read_case.hpp"
 
+#include "core/same_file.hpp"
 #include "records/input_error.hpp"
 
 namespace mortavel {
@@ -25,6 +26,18 @@ bool readcase(const Settings& s, records::LineSource& data, CaseSettings& c, Cas
   c.res_name = output_name(c.nameout, ".res");
   c.log_name = output_name(c.nameout, ".log");
   c.sol_name = output_name(c.nameout, ".sol");
+
+  // The output names come from NAMEOUT; refuse a case whose outputs would
+  // replace its own structural file before anything is opened.
+  for (const std::string* name : {&c.res_name, &c.log_name, &c.sol_name}) {
+    const std::string out_name = CaseSettings::trimmed(*name);
+    if (is_same_existing_file(out_name, CaseSettings::trimmed(c.filestruct))) {
+      throw records::InputError(data.source(), data.line_number(),
+                                "output file " + out_name +
+                                    " would overwrite the structural file of the case; "
+                                    "change the base name (NAMEOUT)");
+    }
+  }
 
   if (s.internal) {
     const std::string name = CaseSettings::trimmed(c.log_name);

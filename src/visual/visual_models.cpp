@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/same_file.hpp"
 #include "core/temp_file.hpp"
 #include "records/layout.hpp"
 #include "visual/visual_beads.hpp"
@@ -51,6 +52,18 @@ std::vector<int> colours(int n, int nextra) {
   return c;
 }
 
+// A bead file is often named like its visual file (NAME.bea): never write a
+// visual file over the structure the case was computed from.
+bool overwrites_structure(const std::string& name, std::string_view ending,
+                          const CaseSettings& case_settings, records::Outputs& out) {
+  const std::string target = CaseSettings::trimmed(visual_file_name(name, ending));
+  if (!is_same_existing_file(target, CaseSettings::trimmed(case_settings.filestruct))) return false;
+  records::emit_text(out, records::Console | records::Log,
+                     " *** Visual file " + target +
+                         " would overwrite the structural input file: not written\n");
+  return true;
+}
+
 void show_model(const ModelView& m, const CaseSettings& case_settings, records::Outputs& out,
                 const OperatorPause& pause) {
   const int nb = static_cast<int>(m.r.size());
@@ -88,14 +101,16 @@ void show_model(const ModelView& m, const CaseSettings& case_settings, records::
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file for ',A)", {m.kind});
   }
-  visualbeads(display_pseudo_pdb, coords.stream(), colour_file.stream(), name, out, pause);
+  if (!overwrites_structure(name, ".bea", case_settings, out))
+    visualbeads(display_pseudo_pdb, coords.stream(), colour_file.stream(), name, out, pause);
 
   if (m.is_plain_bead_model) {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file')");
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file for ',A)", {m.kind});
   }
-  visualbeads(display_vrml, coords.stream(), colour_file.stream(), name, out, pause);
+  if (!overwrites_structure(name, ".vrml", case_settings, out))
+    visualbeads(display_vrml, coords.stream(), colour_file.stream(), name, out, pause);
   // The two scratch files are deleted here, colours first.
 }
 

@@ -98,3 +98,29 @@ TEST(RunControl, InternalModeKeepsTheLogAndWorkFiles) {
 
 }  // namespace
 }  // namespace mortavel
+
+namespace mortavel {
+namespace {
+
+TEST(RunControl, OutputsNeverReplaceTheStructuralFile) {
+  testing::ScratchDir dir;
+  const std::string beads = "1.0E-08\n     2\n0. 0. 0. 5.\n20. 0. 0. 5.\n";
+  testing::write_file("two.bea", beads);
+  testing::write_file("vanto.dat", "Two beads\ntwo\ntwo.bea\n-1.\n-1.\n1000.\n0.73\n1.0\n0\n0\n0\n0\n*\n");
+  EXPECT_EQ(testing::run_program("--imode 11"), 0) << testing::read_file("console.txt");
+  EXPECT_EQ(testing::read_file("two.bea"), beads);
+  EXPECT_TRUE(std::filesystem::exists("two.vrml"));
+  EXPECT_NE(testing::read_file("console.txt").find("would overwrite the structural input file"),
+            std::string::npos);
+
+  // A results name equal to the structure's name stops before anything is written.
+  testing::write_file("three.res", beads);
+  testing::write_file("vanto.dat", "Bad name\nthree\nthree.res\n");
+  EXPECT_NE(testing::run_program("--imode 11"), 0);
+  EXPECT_EQ(testing::read_file("three.res"), beads);
+  EXPECT_NE(testing::read_file("console.txt").find("vanto.dat:3: output file three.res"), std::string::npos)
+      << testing::read_file("console.txt");
+}
+
+}  // namespace
+}  // namespace mortavel
