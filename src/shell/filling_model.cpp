@@ -8,19 +8,33 @@
 
 namespace mortavel {
 
+namespace {
+
+// Far beyond any model that can stay within the filling capacity: at that
+// many points only a particle filling less than 0.015% of its box could.
+constexpr double max_lattice_points = 2.0e9;
+
+}  // namespace
+
 FillLattice FillLattice::in_box(Real sigma, const std::array<Real, 3>& box) {
   // Single precision throughout, so that the lattice (and with it the models
   // and their order) is the one the definition gives, to the last bit.
   FillLattice lat;
   lat.sigma = sigma;
+  if (!(sigma > 0.0f)) return lat;  // no lattice at all: an empty filling model
   const Real d = 2.0f * sigma;
   const Real a = box[0] + d;
   const Real b = box[1] + d;
   const Real c = box[2] + d;
+  // Counts beyond any real use are held at a bound that the caller rejects,
+  // instead of overflowing the conversion.
+  auto count = [](Real q) {
+    return q < 2.0e9f ? static_cast<int>(q) : static_cast<int>(2.0e9f);
+  };
   // Row spacing within a layer is sqrt(3) sigma, layer spacing sqrt(8/3) sigma.
-  lat.nx = static_cast<int>(a / d);
-  lat.ny = static_cast<int>((b - d) / (1.7320508f * sigma)) + 1;
-  lat.nz = static_cast<int>((c - d) / (1.6329932f * sigma)) + 1;
+  lat.nx = count(a / d);
+  lat.ny = count((b - d) / (1.7320508f * sigma)) + 1;
+  lat.nz = count((c - d) / (1.6329932f * sigma)) + 1;
   return lat;
 }
 
@@ -70,6 +84,16 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
                records::Outputs& out) {
   const std::array<Real, 3>& box = primary.model().box;
   const FillLattice lat = FillLattice::in_box(sigma, box);
+  if (lat.points() > max_lattice_points) {
+    // A minibead radius this small for the box would scan the lattice for
+    // hours before the filling capacity stopped it.
+    records::emit(out, records::Console | records::Log,
+                  "('    FOR SIGMA=',G12.4,/,'    THE FILLING LATTICE WOULD HOLD',1P,E10.2,"
+                  "' POINTS, ABOVE THE LIMIT OF',E10.2,/,'    SIGMAMIN (lowest shell minibead "
+                  "radius) must be increased')",
+                  {sigma, lat.points(), max_lattice_points});
+    throw RunStop("filling lattice too large");
+  }
   fill.x.clear();
   fill.y.clear();
   fill.z.clear();

@@ -28,7 +28,8 @@ struct FillLattice {
   int nx = 0, ny = 0, nz = 0;
 
   static FillLattice in_box(Real sigma, const std::array<Real, 3>& box);
-  long long points() const { return static_cast<long long>(nx) * ny * nz; }
+  // In double: the product of three large counts can exceed any integer type.
+  double points() const { return static_cast<double>(nx) * ny * nz; }
   // Centre of lattice point (ix, jy, kz), single-precision arithmetic.
   std::array<Real, 3> point(int ix, int jy, int kz) const;
 };
