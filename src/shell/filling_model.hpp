@@ -48,7 +48,16 @@ inline bool inside_sphere(Real x, Real y, Real z, Real cx, Real cy, Real cz, Rea
 // Whether two filling minibeads count as neighbours of each other in the rough
 // shell test: each coordinate difference at most `reach` (2.2 sigma), then the
 // centre distance at most `reach`.
-inline bool within_reach(Real xi, Real yi, Real zi, Real xj, Real yj, Real zj, Real reach);
+inline bool within_reach(Real xi, Real yi, Real zi, Real xj, Real yj, Real zj, Real reach) {
+  const Real dx = xi - xj;
+  const Real dy = yi - yj;
+  const Real dz = zi - zj;
+  if (!(dx <= reach && dx >= -reach)) return false;
+  if (!(dy <= reach && dy >= -reach)) return false;
+  if (!(dz <= reach && dz >= -reach)) return false;
+  const Real d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return d <= reach;
+}
 
 // INSIDEPRIM by a full scan of the primary spheres in order.
 bool insideprim(Real x, Real y, Real z, const PrimaryModel& primary);
@@ -85,18 +94,5 @@ int roughshell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel&
 // (angstrom). Stops the run when the model holds more than `capacity`.
 Real cafill(const FillingModel& fill, records::Outputs& out,
             int capacity = constants::filling_capacity);
-
-// ---------------------------------------------------------------------------
-
-inline bool within_reach(Real xi, Real yi, Real zi, Real xj, Real yj, Real zj, Real reach) {
-  const Real dx = xi - xj;
-  const Real dy = yi - yj;
-  const Real dz = zi - zj;
-  if (!(dx <= reach && dx >= -reach)) return false;
-  if (!(dy <= reach && dy >= -reach)) return false;
-  if (!(dz <= reach && dz >= -reach)) return false;
-  const Real d = std::sqrt(dx * dx + dy * dy + dz * dz);
-  return d <= reach;
-}
 
 }  // namespace mortavel
