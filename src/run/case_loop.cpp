@@ -202,6 +202,13 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     return exit_stopped;
   } catch (const RunStop&) {
     return exit_stopped;
+  } catch (const std::exception& e) {
+    // A fault of the program itself (or the system: memory, disk): report it
+    // like any stop, so that the finished cases keep their files.
+    std::string line = std::string(" *** ERROR: the run stopped: ") + e.what() + "\n";
+    console << line;
+    if (current && current->out.log) *current->out.log << line;
+    return exit_stopped;
   }
   return exit_normal;
 }
