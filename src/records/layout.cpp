@@ -446,21 +446,15 @@ class Writer {
   std::span<const Value> values_;
   std::size_t next_ = 0;
   int scale_ = 0;
-  int pending_blanks_ = 0;  // nX moves on; the blanks appear only if something follows
   std::string line_;
   std::vector<std::string> lines_;
 
   void end_line() {
     lines_.push_back(std::move(line_));
     line_.clear();
-    pending_blanks_ = 0;
   }
 
-  void put(const std::string& s) {
-    line_.append(std::size_t(pending_blanks_), ' ');
-    pending_blanks_ = 0;
-    line_ += s;
-  }
+  void put(const std::string& s) { line_ += s; }
 
   // False when output stops: a field, or a colon, with no value left.
   bool walk(const std::vector<Item>& items, std::size_t from) {
@@ -471,7 +465,9 @@ class Writer {
           put(item.text);
           break;
         case Kind::Skip:
-          pending_blanks_ += item.repeat;
+          // Written at once: a line whose layout ends in nX ends in those
+          // blanks, as the layout reads.
+          line_.append(std::size_t(item.repeat), ' ');
           break;
         case Kind::Slash:
           for (int r = 0; r < item.repeat; ++r) end_line();

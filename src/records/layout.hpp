@@ -25,7 +25,7 @@
 //     integer digits, F(w-4).(d-i) and 4 blanks (scale factor ignored); zero
 //     as F(w-4).(d-1) and 4 blanks; otherwise Ew.d under the scale factor;
 //   - Aw cuts the text to w characters or pads it with blanks on the right;
-//   - nX only moves on: blanks at the very end of a line are not written;
+//   - nX writes n blanks, also at the very end of a line;
 //   - reversion starts a new line, goes back to the last top-level group with
 //     its repeat count, and keeps the scale factor in force.
 // Also accepted: Iw.m, Ew.dEe and Gw.dEe, TRn, ':' (stop here when no value

@@ -66,7 +66,7 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
     case 1:
     case 9: {
       trv(flags, beads, a, state, result, out);
-      records::emit_free(out, To::Log, {"FUERA DE  trv_d"});
+      records::emit_free(out, To::Log, {" FUERA DE  trv_d"});
       const auto& t = result.tim;
       records::emit(out, To::Log,
                     "('    Results in REDUCED units: DT,DR,TIMH,','TIM1,TIM2,TIM3,TIM4,TIM5,VIS',"
@@ -86,7 +86,7 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
       throw RunStop("calculation type not available in this version");
     default:
       records::emit_free(out, To::Console,
-                         {"ERROR IND=", ind, " NOT EQUAL 0, 1, 2, 3, 4 or 9"});
+                         {" ERROR IND=", ind, " NOT EQUAL 0, 1, 2, 3, 4 or 9"});
       throw RunStop("invalid calculation type IND");
   }
   to_physical(pc, result);

@@ -86,12 +86,32 @@ TEST(Tempvisc, LetterInTheFieldNamesFileAndLine) {
 }
 
 TEST(Mvbarrho, DensityDefaultAndTheLinesItWrites) {
-  struct Row { const char* name; const char* lines; bool full; bool rho_assumed; float rho; };
+  struct Row {
+    const char* name;
+    const char* lines;
+    bool full;
+    bool rho_assumed;
+    float rho;
+    const char* console;  // the values as read; the density line too when M or v-bar is missing
+  };
   const Row rows[] = {
-      {"all given", "14300.\n0.73\n1.0\n", true, false, 1.0f},
-      {"zero density is replaced", "14300.\n0.73\n0.\n", true, true, 1.0f},
-      {"zero molecular weight", "0.\n0.73\n-2\n", false, true, 1.0f},
-      {"blank lines and comments", "\n14300.  ! M\n\n0.73, v-bar\n1.02\n", true, false, 1.02f},
+      {"all given", "14300.\n0.73\n1.0\n", true, false, 1.0f,
+       " Other physical constants from data file:\n"
+       " Molecular weight=  14300.     \n"
+       " Specific volume= 0.730 Solution density= 1.000\n\n"},
+      {"zero density is replaced, echoed as read", "14300.\n0.73\n0.\n", true, true, 1.0f,
+       " Other physical constants from data file:\n"
+       " Molecular weight=  14300.     \n"
+       " Specific volume= 0.730 Solution density= 0.000\n\n"},
+      {"zero molecular weight", "0.\n0.73\n-2\n", false, true, 1.0f,
+       " Other physical constants from data file:\n"
+       " Molecular weight=      0.     \n"
+       " Specific volume= 0.730 Solution density=-2.000\n\n"
+       "                      Solution Density:  1.000 g/cm3\n\n"},
+      {"blank lines and comments", "\n14300.  ! M\n\n0.73, v-bar\n1.02\n", true, false, 1.02f,
+       " Other physical constants from data file:\n"
+       " Molecular weight=  14300.     \n"
+       " Specific volume= 0.730 Solution density= 1.020\n\n"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -105,6 +125,7 @@ TEST(Mvbarrho, DensityDefaultAndTheLinesItWrites) {
     const bool has_mw = run.res.str().find("Molecular weight:") != std::string::npos;
     EXPECT_EQ(has_mw, r.full);
     EXPECT_NE(run.res.str().find("                      Solution Density:"), std::string::npos);
+    EXPECT_EQ(run.console.str(), r.console);
   }
 }
 

@@ -45,7 +45,7 @@ TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
   EXPECT_LT(testing::rel_diff(fp.s, 12000.0 * 0.27 * dt / (83121376.0 * 293.0) * 1e13), 1e-5);
   EXPECT_EQ(fp.intrinsic_viscosity, res.phys.intrinsic_viscosity);
   EXPECT_EQ(cap.log.str().rfind("\n VANTO calculation...  \n NBEADS IVOLG IVOLR IVOLV   IND    IP:\n"
-                                "     1     1     1     0     1     0\n FUERA DE  trv_d\n",
+                                "     1     1     1     0     1     0\n  FUERA DE  trv_d\n",
                                 0),
             0u)
       << cap.log.str();

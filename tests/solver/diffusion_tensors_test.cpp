@@ -79,7 +79,8 @@ TEST(Rotrel, IsotropicTensorGivesFiveEqualTimes) {
             "\n EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR\n   0.25000   0.25000   0.25000\n"
             "\n TRACE OF ROT.DIF.TEN.=   0.25000\n ANISOTROPY OF ROT.DIF.TEN.=   0.00000\n"
             "\n RELAXATION CONSTANSTS \n"
-            " INDEX                  1           2           3           4           5\n"
+            // each index group ends in 4X, the last one too
+            " INDEX                  1           2           3           4           5    \n"
             "                     6D-2DEL      3D+3D1      3D+3D2      3D+3D3     6D+2DEL\n"
             " ROTATIONAL CONST     1.50000     1.50000     1.50000     1.50000     1.50000\n"
             " RELAXATION TIMES     0.66667     0.66667     0.66667     0.66667     0.66667\n");

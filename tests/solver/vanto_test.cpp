@@ -80,7 +80,7 @@ TEST(Vanto, RefusesAnUnknownCalculationType) {
     flags.ind = ind;
     EXPECT_THROW(vanto(flags, beads, {}, a, state, res, cap.out), RunStop);
     char want[80];
-    std::snprintf(want, sizeof want, " ERROR IND=%12d NOT EQUAL 0, 1, 2, 3, 4 or 9\n", ind);
+    std::snprintf(want, sizeof want, "  ERROR IND=%12d NOT EQUAL 0, 1, 2, 3, 4 or 9\n", ind);
     EXPECT_EQ(cap.console.str(), want);
   }
 }
@@ -114,10 +114,10 @@ TEST(Vanto, WritesTheReducedResultsLineOnTheLog) {
   flags.ivolr = 1;
   vanto(flags, beads, {}, a, state, res, cap.out);
   EXPECT_EQ(cap.log.str(),
-            " FUERA DE  trv_d\n"
+            "  FUERA DE  trv_d\n"  // free format: a blank, then the text as it stands
             "    Results in REDUCED units: DT,DR,TIMH,TIM1,TIM2,TIM3,TIM4,TIM5,VIS\n"
             "    0.1000E+01 0.7500E+00 0.2222E+00 0.2222E+00 0.2222E+00 0.2222E+00 0.2222E+00"
-            " 0.2222E+00 0.0000E+00\n"  // a trailing 1X writes nothing
+            " 0.2222E+00 0.0000E+00 \n"  // the 1X after the last value is written
             "\n");
   EXPECT_EQ(cap.console.str(), "");
 }
