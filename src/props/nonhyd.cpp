@@ -49,11 +49,12 @@ Request read_request(records::LineSource& data, const BeadModel& beads, const Hy
   // Automatic ranges: up to h Rg = 5, or up to h a_min = 2 for the smallest
   // bead; both with 101 values.
   if (q.nh == -1 || q.nh == -2) {
+    // Single precision, the product a_min L rounded before the division.
     if (q.nh == -1) {
-      hmax = static_cast<Real>(5.0 / double(hr.phys.rg_cm));
+      hmax = 5.0f / hr.phys.rg_cm;
     } else {
       const Real a_min = beads.r.empty() ? 0.0f : *std::min_element(beads.r.begin(), beads.r.end());
-      hmax = static_cast<Real>(2.0 / (double(a_min) * beads.unit_cm));
+      hmax = 2.0f / (a_min * beads.unit_cm);
     }
     q.nh = 101;
   }

@@ -15,10 +15,13 @@ namespace mortavel {
 std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax) {
   std::vector<Real> s(nsigma);
   // Evaluated in double and stored in single precision, so that the ends are
-  // exactly the bounds read.
+  // exactly the bounds read. The product k (max - min) is formed before the
+  // division: dividing first rounds the step on its own, which moves some
+  // radii of long series by one unit in the last place (19 radii between
+  // 0.30 and 2.65, for one).
   const double top = sigmamax;
-  const double step = (static_cast<double>(sigmamax) - sigmamin) / (nsigma - 1);
-  for (int k = 0; k < nsigma; ++k) s[k] = static_cast<Real>(top - k * step);
+  const double range = static_cast<double>(sigmamax) - sigmamin;
+  for (int k = 0; k < nsigma; ++k) s[k] = static_cast<Real>(top - k * range / (nsigma - 1));
   return s;
 }
 

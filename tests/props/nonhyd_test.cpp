@@ -67,11 +67,13 @@ TEST(Nonhyd, AutomaticRangeFromTheRadiusOfGyration) {
 TEST(Nonhyd, AutomaticRangeFromTheSmallestBead) {
   Case k(11);
   k.beads.add(0.0f, 0.0f, 0.0f, 3.0f);
-  k.beads.add(10.0f, 0.0f, 0.0f, 2.0f);
+  k.beads.add(10.0f, 0.0f, 0.0f, 0.013f);
   k.beads.unit_cm = 1e-7f;
   k.run("     -2\n      0\n      0\n");
   EXPECT_EQ(k.result.nh, 101);
-  EXPECT_FLOAT_EQ(k.result.hmax_per_cm, Real(2.0 / (2.0 * 1e-7)));
+  // 2 / (a_min L) in single precision, a_min L rounded first; the quotient
+  // taken in double from the unrounded product is 1.53846144E9.
+  EXPECT_EQ(k.result.hmax_per_cm, 1.53846157e9f);
   EXPECT_FLOAT_EQ(k.result.h[100], k.result.hmax_per_cm);
 }
 

@@ -44,6 +44,8 @@ struct SeriesCase {
   int nsigma;
   Real sigmamin, sigmamax;
   std::vector<Real> want;
+  int exact_k = -1;  // one radius checked to the last bit, when >= 0
+  Real exact = 0.0f;
 };
 
 TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
@@ -52,6 +54,18 @@ TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
       {"two give the bounds exactly", 2, 1.3f, 2.7f, {2.7f, 1.3f}},
       {"seven, uneven step", 7, 1.1f, 2.9f, {2.9f, 2.6f, 2.3f, 2.0f, 1.7f, 1.4f, 1.1f}},
       {"equal bounds", 3, 1.5f, 1.5f, {1.5f, 1.5f, 1.5f}},
+      // SIGMA(16) = 2.65 - 15 (2.65 - 0.30) / 18 lies exactly halfway between
+      // two floats; dividing the range by 18 before multiplying by 15 gives
+      // the lower one, 0.691666663.
+      {"nineteen, product before division",
+       19,
+       0.30f,
+       2.65f,
+       {2.65f, 2.5194444f, 2.3888889f, 2.2583333f, 2.1277778f, 1.9972222f, 1.8666667f,
+        1.7361111f, 1.6055556f, 1.475f, 1.3444444f, 1.2138889f, 1.0833333f, 0.9527778f,
+        0.8222222f, 0.6916667f, 0.5611111f, 0.4305556f, 0.30f},
+       15,
+       0.691666722f},
   };
   for (const SeriesCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +74,9 @@ TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
     EXPECT_EQ(s.front(), c.sigmamax);
     EXPECT_EQ(s.back(), c.sigmamin);
     for (std::size_t k = 0; k < s.size(); ++k) EXPECT_FLOAT_EQ(s[k], c.want[k]);
+    if (c.exact_k >= 0) {
+      EXPECT_EQ(s[c.exact_k], c.exact);
+    }
   }
 }
 
