@@ -171,20 +171,22 @@ Real cafill(const FillingModel& fill, records::Outputs& out, int capacity) {
   }
   if (n == 0) return 0.0f;
   const std::array<const std::vector<Real>*, 3> c{&fill.x, &fill.y, &fill.z};
-  Accum t = 0.0;
+  // Single precision on purpose, each term divided before it is added: the
+  // radius of gyration of every shell enters the extrapolated result, and
+  // this is the rounding that defines it.
+  const Real count = static_cast<Real>(n);
+  Real t = 0.0f;
   for (const auto* axis : c) {
-    // Each term is divided before it is added, as in the definition; the sums
-    // are carried in double.
-    Accum centre = 0.0;
-    for (Real v : *axis) centre += static_cast<Accum>(v) / n;
-    Accum spread = 0.0;
+    Real centre = 0.0f;
+    for (Real v : *axis) centre += v / count;
+    Real spread = 0.0f;
     for (Real v : *axis) {
-      const Accum d = v - centre;
-      spread += d * d / n;
+      const Real d = v - centre;
+      spread += d * d / count;
     }
     t += spread;
   }
-  return static_cast<Real>(std::sqrt(t));
+  return std::sqrt(t);
 }
 
 }  // namespace mortavel

@@ -257,6 +257,14 @@ TEST(FillingModel, CafillOfSmallModels) {
   two.z = {5.0f, 5.0f};
   two.r = {1.0f, 1.0f};
   EXPECT_NEAR(cafill(two, o.out), 5.0f, 1e-6);  // 10 angstrom apart
+  // Single-precision sums, each term divided by NFILL before it is added;
+  // the same sums in double round to 2.38193178 instead.
+  FillingModel five;
+  five.x = {4.2f, 2.4f, 1.2f, 7.2f, 0.6f};
+  five.y.assign(5, 0.0f);
+  five.z.assign(5, 0.0f);
+  five.r.assign(5, 0.6f);
+  EXPECT_EQ(cafill(five, o.out), 2.38193202f);
   EXPECT_THROW(cafill(two, o.out, 1), RunStop);
   EXPECT_NE(o.console.str().find("*** ERROR Subroutine CAFILL, number of elements      2  greater "
                                  "than dimension      1"),
