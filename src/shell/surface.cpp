@@ -35,9 +35,10 @@ SurfaceAnalysis surface_analysis(const Settings& settings, CaseSettings& c, cons
   const Real sigma = shell.sigma;
   // A minibead counts by its missing share of the 12 neighbours of a
   // close-packed lattice.
-  Accum neff = 0.0;
-  for (int n : touching_neighbours(shell)) neff += (12.0 - n) / 12.0;
-  s.neff = static_cast<Real>(neff);
+  // Summed in single precision, as the other surface quantities are.
+  Real neff = 0.0f;
+  for (int n : touching_neighbours(shell)) neff += static_cast<Real>(12 - n) / 12.0f;
+  s.neff = neff;
 
   const int nfill = fill.size();
   const bool is_subunit = settings.imode == 41;

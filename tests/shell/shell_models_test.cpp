@@ -271,5 +271,33 @@ TEST(Surface, MinibeadCountsByItsMissingShareOfTwelveNeighbours) {
   EXPECT_DOUBLE_EQ((12.0 - n[0]) / 12.0, 0.25);
 }
 
+TEST(Surface, NeffIsSummedInSinglePrecision) {
+  // A row of 1000 touching minibeads: two ends with 1 neighbour, the others
+  // with 2. Exactly, Neff = 2 (11/12) + 998 (10/12) = 833.5; the sum of the
+  // single-precision shares, bead by bead, is 833.49469.
+  const Real sigma = 1.0f;
+  Shell shell;
+  shell.sigma = sigma;
+  for (int i = 0; i < 1000; ++i) {
+    shell.x.push_back(2.0f * sigma * static_cast<Real>(i));
+    shell.y.push_back(0.0f);
+    shell.z.push_back(0.0f);
+    shell.r.push_back(sigma);
+  }
+  FillingModel fill;
+  fill.x = shell.x;
+  fill.y = shell.y;
+  fill.z = shell.z;
+  fill.r = shell.r;
+  fill.volume = 4000.0f;
+  Settings settings;
+  CaseSettings c;
+  c.factorr = 1.0f;
+  CapturedOutputs o;
+  const SurfaceAnalysis s = surface_analysis(settings, c, shell, fill, o.out);
+  EXPECT_EQ(s.neff, 833.49469f);
+  EXPECT_EQ(s.surface, 833.49469f * 4.0f);
+}
+
 }  // namespace
 }  // namespace mortavel
