@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/captured_outputs.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace mortavel {
@@ -17,12 +18,7 @@ namespace {
 
 using testing::read_file;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using testing::lines_of;
 
 // One unit of the last printed digit of a number such as 2.438E-06 or 0.730.
 double last_digit_unit(const std::string& token) {

@@ -8,14 +8,12 @@
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
 #include "report/diffusion_report.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel {
 namespace {
 
-struct Captured {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
+using testing::Captured;
 
 Mat3 by_rows(const double (&m)[3][3]) {
   Mat3 out{};

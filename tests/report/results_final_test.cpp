@@ -5,14 +5,12 @@
 #include <string>
 
 #include "report/final_results.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel {
 namespace {
 
-struct Captured {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
+using testing::Captured;
 
 FinalProperties sample_properties() {
   FinalProperties p;

@@ -7,6 +7,7 @@
 
 #include "records/input_error.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel {
 namespace {
@@ -29,10 +30,7 @@ TEST(OutputNames, FromNameoutUpToItsFirstBlank) {
   }
 }
 
-struct Captured {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
+using testing::Captured;
 
 TEST(Tempvisc, FixedColumnsAndDefaults) {
   struct Row { const char* name; const char* t_line; float t; bool assumed; };

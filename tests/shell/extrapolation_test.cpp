@@ -14,7 +14,7 @@
 namespace mortavel {
 namespace {
 
-using testing::CapturedOutputs;
+using testing::Captured;
 
 struct MatrixCase {
   const char* name;
@@ -72,7 +72,7 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CapturedOutputs o;
+    Captured o;
     const PolyFit f = lsqpoly(c.x, c.y, c.m, o.out);
     ASSERT_FALSE(f.singular);
     EXPECT_EQ(f.m, c.m);
@@ -97,7 +97,7 @@ TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    CapturedOutputs o;
+    Captured o;
     const PolyFit f = lsqpoly(r.x, r.y, r.m, o.out);
     EXPECT_TRUE(f.singular);
     EXPECT_EQ(o.console.str(), " AVISO**********EL SISTEMA DE AJUSTE ES INDETERMINADO\n");
@@ -106,7 +106,7 @@ TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
 }
 
 TEST(Fitprint, ReportsCoefficientsPointsAndQuality) {
-  CapturedOutputs o;
+  Captured o;
   const std::vector<Real> x{3, 2, 1}, y{7, 5, 3};
   std::ostringstream report;
   const std::vector<int> degrees{1};
@@ -145,7 +145,7 @@ TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
   const PropertyTable t = quadratic_table(sigma);
   Settings settings;
   settings.order = 2;
-  CapturedOutputs o;
+  Captured o;
   FinalProperties f;
   std::ostringstream report;
   extrapolate(settings, sigma, t, f, o.out, &report);
@@ -199,7 +199,7 @@ TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
   const PropertyTable t = quadratic_table(sigma);
   Settings settings;
   settings.order = 2;
-  CapturedOutputs o;
+  Captured o;
   FinalProperties f;
   f.dt = 99.0f;
   extrapolate(settings, sigma, t, f, o.out, nullptr);
@@ -219,7 +219,7 @@ TEST(Shellextrap, ReportFileOnlyInInternalMode) {
     SCOPED_TRACE(internal ? "internal" : "public");
     Settings settings;
     settings.internal = internal;
-    CapturedOutputs o;
+    Captured o;
     FinalProperties f;
     shellextrap(settings, c, store, t, f, o.out);
     EXPECT_EQ(std::filesystem::exists(dir.path() / "lysozyme.ext"), internal);

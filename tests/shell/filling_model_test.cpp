@@ -13,7 +13,7 @@
 namespace mortavel {
 namespace {
 
-using testing::CapturedOutputs;
+using testing::Captured;
 
 void expect_same_fill(const FillingModel& a, const FillingModel& b) {
   ASSERT_EQ(a.size(), b.size());
@@ -79,7 +79,7 @@ TEST(FillingModel, IndexedBuildersGiveTheFullScanModels) {
     const PrimaryIndex index(c.model);
     for (Real sigma : c.sigmas) {
       SCOPED_TRACE(sigma);
-      CapturedOutputs o;
+      Captured o;
       if (c.has_surface_points) {
         EXPECT_GT(points_decided_by_strictness(c.model, sigma), 0) << "row misses its purpose";
       }
@@ -186,7 +186,7 @@ TEST(FillingModel, ShellMinibeadsAreThoseMissingATouchingNeighbour) {
   const PrimaryModel m = testing::voxel_sphere(7.0, 1.0);
   const Real sigma = 0.8f;
   const PrimaryIndex index(m);
-  CapturedOutputs o;
+  Captured o;
   FillingModel fill;
   BeadModel shell;
   const int n = roughshell(sigma, 20000, index, fill, shell, o.out);
@@ -222,7 +222,7 @@ TEST(FillingModel, FillingVolumeAndRadiusOfGyrationOfASphere) {
   m.r = {10.0f};
   m.box = {20.0f, 20.0f, 20.0f};
   const PrimaryIndex index(m);
-  CapturedOutputs o;
+  Captured o;
   const double pi = 3.14159265358979;
   const double sphere = 4.0 / 3.0 * pi * 1000.0;
   for (Real sigma : {0.6f, 0.3f}) {
@@ -244,7 +244,7 @@ TEST(FillingModel, FillingVolumeAndRadiusOfGyrationOfASphere) {
 }
 
 TEST(FillingModel, CafillOfSmallModels) {
-  CapturedOutputs o;
+  Captured o;
   FillingModel one;
   one.x = {3.0f};
   one.y = {-2.0f};
@@ -275,7 +275,7 @@ TEST(FillingModel, CafillOfSmallModels) {
 TEST(FillingModel, RoughShellAboveItsLimitReportsAndGivesMinusOne) {
   const PrimaryModel m = testing::voxel_sphere(5.0, 1.0);
   const PrimaryIndex index(m);
-  CapturedOutputs o;
+  Captured o;
   FillingModel fill;
   BeadModel beads;
   const int n = roughshell(1.0f, 20000, index, fill, beads, o.out);

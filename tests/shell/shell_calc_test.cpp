@@ -15,7 +15,7 @@
 namespace mortavel {
 namespace {
 
-using testing::CapturedOutputs;
+using testing::Captured;
 
 TEST(ShellCalc, CpuTimeEstimate) {
   struct Row {
@@ -31,7 +31,7 @@ struct Case {
   Settings settings;
   CaseSettings c;
   ShellStore store;
-  CapturedOutputs o;
+  Captured o;
   Case() {
     c.t = 293.0f;
     c.eta = 0.01f;
@@ -84,7 +84,7 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
     BeadModel b;
     for (int i = 0; i < shell.size(); ++i) b.add(shell.x[i], shell.y[i], shell.z[i], shell.sigma);
     HydroResult r;
-    CapturedOutputs o;
+    Captured o;
     vanto(SolverFlags{0, 0, 0, 1, 0}, b, pc, a, state, r, o.out);
     const auto& p = r.phys;
     const Real want[] = {p.dt,

@@ -9,13 +9,10 @@
 
 #include "records/outputs.hpp"
 #include "structure/primary_model.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel::testing {
 
-struct CapturedOutputs {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
 
 // Moves a model to start at 0 on every axis and sets its box, as the
 // structure readers leave a primary model.

@@ -17,7 +17,7 @@
 namespace mortavel {
 namespace {
 
-using testing::CapturedOutputs;
+using testing::Captured;
 
 struct StepRun {
   Settings settings;
@@ -25,7 +25,7 @@ struct StepRun {
   ShellStore store;
   FillingModel fill;
   BeadModel beads;
-  CapturedOutputs o;
+  Captured o;
   std::istringstream text;
   records::LineSource data;
   explicit StepRun(const std::string& lines) : text(lines), data(text, "mortavel.dat") {
@@ -98,7 +98,7 @@ TEST(ShellModels, BuildsAndStoresOneShellPerSigma) {
     const Shell& s = run.store.shells[k];
     FillingModel fill;
     BeadModel beads;
-    CapturedOutputs o;
+    Captured o;
     const int n = roughshell(run.store.sigma[k], 2000, index, fill, beads, o.out);
     EXPECT_EQ(s.sigma, run.store.sigma[k]);
     EXPECT_EQ(s.size(), n);
@@ -293,7 +293,7 @@ TEST(Surface, NeffIsSummedInSinglePrecision) {
   Settings settings;
   CaseSettings c;
   c.factorr = 1.0f;
-  CapturedOutputs o;
+  Captured o;
   const SurfaceAnalysis s = surface_analysis(settings, c, shell, fill, o.out);
   EXPECT_EQ(s.neff, 833.49469f);
   EXPECT_EQ(s.surface, 833.49469f * 4.0f);

@@ -19,7 +19,7 @@
 namespace mortavel {
 namespace {
 
-using testing::CapturedOutputs;
+using testing::Captured;
 
 constexpr double r0 = 20.0;  // angstrom
 constexpr double spacing = 1.0;
@@ -30,7 +30,7 @@ struct Pipeline {
   ShellStore store;
   FillingModel fill;
   BeadModel beads;
-  CapturedOutputs o;
+  Captured o;
   PrimaryModel sphere = testing::voxel_sphere(r0, spacing);
 
   explicit Pipeline(const std::string& lines) {

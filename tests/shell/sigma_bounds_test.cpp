@@ -17,7 +17,7 @@
 namespace mortavel {
 namespace {
 
-using testing::CapturedOutputs;
+using testing::Captured;
 
 TEST(SigmaBounds, CentresRgIsTheMeanOverAllPairs) {
   const PrimaryModel m = testing::random_spheres(21, 60, 1.5f, 25.0f);
@@ -46,7 +46,7 @@ std::vector<std::pair<double, int>> trials(const std::string& console) {
 TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   const PrimaryModel m = testing::voxel_sphere(8.0, 1.0);
   const PrimaryIndex index(m);
-  CapturedOutputs o;
+  Captured o;
   FillingModel fill;
   BeadModel beads;
   const CountRange a{100, 130}, b{300, 360};
@@ -94,7 +94,7 @@ TEST(SigmaBounds, FailedSearchStopsTheRun) {
   ShellStore store;
   FillingModel fill;
   BeadModel beads;
-  CapturedOutputs o;
+  Captured o;
   std::istringstream text("-1\n");
   records::LineSource data(text, "mortavel.dat");
   EXPECT_THROW(shellmodels(settings, c, data, m, store, fill, beads, o.out, nullptr), RunStop);
@@ -112,7 +112,7 @@ TEST(SigmaBounds, FailedSearchStopsTheRun) {
 TEST(SigmaBounds, LatticeTooLargeForTheBoxStops) {
   const PrimaryModel m = testing::voxel_sphere(8.0, 1.0);
   const PrimaryIndex index(m);
-  CapturedOutputs o;
+  Captured o;
   FillingModel fill;
   EXPECT_THROW(fillmodel(0.005f, index, fill, o.out), RunStop);
   EXPECT_NE(o.console.str().find("    SIGMAMIN (lowest shell minibead radius) must be increased"),

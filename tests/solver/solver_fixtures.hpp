@@ -10,13 +10,10 @@
 #include "solver/bead_model.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel::testing {
 
-struct Captured {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
 
 // Two beads of radius a, centres at (+-r/2, 0, 0).
 inline BeadModel dumbbell(double a, double r) {

@@ -9,14 +9,12 @@
 #include "core/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "structure/bead_file.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel {
 namespace {
 
-struct Captured {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
+using testing::Captured;
 
 BeadModel read(const std::string& text, Captured& cap) {
   std::istringstream in(text);

@@ -7,16 +7,14 @@
 #include <sstream>
 
 #include "records/input_error.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel {
 namespace {
 
-struct Streams {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
+using testing::Captured;
 
-PrimaryModel read(const std::string& text, PdbLog& pdblog, Streams& s, Real aer = 1.5f) {
+PrimaryModel read(const std::string& text, PdbLog& pdblog, Captured& s, Real aer = 1.5f) {
   std::istringstream in(text);
   PrimaryModel m;
   pdbread(in, "test.pdb", aer, false, m, pdblog, s.out);
@@ -54,7 +52,7 @@ TEST(PdbLineAcceptance, Table) {
 
 TEST(PdbRead, TranslatesToOriginAndMeasuresTheBox) {
   PdbLog pdblog;
-  Streams s;
+  Captured s;
   const std::string text = "HEADER    TEST\n" + atom("ATOM", " N  ", "ALA", -3.0, 4.0, 10.0) + "\n" +
                            atom("ATOM", " CA ", "ALA", 1.0, -2.0, 12.5) + "\nEND\n";
   const PrimaryModel m = read(text, pdblog, s, 2.0f);
@@ -79,7 +77,7 @@ TEST(PdbRead, TranslatesToOriginAndMeasuresTheBox) {
 
 TEST(PdbRead, SeveralModelsGiveAllTheirAtoms) {
   PdbLog pdblog;
-  Streams s;
+  Captured s;
   const std::string a = atom("ATOM", " CA ", "GLY", 0, 0, 0);
   const std::string text = "MODEL        1\n" + a + "\n" + a + "\nENDMDL\nMODEL        2\n" + a +
                            "\n" + a + "\nENDMDL\n";
@@ -88,7 +86,7 @@ TEST(PdbRead, SeveralModelsGiveAllTheirAtoms) {
 
 TEST(PdbRead, LogNumbersCountEveryReadingOfTheRun) {
   PdbLog pdblog;
-  Streams s;
+  Captured s;
   read(atom("ATOM", " CA ", "GLY", 0, 0, 0), pdblog, s);
   EXPECT_EQ(pdblog.name(), "pdblog001.txt");
   read(atom("ATOM", " CA ", "GLY", 0, 0, 0), pdblog, s);
@@ -98,7 +96,7 @@ TEST(PdbRead, LogNumbersCountEveryReadingOfTheRun) {
 
 TEST(PdbRead, BadCoordinateNamesFileLineAndColumns) {
   PdbLog pdblog;
-  Streams s;
+  Captured s;
   std::string bad = atom("ATOM", " CA ", "GLY", 1, 2, 3);
   bad.replace(38, 8, "  12.3x5");
   try {
@@ -113,7 +111,7 @@ TEST(PdbRead, BadCoordinateNamesFileLineAndColumns) {
 
 TEST(PdbRead, NoAcceptedLinesGivesAnEmptyModelAtTheOrigin) {
   PdbLog pdblog;
-  Streams s;
+  Captured s;
   const PrimaryModel m = read("HEADER\nEND\n", pdblog, s);
   EXPECT_EQ(m.size(), 0);
   EXPECT_FLOAT_EQ(m.box[0], 0.0f);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/scratch_dir.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel::visual {
 namespace {
@@ -16,21 +17,13 @@ namespace {
 using testing::read_file;
 using testing::ScratchDir;
 
-struct Capture {
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
-};
+using testing::Captured;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing::lines_of;
 
 TEST(Modpb2, AtomRecordsAreScaledToRadius1p4) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   const std::vector<Real> x = {1, -2, 1000}, y = {2, 0, 0.25f}, z = {3, 7, -10};
   ASSERT_TRUE(modpb2(3, 2.8f, x, y, z, {}, "three.bea                     ", c.out));
   const std::string want =
@@ -58,7 +51,7 @@ TEST(Modpb2, ConectListsNeighboursInConnectorOrder) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     const std::vector<Real> zero(row.nb, 0.0f);
     ASSERT_TRUE(modpb2(row.nb, 1.4f, zero, zero, zero, row.connectors, "c.bea", c.out));
     const auto lines = lines_of(read_file("c.bea"));
@@ -78,7 +71,7 @@ TEST(Modpb2, NeighbourLimitIsForty) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     const int nb = row.neighbours + 1;
     std::vector<std::array<int, 2>> connectors;
     for (int i = 2; i <= nb; ++i) connectors.push_back({1, i});
@@ -100,7 +93,7 @@ TEST(Modpb2, NeighbourLimitIsForty) {
 
 TEST(Modpb2, RecordsBeforeTheCrowdedBeadAreKept) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   // Bead 1 has one neighbour, bead 2 has 41, bead 3 one.
   std::vector<std::array<int, 2>> connectors = {{1, 3}};
   for (int i = 3; i <= 43; ++i) connectors.push_back({2, i});

@@ -13,6 +13,7 @@
 #include "core/run_stop.hpp"
 #include "support/scratch_dir.hpp"
 #include "visual/visual_models.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel::visual {
 namespace {
@@ -20,10 +21,7 @@ namespace {
 using testing::read_file;
 using testing::ScratchDir;
 
-struct Capture {
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
-};
+using testing::Captured;
 
 // Coordinates file text: n beads on the x axis, radius 1, and the given
 // connector records.
@@ -58,7 +56,7 @@ TEST(ReadVisualScene, IntermediateFilesGiveBackTheExactValues) {
   EXPECT_EQ(records.front(), " 3");
   EXPECT_EQ(records.back(), " 0");
 
-  Capture c;
+  Captured c;
   std::istringstream operator_in;
   auto scene = read_visual_scene(coords, colours, c.out, {&operator_in, false});
   ASSERT_TRUE(scene);
@@ -78,7 +76,7 @@ TEST(ReadVisualScene, IntermediateFilesGiveBackTheExactValues) {
 
 TEST(ReadVisualScene, ConnectorRecordsAreRead) {
   std::istringstream coords(coords_text(3, {"1 1 2 0.5", "2 3 2 0.25"})), colours(colours_text(3, 2));
-  Capture c;
+  Captured c;
   std::istringstream operator_in;
   auto scene = read_visual_scene(coords, colours, c.out, {&operator_in, false});
   ASSERT_TRUE(scene);
@@ -125,7 +123,7 @@ TEST(Visualbeads, DamagedFilesGiveAnErrorLineAndNoFile) {
     for (bool is_interactive : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (is_interactive ? ", at a terminal" : ", batch"));
       ScratchDir dir;
-      Capture c;
+      Captured c;
       std::istringstream coords(row.coords), colours(row.colours);
       std::istringstream operator_in("first answer\nsecond answer\n");
       visualbeads(display_vrml, coords, colours, "bad", c.out, {&operator_in, is_interactive});
@@ -164,7 +162,7 @@ TEST(Visualbeads, CapacitiesOfTheReader) {
     std::vector<std::string> connectors;
     for (int j = 1; j <= row.nc; ++j) connectors.push_back(std::to_string(j) + " 1 2 0.1");
     std::istringstream coords(coords_text(row.nb, connectors)), colours(colours_text(row.nb, row.nc));
-    Capture c;
+    Captured c;
     std::istringstream operator_in("untouched\n");
     // Display type 3 names its file without writing one: enough to see the
     // model accepted.
@@ -206,7 +204,7 @@ TEST(Buildvisual, PseudoPdbWarnsOnceAboutUnequalBeads) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     buildvisual(display_pseudo_pdb, line_of_beads(row.radii), "m-she", c.out);
     const std::string warning = "* ---- WARNING: Unequal beads; all taken as bead 1\n";
     EXPECT_EQ(c.console.str(), (row.is_warned ? warning : "") +
@@ -235,7 +233,7 @@ TEST(Buildvisual, ConnectorTableOfThePseudoPdbFileHolds5000) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     // 300 beads in a ring, each joined to its next neighbour about 17 times:
     // at most 34 neighbours, within one CONECT record.
     constexpr int nb = 300;
@@ -280,7 +278,7 @@ TEST(Buildvisual, DisplayTypesTwoToFiveAreNamedOnly) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.type_line);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     buildvisual(row.display_type, line_of_beads({1.0f}), "m", c.out);
     const std::string name = visual_file_name(row.name, "");
     EXPECT_EQ(c.console.str(), "   * Output file will be :" + name + "\n");
@@ -304,7 +302,7 @@ TEST(Buildvisual, UnknownDisplayTypeStopsTheRun) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.display_type);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     EXPECT_THROW(buildvisual(row.display_type, line_of_beads({1.0f}), "m", c.out), RunStop);
     EXPECT_EQ(c.console.str(), row.console);
     EXPECT_EQ(c.log.str(), "");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/scratch_dir.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel::visual {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 using testing::read_file;
 using testing::ScratchDir;
 
-struct Capture {
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
-};
+using testing::Captured;
 
 CaseSettings named(std::string nameout) {
   CaseSettings cs;
@@ -72,7 +70,7 @@ std::vector<std::string> sphere_colours(const std::string& vrml) {
 
 TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   Settings settings;  // IMODE 34, public working mode
   std::istringstream operator_in;
   visualshellmodels(settings, named("case1"), bead_model(3), copy_of<FillingModel>(bead_model(5)),
@@ -104,7 +102,7 @@ TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
 
 TEST(Visualshellmodels, EveryShellBeadTakesTheRadiusOfBeadOne) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   std::istringstream operator_in;
   // Radii 2, 3, 4 are drawn as 2, 2, 2: no unequal-bead warning, equal spheres.
   visualshellmodels(Settings{}, named("r"), bead_model(3, 2.0f, 1.0f), FillingModel{}, PrimaryModel{},
@@ -120,7 +118,7 @@ TEST(Visualshellmodels, EveryShellBeadTakesTheRadiusOfBeadOne) {
 
 TEST(Visualshellmodels, InternalModeShowsPrimaryFillingAndShell) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   Settings settings;
   settings.internal = true;
   std::istringstream operator_in;
@@ -147,7 +145,7 @@ TEST(Visualshellmodels, InternalModeShowsPrimaryFillingAndShell) {
 
 TEST(Visualshellmodels, LargeModelsGetNoFilesAndTheCaseGoesOn) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   Settings settings;
   settings.internal = true;
   std::istringstream operator_in;
@@ -174,7 +172,7 @@ TEST(Visualshellmodels, NamesAreCutAtThirtyCharacters) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     const CaseSettings cs = named(row.nameout);
     std::istringstream operator_in;
     visualshellmodels(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, c.out, operator_in,
@@ -188,7 +186,7 @@ TEST(Visualshellmodels, NamesAreCutAtThirtyCharacters) {
 
 TEST(Visualshellmodels, EmptyShellIsReportedWithoutFiles) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   std::istringstream operator_in;
   visualshellmodels(Settings{}, named("none"), BeadModel{}, FillingModel{}, PrimaryModel{}, c.out,
                     operator_in, false);
@@ -213,7 +211,7 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     Settings settings;
     settings.imode = row.imode;
     std::istringstream operator_in;
@@ -234,7 +232,7 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
 
 TEST(Visualbeadmodels, SubunitFillingModelInInternalMode) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   Settings settings;
   settings.imode = 41;
   settings.internal = true;

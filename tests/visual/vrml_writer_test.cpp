@@ -12,6 +12,7 @@
 
 #include "core/run_stop.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/captured_outputs.hpp"
 
 namespace mortavel::visual {
 namespace {
@@ -19,10 +20,7 @@ namespace {
 using testing::read_file;
 using testing::ScratchDir;
 
-struct Capture {
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
-};
+using testing::Captured;
 
 VisualScene beads(std::vector<std::array<Real, 4>> xyzr, int colour = colour_ordinary_bead) {
   VisualScene s;
@@ -43,12 +41,7 @@ void connect(VisualScene& s, int first, int second, Real radius, int colour) {
   s.connector_colour.push_back(colour);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing::lines_of;
 
 std::string material_line(std::string_view indent, std::string_view colour_text) {
   std::string entry(colour_text);
@@ -58,7 +51,7 @@ std::string material_line(std::string_view indent, std::string_view colour_text)
 
 TEST(Writevrml, OneBeadFileIsHeaderAndNineLines) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   ASSERT_TRUE(writevrml(beads({{10, 20, 30, 2}}), "one.vrml                      ", c.out));
   const std::string material = material_line("      ", "{ diffuseColor 1.0 1.0 0.0 }");
   EXPECT_EQ(material.size(), 199u);
@@ -78,7 +71,7 @@ TEST(Writevrml, OneBeadFileIsHeaderAndNineLines) {
 
 TEST(Writevrml, TwoBeadsAreCentredAndScaledToFive) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   ASSERT_TRUE(writevrml(beads({{0, 0, 0, 1}, {4, 0, 0, 1}}), "two.vrml", c.out));
   const auto lines = lines_of(read_file("two.vrml"));
   ASSERT_EQ(lines.size(), 1u + 2 * 9);
@@ -97,7 +90,7 @@ VisualScene cross() {
 
 TEST(Writevrml, ConnectorBlockLayout) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   VisualScene s = cross();
   connect(s, 3, 4, 0.5f, 2);  // along -y
   ASSERT_TRUE(writevrml(s, "cross.vrml", c.out));
@@ -142,7 +135,7 @@ TEST(Writevrml, ConnectorRotations) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     VisualScene s = cross();
     connect(s, row.first, row.second, 0.5f, 3);
     ASSERT_TRUE(writevrml(s, "cross.vrml", c.out));
@@ -168,7 +161,7 @@ TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    Capture c;
+    Captured c;
     VisualScene s = beads({{0, 0, 0, 1}, {3, 0, 0, 1}}, row.bead_colour);
     connect(s, row.first, row.second, 0.5f, row.connector_colour);
     EXPECT_THROW(writevrml(s, "bad.vrml", c.out), RunStop);
@@ -180,7 +173,7 @@ TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
 
 TEST(Writevrml, EmptyModelIsAValidEmptyScene) {
   ScratchDir dir;
-  Capture c;
+  Captured c;
   ASSERT_TRUE(writevrml(VisualScene{}, "empty.vrml", c.out));
   EXPECT_EQ(read_file("empty.vrml"), "#VRML V2.0 utf8\n");
 }
