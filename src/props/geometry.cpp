@@ -1,12 +1,14 @@
 // Longest distance, volume and radius of gyration of sphere models.
 #include "props/geometry.hpp"
 
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
 
 #include "core/constants.hpp"
+#include "core/sphere_moments.hpp"
 #include "props/pair_extent.hpp"
 #include "records/layout.hpp"
 
@@ -103,27 +105,10 @@ SizeProperties size_properties(const SphereView& m, Real unit_cm) {
   const int n = m.size();
   SizeProperties p;
   if (n == 0) return p;
-  Accum w_sum = 0.0, cx = 0.0, cy = 0.0, cz = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const Accum w = Accum(m.r[i]) * m.r[i] * m.r[i];
-    w_sum += w;
-    cx += w * m.x[i];
-    cy += w * m.y[i];
-    cz += w * m.z[i];
-  }
-  cx /= w_sum;
-  cy /= w_sum;
-  cz /= w_sum;
-  Accum moment = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const Accum a = m.r[i];
-    const Accum w = a * a * a;
-    const Accum dx = m.x[i] - cx, dy = m.y[i] - cy, dz = m.z[i] - cz;
-    moment += w * (dx * dx + dy * dy + dz * dz + 0.6 * a * a);
-  }
+  const SphereMoments moments = sphere_moments(m.x, m.y, m.z, m.r, true);
   const Accum l = unit_cm;
-  p.volume_cm3 = l * l * l * w_sum * 4.0 * constants::pi_volume / 3.0;
-  p.rg_cm = l * std::sqrt(moment / w_sum);
+  p.volume_cm3 = l * l * l * moments.volume;
+  p.rg_cm = l * std::sqrt(moments.rg2);
   p.longest_cm = l * longest_pair_extent(m);
   return p;
 }

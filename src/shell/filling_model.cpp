@@ -121,6 +121,12 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
       }
     }
   }
+  finish_filling(sigma, ntried, box, fill, out);
+}
+
+void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box,
+                    FillingModel& fill, records::Outputs& out) {
+  const int nfill = static_cast<int>(fill.x.size());
   fill.r.assign(nfill, sigma);
   // The share of lattice points inside the particle times the box volume.
   fill.volume = ntried > 0 ? static_cast<Real>(nfill) * box[0] * box[1] * box[2] /

@@ -90,6 +90,12 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
 int roughshell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
                BeadModel& beads, records::Outputs& out);
 
+// Completes a filling model of `sigma` whose centres are stored: every radius
+// sigma, the volume from the share of the `ntried` lattice points that fell
+// inside the particle times the box volume, and the radius of gyration.
+void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box,
+                    FillingModel& fill, records::Outputs& out);
+
 // CAFILL: radius of gyration of the minibead centres of a filling model
 // (angstrom). Stops the run when the model holds more than `capacity`.
 Real cafill(const FillingModel& fill, records::Outputs& out,

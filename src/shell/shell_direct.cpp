@@ -26,12 +26,7 @@ void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fil
       }
     }
   }
-  const int nfill = static_cast<int>(fill.x.size());
-  fill.r.assign(nfill, sigma);
-  fill.volume = ntried > 0 ? static_cast<Real>(nfill) * primary.box[0] * primary.box[1] *
-                                 primary.box[2] / static_cast<Real>(ntried)
-                           : 0.0f;
-  fill.rg = cafill(fill, out);
+  finish_filling(sigma, ntried, primary.box, fill, out);
 }
 
 int roughshell_direct(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,

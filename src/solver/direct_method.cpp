@@ -2,10 +2,12 @@
 // contraction of the friction supermatrix into the 6x6 friction matrix.
 #include "solver/direct_method.hpp"
 
+
 #include <cmath>
 #include <vector>
 
 #include "core/constants.hpp"
+#include "core/sphere_moments.hpp"
 #include "core/run_stop.hpp"
 #include "solver/lapack.hpp"
 #include "solver/spin.hpp"
@@ -59,32 +61,11 @@ void stop_coincident(int i, int j, records::Outputs& out) {
 
 void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
            records::Outputs& out) {
-  const int n = beads.size();
-  Accum w_sum = 0, cx = 0, cy = 0, cz = 0;
-  for (int i = 0; i < n; ++i) {
-    const Accum a = beads.r[i];
-    const Accum w = a * a * a;
-    w_sum += w;
-    cx += w * beads.x[i];
-    cy += w * beads.y[i];
-    cz += w * beads.z[i];
-  }
-  cx /= w_sum;
-  cy /= w_sum;
-  cz /= w_sum;
-  const Accum volume = w_sum * 4.0 * constants::pi_volume / 3.0;
-  Accum rg2 = 0;
-  for (int i = 0; i < n; ++i) {
-    const Accum a = beads.r[i];
-    const Accum w = a * a * a;
-    const Accum dx = beads.x[i] - cx, dy = beads.y[i] - cy, dz = beads.z[i] - cz;
-    const Accum g = ivolg == 1 ? 0.6 * a * a : 0.0;
-    rg2 += w * (dx * dx + dy * dy + dz * dz + g);
-  }
-  rg2 /= w_sum;
-  result.centre_of_mass = {static_cast<Real>(cx), static_cast<Real>(cy), static_cast<Real>(cz)};
-  result.rg = static_cast<Real>(std::sqrt(rg2));
-  result.volume = static_cast<Real>(volume);
+  const SphereMoments m = sphere_moments(beads.x, beads.y, beads.z, beads.r, ivolg == 1);
+  result.centre_of_mass = {static_cast<Real>(m.centre[0]), static_cast<Real>(m.centre[1]),
+                           static_cast<Real>(m.centre[2])};
+  result.rg = static_cast<Real>(std::sqrt(m.rg2));
+  result.volume = static_cast<Real>(m.volume);
   if (ip != 0) {
     records::emit(out, To::Console, "(/,' VOLUME=',F10.2,'  RADIUS OF GYRATION=',F10.4)",
                   {result.volume, result.rg});
