@@ -1,16 +1,52 @@
-// A fatal stop of the whole run. The code that detects the condition writes
-// the program's own message on the streams where it belongs, then throws
-// RunStop; the entry point closes what is open and exits non-zero.
+// A fatal stop of the whole run. It carries the program's own message, with
+// the streams each part of it belongs on; the case loop writes it there, then
+// closes what is open, and the entry point exits non-zero.
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/layout.hpp"
+#include "records/outputs.hpp"
 
 namespace mortavel {
 
 class RunStop : public std::runtime_error {
  public:
+  struct Part {
+    records::To to;
+    std::string text;  // whole lines, each ending in '\n'
+  };
+
+  // The message is the layout written with `values`.
+  RunStop(records::To to, std::string_view layout, std::initializer_list<records::Value> values = {})
+      : RunStop(to, records::format(layout, values), 0) {}
+  // The message is `text` as it stands (lines ending in '\n').
+  static RunStop with_text(records::To to, std::string text) { return RunStop(to, std::move(text), 0); }
+
+  // A stop whose message the caller has already written.
   explicit RunStop(const std::string& reason) : std::runtime_error(reason) {}
+
+  // A further part of the message, written after the others.
+  void add(records::To to, std::string_view layout, std::initializer_list<records::Value> values = {}) {
+    parts_.push_back({to, records::format(layout, values)});
+  }
+
+  const std::vector<Part>& parts() const { return parts_; }
+
+  // Writes the message on the streams it belongs on.
+  void write(records::Outputs& out) const {
+    for (const Part& p : parts_) records::emit_text(out, p.to, p.text);
+  }
+
+ private:
+  RunStop(records::To to, std::string text, int)
+      : std::runtime_error(text), parts_{{to, std::move(text)}} {}
+
+  std::vector<Part> parts_;
 };
 
 }  // namespace mortavel

@@ -1,11 +1,38 @@
 // Start-up settings of a run: fixed before the first case, passed as const.
 #pragma once
 
+#include "core/constants.hpp"
+
 namespace mortavel {
 
+// The kind of structural input of every case of a run; the number is the
+// IMODE that the reports print.
+enum class InputKind : int {
+  Beads = 11,     // bead-model file, solved directly
+  Atoms = 21,     // atomic coordinates (PDB)
+  Nmr = 25,       // atomic coordinates, with NMR relaxation
+  Map = 31,       // electron-density map
+  Voxels = 34,    // PIXBIT voxel file
+  Subunits = 41,  // ellipsoid and cylinder subunits
+};
+
+// The hydrodynamic treatment; the number is the INTER (and the solver's IND)
+// that the reports print.
+enum class Interaction : int {
+  Oseen = 0,           // direct method, Oseen tensor
+  Rpy = 1,             // direct method, Rotne-Prager-Yamakawa tensor with overlap
+  DoubleSum = 2,       // double-sum approximation, at most 2000 beads
+  DoubleSumLarge = 3,  // double-sum approximation, up to 20000 beads
+  Iterative = 4,       // Gauss-Seidel iterations
+  FreeDraining = 9,    // no hydrodynamic interaction
+};
+
+constexpr int imode_of(InputKind k) { return static_cast<int>(k); }
+constexpr int inter_of(Interaction i) { return static_cast<int>(i); }
+
 struct Settings {
-  int imode = 34;         // kind of structural input
-  int inter = 1;          // type of hydrodynamic treatment
+  InputKind kind = InputKind::Voxels;
+  Interaction inter = Interaction::Rpy;
   bool internal = false;  // internal working mode: keep work files, print extra lines
   bool advanced = false;  // advanced working mode
   int order = 1;          // degree of the shell extrapolation polynomial
@@ -21,6 +48,15 @@ struct Settings {
   float iter_tolerance = 0.0f;
   int iter_per_block = 0;
   int iter_max_blocks = 0;
+
+  int imode() const { return imode_of(kind); }
+  int inter_number() const { return inter_of(inter); }
 };
+
+// The largest bead model a shell may have (NMX): the double sums of INTER 3
+// take ten times what the direct method's supermatrix holds.
+constexpr int largest_shell(Interaction inter) {
+  return inter == Interaction::DoubleSumLarge ? constants::nmx_double_sum : constants::nmx_direct;
+}
 
 }  // namespace mortavel

@@ -36,15 +36,14 @@ struct Request {
   Real rmax_cm = 0.0f;
 };
 
-Request read_request(records::LineSource& data, const BeadModel& beads, const HydroResult& hr,
-                     NonHydResult& result) {
+Request derive_request(const NonHydInput& in, const BeadModel& beads, const HydroResult& hr,
+                       NonHydResult& result) {
   Request q;
-  Real hmax = 0.0f;
-  q.nh = static_cast<int>(data.read_int(7, "the number of h values of P(h) (I7)"));
-  if (q.nh > 0) hmax = static_cast<Real>(data.read_real(10, 3, "the largest h, cm-1 (G10.3)"));
-  q.ns = static_cast<int>(data.read_int(7, "the number of r values of p(r) (I7)"));
-  if (q.ns > 0) q.rmax_cm = static_cast<Real>(data.read_real(10, 3, "the largest r, cm (G10.3)"));
-  q.trials = data.read_int(7, "the number of Monte Carlo trials for the covolume (I7)");
+  Real hmax = in.hmax_per_cm;
+  q.nh = in.nh;
+  q.ns = in.ns;
+  q.rmax_cm = in.rmax_cm;
+  q.trials = in.trials;
 
   // Automatic ranges: up to h Rg = 5, or up to h a_min = 2 for the smallest
   // bead; both with 101 values.
@@ -99,16 +98,17 @@ void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Re
 
 }  // namespace
 
-void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads,
-            const PrimaryModel& primary, const FillingModel& filling, const HydroResult& hr,
-            RandomState& rng, NonHydResult& result, records::Outputs& out) {
+NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel& beads,
+                    const PrimaryModel& primary, const FillingModel& filling,
+                    const HydroResult& hr, RandomState& rng, records::Outputs& out) {
+  NonHydResult result;
   announce(out, "(/,' Non-hydrodynamic calculations')");
-  Request q = read_request(data, beads, hr, result);
+  Request q = derive_request(input, beads, hr, result);
   const Real l = beads.unit_cm;
   const bool wants_scattering = q.nh > 0 || q.ns > 0;
   const SphereView bead_view = view_of(beads);
 
-  if (s.imode == 41) {
+  if (s.kind == InputKind::Subunits) {
     announce(out, "('   * Longest distance')");
     result.longest_distance_cm = longd(bead_view) * l;
     records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
@@ -119,7 +119,7 @@ void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads
     throw RunStop("subunit filling model not available yet");
   }
 
-  if (s.imode == 11) {
+  if (s.kind == InputKind::Beads) {
     if (q.ns > 0) {
       announce(out, "('   * Longest distance')");
       result.longest_distance_cm = longd(bead_view) * l;
@@ -130,10 +130,10 @@ void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads
       scattering(out, 1, bead_view, l, result.longest_distance_cm, q, result);
     }
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return;
+    return result;
   }
 
-  if (s.imode == 21) {
+  if (s.kind == InputKind::Atoms) {
     const SphereView atoms = view_of(primary);
     announce(out, "(/,' Non-hydrodynamic calculations for ',' primary hydrodynamic model')");
     announce(out, "('   * Longest distance')");
@@ -144,10 +144,10 @@ void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads
       scattering(out, 2, atoms, l, result.longest_distance_cm, q, result);
     }
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return;
+    return result;
   }
 
-  if (s.imode == 34 || s.imode == 31) {
+  if (s.kind == InputKind::Voxels || s.kind == InputKind::Map) {
     std::vector<Real> radii(filling.r.begin(), filling.r.end());
     for (Real& a : radii) a *= filling_radius_scale;
     const SphereView fill{filling.x, filling.y, filling.z, radii};
@@ -165,7 +165,8 @@ void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads
     }
     if (q.trials > 0) covolume(out, fill, l, q, rng, Res, Res, result);
   }
-  // IMODE 25 has no non-hydrodynamic step.
+  // NMR cases have no non-hydrodynamic step.
+  return result;
 }
 
 void discatsub(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,

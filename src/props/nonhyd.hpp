@@ -6,14 +6,15 @@
 
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
-#include "props/nonhyd_result.hpp"
+#include "model/nonhyd_result.hpp"
 #include "props/random_state.hpp"
 #include "props/sphere_view.hpp"
-#include "records/line_source.hpp"
+#include "model/case_input.hpp"
+#include "model/hydro_result.hpp"
 #include "records/outputs.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
-#include "structure/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "model/bead_model.hpp"
+#include "model/primary_model.hpp"
 
 namespace mortavel {
 
@@ -26,15 +27,15 @@ constexpr Real filling_radius_scale = 1.105965f;
 // larger ones are treated as points (mode 2).
 constexpr int filling_sphere_limit = 5000;
 
-// NONHYD. Reads case lines 13 to 17 from `data`. `beads` is the hydrodynamic
+// NONHYD, with the scattering and covolume values read for the case. `beads` is the hydrodynamic
 // bead model of the last solver call (its unit of length is L, its smallest
 // radius sets the NH -2 range), `hr` gives the radius of gyration of that call
 // (NH -1 range). The filling radii are scaled on a copy: the filling model is
-// left as it is. Fills `result`. Stops the run on the DISCAT size limits, and
+// left as it is. Stops the run on the DISCAT size limits, and
 // for subunit structures (IMODE 41), whose filling model is not available yet.
-void nonhyd(const Settings& s, records::LineSource& data, const BeadModel& beads,
-            const PrimaryModel& primary, const FillingModel& filling, const HydroResult& hr,
-            RandomState& rng, NonHydResult& result, records::Outputs& out);
+NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel& beads,
+                    const PrimaryModel& primary, const FillingModel& filling,
+                    const HydroResult& hr, RandomState& rng, records::Outputs& out);
 
 // DISCATSUB: P(h) and p(r) of the filling model of a subunit structure, as
 // spheres when the structure has extra beads, else as points. Uses the h and r

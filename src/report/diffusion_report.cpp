@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/constants.hpp"
+#include "core/units.hpp"
 
 namespace mortavel {
 
@@ -21,7 +22,7 @@ Real at(const Mat3& m, int row, int col) { return m[idx3(row, col)]; }
 // The six rows of the matrix [[Dtt, Dtr], [Dtr^T, Drr]], where Dtr is the
 // coupling block as stored: the heading and an empty line, rows 1-3, an empty
 // line, rows 4-6.
-void write_matrix(records::Outputs& out, To to, const HydroResult& r) {
+void write_matrix(records::Outputs& out, To to, const DiffusionMatrix& r) {
   records::emit(out, to, matrix_heading);
   records::emit(out, to, "(/)");
   for (int i = 0; i < 3; ++i)
@@ -35,74 +36,70 @@ void write_matrix(records::Outputs& out, To to, const HydroResult& r) {
                    at(r.drr, i, 1), at(r.drr, i, 2)});
 }
 
-void scale(Mat3& m, double factor) {
-  for (Real& e : m) e = static_cast<Real>(e * factor);
+Mat3 scaled(const Mat3& m, double factor) {
+  Mat3 t{};
+  for (int i = 0; i < 9; ++i) t[i] = static_cast<Real>(m[i] * factor);
+  return t;
 }
 
-void divide(Mat3& m, double factor) {
-  for (Real& e : m) e = static_cast<Real>(e / factor);
+Mat3 divided(const Mat3& m, double factor) {
+  Mat3 t{};
+  for (int i = 0; i < 9; ++i) t[i] = static_cast<Real>(m[i] / factor);
+  return t;
 }
 
 double trace(const Mat3& m) { return double{m[0]} + m[4] + m[8]; }
 
 }  // namespace
 
-void diffrep(const Settings& settings, CaseSettings& c, records::LineSource& data,
-             HydroResult& result, const FinalProperties& props, Real unit_cm,
-             bool& tensors_physical, records::Outputs& out) {
-  tensors_physical = false;
-  if (settings.imode == 25) {
-    c.idiff6 = 1;
-  } else {
-    data.read_free(c.idiff6, "IDIFF6 (1 = write the 6x6 diffusion matrix)");
-  }
-  if (c.idiff6 != 1) return;
+DiffusionCorrection correct_diffusion(const HydroResult& result, const FinalProperties& props,
+                                      const SolutionConditions& cond, Real unit_cm) {
+  DiffusionCorrection d;
+  DiffusionMatrix& p = d.physical;
+  for (int k = 0; k < 3; ++k) p.centre_cm[k] = result.centre_of_diffusion[k] * unit_cm;
+  const DiffusionUnits units{constants::boltzmann_reports * cond.t,
+                             constants::six_pi_reports * cond.eta, unit_cm};
+  p.dtt = scaled(result.dtt, units.factor(1));
+  p.drt = scaled(result.drt, units.factor(2));
+  p.drr = scaled(result.drr, units.factor(3));
 
-  const bool double_sum = settings.inter == 3;
+  d.facttra = trace(p.dtt) / (3.0 * props.dt);
+  d.factrot = trace(p.drr) / (3.0 * props.dr);
+  d.factcou = (d.facttra + d.factrot) / 2.0;
+  d.corrected.centre_cm = p.centre_cm;
+  d.corrected.dtt = divided(p.dtt, d.facttra);
+  d.corrected.drt = divided(p.drt, d.factcou);
+  d.corrected.drr = divided(p.drr, d.factrot);
+  return d;
+}
+
+void write_diffusion_report(const Settings& settings, const DiffusionCorrection& d,
+                            records::Outputs& out) {
+  const bool double_sum = settings.inter == Interaction::DoubleSumLarge;
   if (!double_sum)
     records::emit(out, To::Console | To::Log,
                   "(/,' 6x6 Diffusion matrix. Anisotropic trans./rot. diffusion')");
-
-  for (auto& x : result.centre_of_diffusion) x *= unit_cm;
   if (!(double_sum && !settings.internal)) {
-    const auto& cd = result.centre_of_diffusion;
+    const auto& cd = d.physical.centre_cm;
     records::emit(out, To::Log | To::Res,
                   "(/,14X,' Center of diffusion (x): ',1P,E10.3,' cm',/,"
                   "14X,' Center of diffusion (y): ',1P,E10.3,' cm',/,"
                   "14X,' Center of diffusion (z): ',1P,E10.3,' cm')",
                   {cd[0], cd[1], cd[2]});
   }
-
-  // cn = kT / (6 pi eta L^n) turns reduced tensors into cm2/s, cm/s, s-1.
-  const double c1 = constants::boltzmann_reports * c.t /
-                    (constants::six_pi_reports * c.eta * double{unit_cm});
-  const double c2 = c1 / unit_cm;
-  const double c3 = c2 / unit_cm;
-  scale(result.dtt, c1);
-  scale(result.drt, c2);
-  scale(result.drr, c3);
-  tensors_physical = true;
-
-  write_matrix(out, To::Log, result);
-
-  const double facttra = trace(result.dtt) / (3.0 * props.dt);
-  const double factrot = trace(result.drr) / (3.0 * props.dr);
-  const double factcou = (facttra + factrot) / 2.0;
+  write_matrix(out, To::Log, d.physical);
   if (settings.internal)
     records::emit(out, To::Log,
                   "(' Minor corrections to diffusion tensors due to ',/,"
                   "' extrapolations. FACTTRA,FACTROT,FACTCOU:',3F8.3)",
-                  {facttra, factrot, factcou});
-  divide(result.dtt, facttra);
-  divide(result.drt, factcou);
-  divide(result.drr, factrot);
-
-  if (!double_sum) write_matrix(out, To::Log | To::Res, result);
+                  {d.facttra, d.factrot, d.factcou});
+  const DiffusionMatrix& c = d.corrected;
+  if (!double_sum) write_matrix(out, To::Log | To::Res, c);
   if (double_sum && settings.internal) {
     records::emit(out, To::Res | To::Log, "(/,20X,' Rotational diffusion tensor')");
     for (int i = 0; i < 3; ++i)
       records::emit(out, To::Log | To::Res, "(12X,3(1P,E13.3))",
-                    {at(result.drr, i, 0), at(result.drr, i, 1), at(result.drr, i, 2)});
+                    {at(c.drr, i, 0), at(c.drr, i, 1), at(c.drr, i, 2)});
   }
 }
 

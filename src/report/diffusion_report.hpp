@@ -3,22 +3,33 @@
 // zero minibead radius.
 #pragma once
 
-#include "core/case_settings.hpp"
-#include "core/numeric.hpp"
 #include "core/settings.hpp"
-#include "records/line_source.hpp"
+#include "model/case_input.hpp"
+#include "model/case_results.hpp"
+#include "model/hydro_result.hpp"
+#include "model/properties.hpp"
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
 
 namespace mortavel {
 
-// Reads IDIFF6 from the main data file (free format; IMODE 25 takes 1 without
-// reading) into c.idiff6. When it is 1, writes the report and replaces the
-// centre of diffusion (now in cm) and the three tensor blocks of `result` by
-// their physical, corrected values; `tensors_physical` then becomes true, and
-// false otherwise. unit_cm is the length unit of the last bead model.
-void diffrep(const Settings& settings, CaseSettings& c, records::LineSource& data,
-             HydroResult& result, const FinalProperties& props, Real unit_cm,
-             bool& tensors_physical, records::Outputs& out);
+// The 6x6 matrix of the last solver call in physical units, and the same
+// divided by the ratios of its traces to the final Dt and Dr (FACTTRA,
+// FACTROT, and their mean FACTCOU for the coupling block), so that it agrees
+// with the extrapolated values.
+struct DiffusionCorrection {
+  DiffusionMatrix physical;
+  DiffusionMatrix corrected;
+  double facttra = 1.0;
+  double factrot = 1.0;
+  double factcou = 1.0;
+};
+
+// `unit_cm` is the length unit of the last bead model.
+DiffusionCorrection correct_diffusion(const HydroResult& result, const FinalProperties& props,
+                                      const SolutionConditions& cond, Real unit_cm);
+
+// The report lines, on the log stream and the results file.
+void write_diffusion_report(const Settings& settings, const DiffusionCorrection& d,
+                            records::Outputs& out);
 
 }  // namespace mortavel

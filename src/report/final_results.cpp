@@ -17,9 +17,9 @@ double harmonic_mean_time(const std::array<Real, 5>& tau) {
   return 5.0 / inverse_sum;
 }
 
-void finalres(const Settings& settings, const CaseSettings& c, const FinalProperties& props,
+void finalres(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
               records::Outputs& out) {
-  if (settings.imode != 25) {
+  if (settings.kind != InputKind::Nmr) {
     const double rs = stokes_radius_cm(c.t, c.eta, props.dt);
     records::emit(out, To::Log | To::Res,
                   "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/,"
@@ -37,7 +37,7 @@ void finalres(const Settings& settings, const CaseSettings& c, const FinalProper
                   "'                   Relaxation time (5):',1P,E11.3,' s',/,"
                   "'   Harm. mean relax.(correlation) time:',1P,E11.3,' s')",
                   {props.dr, tau[0], tau[1], tau[2], tau[3], tau[4], harmonic_mean_time(tau)});
-    if (settings.inter == 4) {
+    if (settings.inter == Interaction::Iterative) {
       records::emit(out, To::Res | To::Log,
                     "(4X,'               Intrinsic viscosity:','  Not calc., INTER=4')");
     } else {
@@ -47,7 +47,7 @@ void finalres(const Settings& settings, const CaseSettings& c, const FinalProper
     }
     records::emit(out, To::Log | To::Res,
                   "(7X,'      Sedimentation coefficient:',1P,E11.3,' svedberg')", {props.s});
-  } else if (settings.inter != 3) {
+  } else if (settings.inter != Interaction::DoubleSumLarge) {
     records::emit(out, To::Log | To::Res,
                   "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/)", {props.dt});
   }

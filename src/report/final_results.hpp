@@ -2,14 +2,14 @@
 // or computed input values, on the log stream and the results file.
 #pragma once
 
-#include "core/case_settings.hpp"
+#include "model/case_input.hpp"
+#include "model/properties.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
 
 namespace mortavel {
 
-void finalres(const Settings& settings, const CaseSettings& c, const FinalProperties& props,
+void finalres(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
               records::Outputs& out);
 
 // Stokes (translational) radius in cm of a particle with diffusion

@@ -41,16 +41,16 @@ const char* const swanson = "Swanson, Teller & de Haen, J. Chem. Phys. 68, 5097 
 
 }  // namespace
 
-Banner edition_banner(int imode, int inter) {
-  switch (imode) {
-    case 11:
+Banner edition_banner(InputKind kind, Interaction inter) {
+  switch (kind) {
+    case InputKind::Beads:
       return {"                    VANTO Version 7.C                       ",
               {ref(kirkwood), ref(rotne_prager), ref(yamakawa), ref(brenner)}};
-    case 21:
+    case InputKind::Atoms:
       return {"\t           GLANTIVE Version 7.C                         ",
               {ref(rotne_prager), ref(shell_model), ref(brenner), ref(lapack)}};
-    case 25:
-      if (inter != 3) {
+    case InputKind::Nmr:
+      if (inter != Interaction::DoubleSumLarge) {
         return {"\t           QUIRBELT Version 7.C                         ",
                 {ref(rotne_prager), ref(shell_model), ref(woessner), ref(lipari)}};
       }
@@ -58,23 +58,23 @@ Banner edition_banner(int imode, int inter) {
               {ref(kirkwood), ref(kirkwood54), ref(hearst), ref(zimm), ref(rotne_prager),
                ref(shell_model), ref(brenner), ref(favro), ref(woessner), ref(lipari),
                ref(abragam)}};
-    case 31:
+    case InputKind::Map:
       return {"                   TESKOLAN Version 7.C                     ",
               {ref(rotne_prager), ref(shell_model), ref(frank), ref(crowther), ref(lapack)}};
-    case 34:
+    case InputKind::Voxels:
       return {"                   MORTAVEL Version 7.C                     ",
               {ref(rotne_prager), ref(shell_model), ref(lapack)}};
-    case 41:
+    case InputKind::Subunits:
       return {"                  VELDRANK Version 7.C                      ",
               {ref(perrin), ref(jeffery), ref(broersma), ref(koenig), ref(small_isenberg),
                ref(swanson), ref(happel), ref(rotne_prager), ref(shell_model)}};
-    default:
-      return {};
   }
+  return {};
 }
 
-void resheader(const Settings& s, const CaseSettings& c, records::Outputs& out) {
-  const Banner banner = edition_banner(s.imode, s.inter);
+void resheader(const Settings& s, const CaseHeader& c, const CaseNames& names,
+               records::Outputs& out) {
+  const Banner banner = edition_banner(s.kind, s.inter);
   const std::string rule = "     " + std::string(60, '-') + "\n";
   std::string text = "\n" + rule + "     " + banner.title + "\n";
   for (const auto& line : banner.references) text += "     " + line + "\n";
@@ -84,21 +84,21 @@ void resheader(const Settings& s, const CaseSettings& c, records::Outputs& out) 
   records::emit(out, Res, "(/,/,25X,' SUMMARY OF DATA AND RESULTS',/)");
   records::emit(out, Res,
                 "(7X,'                      This file:  ',A30,/,7X,'                           Case:  ',A20,/,7X,'                Structural file:  ',A30,/,/)",
-                {c.res_name, c.title, c.filestruct});
+                {names.field(".res"), c.title, c.filestruct});
 
   if (s.advanced && s.internal)
-    records::emit(out, Res, "(7X,' Type of hydrodynamic treatment:  ',I2)", {s.inter});
+    records::emit(out, Res, "(7X,' Type of hydrodynamic treatment:  ',I2)", {s.inter_number()});
   if (s.internal && !s.advanced)
     records::emit(out, Res, "(7X,' Working mode (simple/advanced):  ',I2,' simple')", {0});
   if (s.internal && s.advanced)
     records::emit(out, Res, "(7X,' Working mode (simple/advanced):  ',I2,' advanced')", {1});
   if (s.internal)
     records::emit(out, Res, "(7X,' Working mode (internal/public):  ',I2,' internal')", {1});
-  if (s.advanced && s.inter == 4)
+  if (s.advanced && s.inter == Interaction::Iterative)
     records::emit(out, Res,
                   "(7X,'    Iterative method. Tolerance:  ',1P,E9.2,/,7X,'Num.  of consecutive iterations:',I4,/,7X,'Max. num.. blocks of iterations:',I4)",
                   {s.iter_tolerance, s.iter_per_block, s.iter_max_blocks});
-  if (s.internal && s.advanced && s.inter == 3) {
+  if (s.internal && s.advanced && s.inter == Interaction::DoubleSumLarge) {
     if (s.factorr > 0 && s.factort > 0)
       records::emit(out, Res,
                     "(5X,'DS approximation;  Dt  correction:',F8.3,/,5X,'DS approximation;  Dr  correction:',F8.3,/,5X,'DS approximation;[eta] correction:',F8.3)",
@@ -106,7 +106,7 @@ void resheader(const Settings& s, const CaseSettings& c, records::Outputs& out) 
     if (s.factort < 0) records::emit(out, Res, "(5X,'DS approx.; factors from 1st shell')");
     if (s.factorr < 0) records::emit(out, Res, "(5X,'DS approx.; factors from S-V ratio')");
   }
-  if (s.internal && s.imode != 11)
+  if (s.internal && s.kind != InputKind::Beads)
     records::emit(out, Res, "(7X,' Order for shell extrapolations:  ',I2)", {s.order});
   if (s.internal)
     records::emit(out, Res, "(7X,' Flags IVOLG,IVOLR,IVOLV       :  ',3I2)",

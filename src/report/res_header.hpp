@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/case_settings.hpp"
+#include "model/case_input.hpp"
+#include "model/case_names.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
 
@@ -18,8 +19,10 @@ struct Banner {
 };
 
 // The banner of the edition chosen by IMODE (and INTER for IMODE 25).
-Banner edition_banner(int imode, int inter);
+Banner edition_banner(InputKind kind, Interaction inter);
 
-void resheader(const Settings& settings, const CaseSettings& c, records::Outputs& out);
+// `c` names the case; `names` gives the results file name it prints.
+void resheader(const Settings& settings, const CaseHeader& c, const CaseNames& names,
+               records::Outputs& out);
 
 }  // namespace mortavel

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "core/units.hpp"
 #include "records/framed_records.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
@@ -27,34 +27,48 @@ std::string padded(const std::string& s, std::size_t width) {
 
 }  // namespace
 
-ExportRecords export_records(const CaseSettings& c, const FinalProperties& fp, const HydroResult& hr,
-                             bool tensors_physical, Real unit_cm, const NonHydResult& nh) {
-  ExportRecords e;
-  e.title = padded(c.title, 20);
-  // Reduced Drr to s-1: kT / (L^3 eta 6 pi), with the constants of the reports.
-  const double l = unit_cm;
-  const double to_physical =
-      tensors_physical ? 1.0
-                       : constants::boltzmann_reports * c.t / (l * l * l * c.eta * constants::six_pi_reports);
-  std::array<Real, 9> drr{};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const Real v = hr.drr[idx3(i, j)];
-      drr[3 * i + j] = tensors_physical ? v : static_cast<Real>(v * to_physical);
-    }
-  }
+std::array<Real, 23> ExportRecords::reals() const {
+  std::array<Real, 23> v{};
   std::size_t k = 0;
-  for (Real v : {c.t, c.eta, c.mw, fp.volume, fp.rg, nh.longest_distance_cm}) e.values[k++] = v;
-  for (Real v : drr) e.values[k++] = v;
-  for (Real v : fp.tau) e.values[k++] = v;
-  for (Real v : {fp.dt, fp.intrinsic_viscosity, nh.covolume_cm3}) e.values[k++] = v;
+  for (Real x : {t, eta, mw, volume_cm3, rg_cm, longest_distance_cm}) v[k++] = x;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) v[k++] = drr[idx3(i, j)];
+  for (Real x : tau) v[k++] = x;
+  for (Real x : {dt, intrinsic_viscosity, covolume_cm3}) v[k++] = x;
+  return v;
+}
+
+Mat3 exported_drr(const CaseResults& r) {
+  if (r.diffusion) return r.diffusion->drr;
+  const DiffusionUnits units{constants::boltzmann_reports * r.conditions.t,
+                             constants::six_pi_reports * r.conditions.eta, r.unit_cm};
+  const double to_per_s = units.factor(3);
+  Mat3 drr{};
+  for (int i = 0; i < 9; ++i) drr[i] = static_cast<Real>(r.last.drr[i] * to_per_s);
+  return drr;
+}
+
+ExportRecords export_records(const std::string& title, const CaseResults& r) {
+  ExportRecords e;
+  e.title = padded(title, 20);
+  e.t = r.conditions.t;
+  e.eta = r.conditions.eta;
+  e.mw = r.conditions.mw;
+  e.volume_cm3 = r.props.volume;
+  e.rg_cm = r.props.rg;
+  e.longest_distance_cm = r.nonhyd.longest_distance_cm;
+  e.drr = exported_drr(r);
+  e.tau = r.props.tau;
+  e.dt = r.props.dt;
+  e.intrinsic_viscosity = r.props.intrinsic_viscosity;
+  e.covolume_cm3 = r.nonhyd.covolume_cm3;
   return e;
 }
 
 void write_export(std::ostream& sol, const ExportRecords& e) {
   records::FramedWriter w(sol);
   w.write_text(padded(e.title, 20));
-  for (Real v : e.values) w.write_reals(std::span<const float>(&v, 1));
+  for (Real v : e.reals()) w.write_reals(std::span<const float>(&v, 1));
 }
 
 std::string summary_line(const std::string& title, const FinalProperties& fp, const NonHydResult& nh) {
@@ -77,32 +91,13 @@ std::string summary_line(const std::string& title, const FinalProperties& fp, co
   return records::format("(A10,250(1P,E10.2))", v);
 }
 
-void solfile(const CaseSettings& c, const FinalProperties& fp, const HydroResult& hr,
-             bool tensors_physical, Real unit_cm, const NonHydResult& nh, std::ostream& summary,
-             records::Outputs& out) {
-  summary << summary_line(c.title, fp, nh);
-  summary.flush();
-
-  const std::string name = CaseSettings::trimmed(c.sol_name);
-  std::ofstream sol(name, std::ios::binary | std::ios::trunc);
-  if (!sol) {
-    records::emit_text(out, records::Console | records::Log,
-                       " *** ERROR: cannot create the export file " + name + "\n");
-    throw RunStop("cannot create the export file " + name);
-  }
+void write_export_log(const std::string& sol_field, const ExportRecords& e,
+                      records::Outputs& out) {
   records::emit(out, records::Log,
                 "(' Writing file for KAMBER program:',A30,/,'    (Rot. dif. tensor from last call to VANTO)')",
-                {c.sol_name});
-  const ExportRecords e = export_records(c, fp, hr, tensors_physical, unit_cm, nh);
-  write_export(sol, e);
-  sol.flush();
-  if (!sol) {
-    records::emit_text(out, records::Console | records::Log,
-                       " *** ERROR: writing the export file " + name + " failed\n");
-    throw RunStop("cannot write the export file " + name);
-  }
+                {sol_field});
   records::emit_free(out, records::Log, {e.title});
-  for (Real v : e.values) records::emit_free(out, records::Log, {v});
+  for (Real v : e.reals()) records::emit_free(out, records::Log, {v});
 }
 
 }  // namespace mortavel

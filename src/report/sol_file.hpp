@@ -6,26 +6,41 @@
 #include <ostream>
 #include <string>
 
-#include "core/case_settings.hpp"
 #include "core/numeric.hpp"
-#include "props/nonhyd_result.hpp"
+#include "model/case_input.hpp"
+#include "model/case_results.hpp"
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
 
 namespace mortavel {
 
-// The 24 records of the export file: the title, then 23 reals.
+// The 24 records of the export file: the title, then 23 reals in the order
+// reals() gives.
 struct ExportRecords {
-  std::string title;             // 20 characters
-  std::array<Real, 23> values{};  // T, ETA, MW, V, Rg, longest distance, Drr (9, row by
-                                  // row, s-1), tau1..tau5, Dt, [eta], covolume
+  std::string title;  // 20 characters
+  Real t = 0.0f;      // K
+  Real eta = 0.0f;    // poise
+  Real mw = 0.0f;     // Da
+  Real volume_cm3 = 0.0f;
+  Real rg_cm = 0.0f;
+  Real longest_distance_cm = 0.0f;
+  Mat3 drr{};         // s-1, written row by row
+  std::array<Real, 5> tau{};  // s
+  Real dt = 0.0f;     // cm2/s
+  Real intrinsic_viscosity = 0.0f;  // cm3/g
+  Real covolume_cm3 = 0.0f;
+
+  // The 23 reals in file order: T, ETA, MW, V, Rg, longest distance, Drr (9,
+  // row by row), tau1..tau5, Dt, [eta], covolume.
+  std::array<Real, 23> reals() const;
 };
 
-// Gathers the export values. Drr is taken from the results record: as it is
-// when the diffusion report has already converted it to s-1
-// (`tensors_physical`), else converted here with the unit of length.
-ExportRecords export_records(const CaseSettings& c, const FinalProperties& fp, const HydroResult& hr,
-                             bool tensors_physical, Real unit_cm, const NonHydResult& nh);
+// The rotational diffusion tensor in s-1 that the export file carries: the
+// corrected one of the 6x6 report when it was made, else the tensor of the
+// last solver call converted as it stands.
+Mat3 exported_drr(const CaseResults& r);
+
+// Gathers the export values of a case.
+ExportRecords export_records(const std::string& title, const CaseResults& r);
 
 // The records, framed, little-endian: 304 bytes.
 void write_export(std::ostream& sol, const ExportRecords& e);
@@ -36,11 +51,8 @@ void write_export(std::ostream& sol, const ExportRecords& e);
 // out, as 0 does.
 std::string summary_line(const std::string& title, const FinalProperties& fp, const NonHydResult& nh);
 
-// SOLFILE: appends the summary line, writes the export file under the case's
-// export name (created or overwritten) with its lines on the log stream. Not
-// called for NMR cases (IMODE 25).
-void solfile(const CaseSettings& c, const FinalProperties& fp, const HydroResult& hr,
-             bool tensors_physical, Real unit_cm, const NonHydResult& nh, std::ostream& summary,
-             records::Outputs& out);
+// The export lines of the log stream: the announcement under the export
+// file's name (a 30-character field), then every record in free format.
+void write_export_log(const std::string& sol_field, const ExportRecords& e, records::Outputs& out);
 
 }  // namespace mortavel

@@ -1,3 +1,7 @@
+// The batch run and the pipeline of one case: read every line of the case,
+// build its models, solve, extrapolate, compute the other properties, convert
+// once into the case's results, then report, export and draw. Only this file
+// opens the files of a case.
 #include "run/case_loop.hpp"
 
 #include <chrono>
@@ -5,34 +9,32 @@
 #include <memory>
 
 #include "core/case_settings.hpp"
-#include "core/constants.hpp"
 #include "core/run_stop.hpp"
-#include "records/input_error.hpp"
+#include "core/same_file.hpp"
+#include "core/temp_file.hpp"
+#include "model/case_input.hpp"
+#include "model/case_names.hpp"
+#include "model/case_results.hpp"
+#include "model/shell_series.hpp"
+#include "props/nonhyd.hpp"
 #include "records/free_output.hpp"
+#include "records/input_error.hpp"
 #include "records/layout.hpp"
 #include "records/line_source.hpp"
 #include "records/outputs.hpp"
-#include "report/res_header.hpp"
-#include "run/read_case.hpp"
-#include "props/nonhyd.hpp"
-#include "props/nonhyd_result.hpp"
-#include "props/random_state.hpp"
 #include "report/diffusion_report.hpp"
 #include "report/final_results.hpp"
+#include "report/input_echo.hpp"
+#include "report/res_header.hpp"
 #include "report/sol_file.hpp"
+#include "run/input_kinds.hpp"
+#include "run/read_case.hpp"
+#include "run/run_state.hpp"
 #include "shell/extrapolation.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
 #include "solver/beadhyd.hpp"
-#include "solver/supermatrix.hpp"
-#include "solver/vanto.hpp"
-#include "structure/bead_file.hpp"
 #include "visual/visual_models.hpp"
-#include "structure/pdb_reader.hpp"
-#include "structure/pixbit.hpp"
-#include "structure/primary_model.hpp"
 
 namespace mortavel {
 
@@ -40,45 +42,19 @@ using records::Console;
 using records::Log;
 
 std::string main_data_file_name(int imode) {
-  switch (imode) {
-    case 11: return "vanto.dat";
-    case 21: return "glantive.dat";
-    case 25: return "quirbelt.dat";
-    case 31: return "teskolan.dat";
-    case 34: return "mortavel.dat";
-    case 41: return "veldrank.dat";
-    default: return "";
-  }
+  const InputKindRow* row = find_input_kind(imode);
+  return row ? std::string(row->data_file) : std::string();
 }
 
 namespace {
 
-// What survives from one case to the next: the summary file, the numbering of
-// the PDB-reading logs, the random generator, the solver's state and its
-// supermatrix storage (allocated once, reused by every solver call).
-struct Run {
-  std::ofstream summary;
-  PdbLog pdblog;
-  RandomState rng;
-  SolverState solver;
-  PackedSupermatrix supermatrix;
-  std::ofstream shellcoords;  // internal working mode only
-};
-
-// Everything one case reads and computes; the next case starts afresh.
-struct Case {
-  CaseSettings settings;
-  CaseFiles files;
+// The streams of one case. The log is a kept file in internal working mode
+// and a scratch file otherwise; all close when the case ends.
+struct CaseFiles {
+  std::unique_ptr<std::ofstream> log_file;
+  std::unique_ptr<TempFile> log_temp;
+  std::unique_ptr<std::ofstream> res;
   records::Outputs out;
-  PrimaryModel primary;
-  BeadModel beads;
-  ShellStore shells;
-  FillingModel filling;
-  PropertyTable table;
-  HydroResult hydro;
-  FinalProperties final_props;
-  NonHydResult nonhyd;
-  bool tensors_physical = false;
 };
 
 // Seconds since local midnight, to the millisecond.
@@ -91,79 +67,177 @@ double seconds_of_day() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0;
 }
 
-// One case from its header to its closing. Returns false at the '*' line.
-bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k,
-              std::istream& operator_in, bool interactive) {
-  CaseSettings& c = k.settings;
-  records::Outputs& out = k.out;
-  // Every case starts from the start-up values, whatever the shell loop of
-  // the previous case did to them.
-  c.factort = s.factort;
-  c.factorr = s.factorr;
-  c.factorv = s.factorv;
-  c.ip = s.ip;
-
-  if (!readcase(s, data, c, k.files, out)) return false;
-  resheader(s, c, out);
-  c.nmx = s.inter == 3 ? constants::nmx_double_sum : constants::nmx_direct;
-
-  if (s.imode == 34) {
-    pixmodel(s, c, k.primary, run.pdblog, out);
-  } else if (s.imode == 11) {
-    beadread(CaseSettings::trimmed(c.filestruct), k.beads, out);
+// The output names come from NAMEOUT: a case whose outputs would replace its
+// own structural file is refused before anything is opened.
+void refuse_overwriting_structure(const CaseInput& input, const CaseNames& names) {
+  const std::string structure = input.header.structure_path();
+  for (const std::string& out_name : {names.res(), names.log(), names.sol()}) {
+    if (is_same_existing_file(out_name, structure)) {
+      throw records::InputError(input.source, input.header.filestruct_line,
+                                "output file " + out_name +
+                                    " would overwrite the structural file of the case; "
+                                    "change the base name (NAMEOUT)");
+    }
   }
+}
 
-  if (s.imode != 11) {
-    if (k.primary.size() == 0) {
-      records::emit_text(out, Console | Log,
-                         " *** ERROR: the primary model has no spheres: no shell model can be built\n");
-      throw RunStop("empty primary model");
+void open_log(const Settings& s, const CaseNames& names, CaseFiles& files) {
+  if (s.internal) {
+    const std::string name = names.log();
+    files.log_file = std::make_unique<std::ofstream>(name);
+    if (!*files.log_file) throw records::InputError(name, 0, "cannot create the log file");
+    files.out.log = files.log_file.get();
+  } else {
+    files.log_temp = std::make_unique<TempFile>();
+    files.out.log = &files.log_temp->stream();
+  }
+}
+
+void open_results_file(const CaseNames& names, CaseFiles& files) {
+  const std::string name = names.res();
+  files.res = std::make_unique<std::ofstream>(name);
+  if (!*files.res) throw records::InputError(name, 0, "cannot create the results file");
+  files.out.res = files.res.get();
+}
+
+// SHELLEXTRAP. In internal working mode the report goes to the .ext file
+// (created or replaced) and the degree line to the results file; in public
+// mode nothing of the report would survive the case, so none is written.
+FinalProperties extrapolate_shells(const Settings& settings, const CaseNames& names,
+                                   const ShellSeries& series, const PropertyTable& table,
+                                   records::Outputs& out) {
+  if (!settings.internal) return extrapolate(settings, series.sigma, table, out, nullptr);
+  const std::string path = names.ext();
+  std::ofstream report(path, std::ios::out | std::ios::trunc);
+  if (!report) {
+    throw RunStop(Console | Log, "(' *** ERROR: cannot create the extrapolation report file ',A)",
+                  {path});
+  }
+  records::emit(out, Console | Log,
+                "(' Open file for reporting shell extrapolations :',A30,/,' Extrapolation with "
+                "degree: ',I1)",
+                {names.field(".ext"), settings.order});
+  records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
+                {settings.order});
+  return extrapolate(settings, series.sigma, table, out, &report);
+}
+
+// SOLFILE: the case's summary line, then the export file under its name
+// (created or overwritten), with its lines on the log stream.
+void write_exports(const CaseInput& input, const CaseNames& names, const CaseResults& results,
+                   std::ostream& summary, records::Outputs& out) {
+  summary << summary_line(input.header.title, results.props, results.nonhyd);
+  summary.flush();
+
+  const std::string name = names.sol();
+  std::ofstream sol(name, std::ios::binary | std::ios::trunc);
+  if (!sol) {
+    throw RunStop::with_text(Console | Log, " *** ERROR: cannot create the export file " + name + "\n");
+  }
+  const ExportRecords e = export_records(input.header.title, results);
+  write_export(sol, e);
+  sol.flush();
+  if (!sol) {
+    throw RunStop::with_text(Console | Log,
+                             " *** ERROR: writing the export file " + name + " failed\n");
+  }
+  write_export_log(names.field(".sol"), e, out);
+}
+
+// The visual writers name their files from these two fields.
+CaseSettings visual_names(const CaseInput& input) {
+  CaseSettings c;
+  c.nameout = input.header.nameout;
+  c.filestruct = input.header.filestruct;
+  return c;
+}
+
+// One case from its first line to its closing. Returns false at the '*' line.
+bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseFiles& files,
+              std::istream& operator_in, bool interactive) {
+  const std::optional<CaseInput> read = read_case(s.kind, data);
+  if (!read) return false;
+  const CaseInput& input = *read;
+  const CaseNames names(input.header.nameout);
+  records::Outputs& out = files.out;
+
+  refuse_overwriting_structure(input, names);
+  open_log(s, names, files);
+  write_case_opening(s, input.header, names, out);
+  open_results_file(names, files);
+  resheader(s, input.header, names, out);
+
+  const InputKindRow& kind = input_kind(s.kind);
+  const CaseModels models = kind.build_models(s, input, run, out);
+
+  ShellSeries series;
+  if (kind.uses_shells) {
+    if (models.primary.size() == 0) {
+      throw RunStop::with_text(
+          Console | Log,
+          " *** ERROR: the primary model has no spheres: no shell model can be built\n");
     }
     std::ostream* shellcoords = nullptr;
     if (s.internal) {
       run.shellcoords.close();
       run.shellcoords.clear();
-      run.shellcoords.open("shellcoords.txt", std::ios::trunc);
+      run.shellcoords.open(std::string(shellcoords_file), std::ios::trunc);
       shellcoords = &run.shellcoords;
     }
-    shellmodels(s, c, data, k.primary, k.shells, k.filling, k.beads, out, shellcoords);
-    if (shellcoords) shellcoords->flush();
+    series = build_shells(s, input, models.primary, out, shellcoords);
   }
 
-  tempvisc(data, c, out);
-  if (s.imode != 25) mvbarrho(data, c, out);
-  if (c.mw < 0.0f || c.vbar < 0.0f) {
-    records::emit_text(out, Console, "***ERROR: Negative M and/or v-bar\n");
-    throw RunStop("negative molecular weight or specific volume");
+  CaseResults results;
+  results.conditions = solution_conditions(input);
+  write_temperature(input.temperature, results.conditions, out);
+  if (input.solute) write_solute(*input.solute, results.conditions, out);
+  if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
+    throw RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
   }
 
   const double start = seconds_of_day();
-  if (s.imode == 11) {
-    beadhyd(s, c, k.beads, run.supermatrix, run.solver, k.hydro, k.final_props, out);
+  BeadModel solved;  // the bead model of the last solver call
+  if (kind.uses_shells) {
+    const ShellSolution solution =
+        solve_shells(s, results.conditions, series, run.supermatrix, run.solver, out);
+    results.props = extrapolate_shells(s, names, series, solution.table, out);
+    results.last = solution.last;
+    solved = series.shells.back().beads();
   } else {
-    shellcalc(s, c, k.shells, k.beads, run.supermatrix, run.solver, k.hydro, k.table, out);
-    shellextrap(s, c, k.shells, k.table, k.final_props, out);
+    const BeadSolution solution = solve_bead_model(s, results.conditions, models.beads,
+                                                   run.supermatrix, run.solver, out);
+    results.props = solution.props;
+    results.last = solution.result;
+    solved = models.beads;
   }
-  finalres(s, c, k.final_props, out);
-  if (s.imode != 25) {
-    nonhyd(s, data, k.beads, k.primary, k.filling, k.hydro, run.rng, k.nonhyd, out);
+  results.unit_cm = solved.unit_cm;
+  finalres(s, results.conditions, results.props, out);
+
+  if (input.nonhyd) {
+    results.nonhyd = nonhyd(s, *input.nonhyd, solved, models.primary, series.filling,
+                            results.last, run.rng, out);
   }
-  diffrep(s, c, data, k.hydro, k.final_props, k.beads.unit_cm, k.tensors_physical, out);
+  if (input.idiff6 == 1) {
+    const DiffusionCorrection d =
+        correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
+    write_diffusion_report(s, d, out);
+    results.diffusion = d.corrected;
+  }
 
   double elapsed = seconds_of_day() - start;
   if (elapsed < 0) elapsed += 86400.0;
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
-  if (s.imode != 25) {
-    solfile(c, k.final_props, k.hydro, k.tensors_physical, k.beads.unit_cm, k.nonhyd, run.summary,
-            out);
-  }
-  if (s.imode == 11 || s.imode == 41) {
-    visual::visualbeadmodels(s, c, k.beads, k.filling, 0, out, operator_in, interactive);
+  // NMR cases keep no summary line and no export file.
+  if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
+
+  const CaseSettings named = visual_names(input);
+  if (kind.draws_bead_model) {
+    visual::visualbeadmodels(s, named, solved, series.filling, 0, out, operator_in, interactive);
   } else {
-    visual::visualshellmodels(s, c, k.beads, k.filling, k.primary, out, operator_in, interactive);
+    visual::visualshellmodels(s, named, solved, series.filling, models.primary, out, operator_in,
+                              interactive);
   }
-  // The case's files close when the case is destroyed.
   return true;
 }
 
@@ -171,26 +245,31 @@ bool run_case(const Settings& s, Run& run, records::LineSource& data, Case& k,
 
 int run_program(const Settings& s, std::ostream& console, std::istream& operator_in,
                 bool interactive) {
-  const std::string data_name = main_data_file_name(s.imode);
+  const std::string data_name = main_data_file_name(s.imode());
   if (data_name.empty()) {
-    console << records::free_line({"*** ERROR: INVALID IMODE=", s.imode});
+    console << records::free_line({"*** ERROR: INVALID IMODE=", s.imode()});
+    return exit_stopped;
+  }
+  if (input_kind(s.kind).build_models == nullptr) {
+    console << " *** SORRY !!! IMODE=" << s.imode()
+            << ": this kind of input is not available yet in this version\n";
     return exit_stopped;
   }
 
-  Run run;
-  std::unique_ptr<Case> current;
+  RunState run;
+  std::unique_ptr<CaseFiles> current;
   try {
     std::ifstream data_file(data_name);
     if (!data_file) {
       throw records::InputError(data_name, 0, "cannot open the main data file (no such file in the working directory?)");
     }
     records::LineSource data(data_file, data_name);
-    if (s.imode != 25) {
-      run.summary.open("summary.txt");
-      if (!run.summary) throw records::InputError("summary.txt", 0, "cannot create the summary file");
+    if (s.kind != InputKind::Nmr) {
+      run.summary.open(std::string(summary_file));
+      if (!run.summary) throw records::InputError(std::string(summary_file), 0, "cannot create the summary file");
     }
     for (;;) {
-      current = std::make_unique<Case>();
+      current = std::make_unique<CaseFiles>();
       current->out.console = &console;
       if (!run_case(s, run, data, *current, operator_in, interactive)) break;
       current.reset();
@@ -200,7 +279,11 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     console << line;
     if (current && current->out.log) *current->out.log << line;
     return exit_stopped;
-  } catch (const RunStop&) {
+  } catch (const RunStop& e) {
+    records::Outputs out;
+    if (current) out = current->out;
+    out.console = &console;
+    e.write(out);
     return exit_stopped;
   } catch (const std::exception& e) {
     // A fault of the program itself (or the system: memory, disk): report it

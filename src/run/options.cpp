@@ -7,11 +7,11 @@
 #include <array>
 #include <sstream>
 
+#include "run/input_kinds.hpp"
+
 namespace mortavel {
 namespace {
 
-constexpr std::array valid_imodes{11, 21, 25, 31, 34, 41};
-constexpr std::array built_imodes{11, 34};
 constexpr std::array valid_inters{0, 1, 2, 3, 4, 9};
 constexpr std::array built_inters{0, 1, 9};
 
@@ -30,6 +30,8 @@ std::string program_version() { return "mortavel 7.C (build 7.3.0)"; }
 OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err) {
   Settings s;
+  int imode = s.imode();
+  int inter = s.inter_number();
   CLI::App app{
       "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n"
       "Reads the main data file of the chosen input kind from the working directory\n"
@@ -38,11 +40,11 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
       "public and simple working mode.",
       "mortavel"};
   app.set_version_flag("--version", program_version());
-  app.add_option("--imode", s.imode,
+  app.add_option("--imode", imode,
                  "kind of structural input: 11 bead file, 34 PIXBIT voxel file "
                  "(21, 25, 31, 41: later versions)")
       ->capture_default_str();
-  app.add_option("--inter", s.inter,
+  app.add_option("--inter", inter,
                  "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 9 no interaction "
                  "(2, 3, 4: later versions)")
       ->capture_default_str();
@@ -81,15 +83,18 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
     err << "mortavel: " << msg << '\n';
     return OptionsOutcome{std::nullopt, 2};
   };
-  if (!contains(valid_imodes, s.imode))
-    return fail("--imode " + std::to_string(s.imode) + ": expected 11, 21, 25, 31, 34 or 41");
-  if (!contains(built_imodes, s.imode))
-    return fail("--imode " + std::to_string(s.imode) +
+  const InputKindRow* kind = find_input_kind(imode);
+  if (kind == nullptr)
+    return fail("--imode " + std::to_string(imode) + ": expected 11, 21, 25, 31, 34 or 41");
+  if (kind->build_models == nullptr)
+    return fail("--imode " + std::to_string(imode) +
                 ": this kind of input is not available yet in this version (use 11 or 34)");
-  if (!contains(valid_inters, s.inter))
-    return fail("--inter " + std::to_string(s.inter) + ": expected 0, 1, 2, 3, 4 or 9");
-  if (!contains(built_inters, s.inter))
-    return fail("--inter " + std::to_string(s.inter) +
+  s.kind = kind->kind;
+  if (!contains(valid_inters, inter))
+    return fail("--inter " + std::to_string(inter) + ": expected 0, 1, 2, 3, 4 or 9");
+  s.inter = static_cast<Interaction>(inter);
+  if (!contains(built_inters, inter))
+    return fail("--inter " + std::to_string(inter) +
                 ": this hydrodynamic treatment is not available yet in this version "
                 "(use 0, 1 or 9)");
   if (s.order < 1 || s.order > 10)

@@ -166,9 +166,9 @@ std::vector<PolyFit> polyfits(std::ostream* report, std::span<const int> degrees
   return fits;
 }
 
-void extrapolate(const Settings& settings, std::span<const Real> sigma,
-                 const PropertyTable& table, FinalProperties& final_props,
-                 records::Outputs& out, std::ostream* report) {
+FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
+                            const PropertyTable& table, records::Outputs& out,
+                            std::ostream* report) {
   using records::Value;
   const int order = settings.order;
   if (order < 1 || order > max_fit_degree) {
@@ -179,7 +179,9 @@ void extrapolate(const Settings& settings, std::span<const Real> sigma,
     throw RunStop("ORDER outside 1..10");
   }
   const int nsigma = static_cast<int>(sigma.size());
-  const int nprop = static_cast<int>(table.names.size());
+  const int nprop = table.size();
+  std::vector<std::string> names;
+  for (Property p : table.rows) names.emplace_back(table_name(p));
 
   records::emit(out, records::Log, "(' Values of the properties as a function of sigma')");
   {
@@ -198,7 +200,7 @@ void extrapolate(const Settings& settings, std::span<const Real> sigma,
   // fits[p][d - 1]: the coefficient store.
   std::vector<std::vector<PolyFit>> fits(nprop);
   for (int p = 0; p < nprop; ++p) {
-    const std::string& title = table.names[p];
+    const std::string& title = names[p];
     fits[p] = polyfits(report, degrees, sigma, table.values[p], title, out);
     for (int d = 1; d <= order; ++d) {
       const PolyFit& f = fits[p][d - 1];
@@ -239,49 +241,12 @@ void extrapolate(const Settings& settings, std::span<const Real> sigma,
     }
   }
 
-  // The final properties are the intercepts of the degree-ORDER fits.
-  auto a0 = [&](int row) { return fits[row - 1][order - 1].a[0]; };
-  if (nprop == 11) {
-    final_props.dt = a0(1);
-    final_props.dr = a0(2);
-    final_props.rg = a0(3);
-    final_props.volume = a0(4);
-    for (int i = 0; i < 5; ++i) final_props.tau[i] = a0(5 + i);
-    final_props.s = a0(11);
-    final_props.intrinsic_viscosity = a0(10);
-  } else if (nprop == 7) {
-    // The NMR table has no radius of gyration, volume, viscosity or
-    // sedimentation rows; those slots are left as they are.
-    final_props.dt = a0(1);
-    final_props.dr = a0(2);
-    for (int i = 0; i < 5; ++i) final_props.tau[i] = a0(3 + i);
-  }
-}
-
-void shellextrap(const Settings& settings, const CaseSettings& c, const ShellStore& store,
-                 const PropertyTable& table, FinalProperties& final_props,
-                 records::Outputs& out) {
-  if (!settings.internal) {
-    // Nothing of the report would survive the case: it is not written.
-    extrapolate(settings, store.sigma, table, final_props, out, nullptr);
-    return;
-  }
-  std::string name = (c.base + ".ext").substr(0, 30);
-  const std::string path = name;
-  name.resize(30, ' ');
-  std::ofstream report(path, std::ios::out | std::ios::trunc);
-  if (!report) {
-    records::emit(out, records::Console | records::Log,
-                  "(' *** ERROR: cannot create the extrapolation report file ',A)", {path});
-    throw RunStop("cannot create " + path);
-  }
-  records::emit(out, records::Console | records::Log,
-                "(' Open file for reporting shell extrapolations :',A30,/,' Extrapolation with "
-                "degree: ',I1)",
-                {name, settings.order});
-  records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
-                {settings.order});
-  extrapolate(settings, store.sigma, table, final_props, out, &report);
+  // The final properties are the intercepts of the degree-ORDER fits. A
+  // property that the table lacks (the NMR table has no Rg, volume, [eta]
+  // or s) stays 0.
+  FinalProperties final_props;
+  for (int p = 0; p < nprop; ++p) final_props[table.rows[p]] = fits[p][order - 1].a[0];
+  return final_props;
 }
 
 }  // namespace mortavel

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/case_settings.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
+#include "model/properties.hpp"
 
 namespace mortavel {
 
@@ -56,17 +54,10 @@ std::vector<PolyFit> polyfits(std::ostream* report, std::span<const int> degrees
                               std::string_view title, records::Outputs& out);
 
 // The extrapolation proper: the tables and fits on the log and on `report`
-// (the .ext file, or null), and the final property vector from the fits of
-// degree settings.order. `sigma` is the series, `table` the shell loop's.
-void extrapolate(const Settings& settings, std::span<const Real> sigma,
-                 const PropertyTable& table, FinalProperties& final_props,
-                 records::Outputs& out, std::ostream* report);
-
-// SHELLEXTRAP. In internal working mode the report goes to the file named
-// base + ".ext" in the working directory (created or replaced) and the degree
-// line to the results file; in public mode no report file is kept at all.
-void shellextrap(const Settings& settings, const CaseSettings& c, const ShellStore& store,
-                 const PropertyTable& table, FinalProperties& final_props,
-                 records::Outputs& out);
+// (the .ext file, or null), and the final properties from the fits of degree
+// settings.order. `sigma` is the series, `table` the shell loop's.
+FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
+                            const PropertyTable& table, records::Outputs& out,
+                            std::ostream* report);
 
 }  // namespace mortavel

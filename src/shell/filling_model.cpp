@@ -135,7 +135,7 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
   fill.rg = cafill(fill, out);
 }
 
-int roughshell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
+int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
                BeadModel& beads, records::Outputs& out) {
   fillmodel(sigma, primary, fill, out);
   beads.clear();

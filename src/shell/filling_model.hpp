@@ -14,9 +14,9 @@
 #include "core/numeric.hpp"
 #include "records/outputs.hpp"
 #include "shell/cell_grid.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
-#include "structure/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "model/bead_model.hpp"
+#include "model/primary_model.hpp"
 
 namespace mortavel {
 
@@ -87,7 +87,7 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
 // minibeads with at most 12 neighbours (themselves included) within 2.2 sigma,
 // in filling order, radius sigma. Returns their number, or -1 (after writing
 // the program's message on the console) when it would exceed `limit`.
-int roughshell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
+int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
                BeadModel& beads, records::Outputs& out);
 
 // Completes a filling model of `sigma` whose centres are stored: every radius

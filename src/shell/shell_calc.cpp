@@ -36,46 +36,26 @@ const char* method_name(Method m) {
   return "direct";
 }
 
-Real mean_rotational(const HydroResult& r) {
-  return (r.phys.eigenvalues[0] + r.phys.eigenvalues[1] + r.phys.eigenvalues[2]) / 3.0f;
-}
-
-void set_names(PropertyTable& table, bool nmr) {
-  if (nmr) {
-    table.names = {" TRASLATIONAL DIFFUSION COEFFI", " ROTATIONAL DIFFUSION COEFFICI",
-                   " RELAXATION TIME (1)          ", " RELAXATION TIME (2)          ",
-                   " RELAXATION TIME (3)          ", " RELAXATION TIME (4)          ",
-                   " RELAXATION TIME (5)          "};
-  } else {
-    table.names = {" TRASLATIONAL DIFFUSION COEFFI", " ROTATIONAL DIFFUSION COEFFICI",
-                   " RADIUS OF GYRATION           ", " VOLUME (FILLING MODEL)       ",
-                   " RELAXATION TIME (1)          ", " RELAXATION TIME (2)          ",
-                   " RELAXATION TIME (3)          ", " RELAXATION TIME (4)          ",
-                   " RELAXATION TIME (5)          ", " INTRINSIC VISCOSITY          ",
-                   " SEDIMENTATION COEFFICIENT    "};
-  }
-}
-
-void store_column(PropertyTable& table, int k, bool nmr, const HydroResult& r, const Shell& shell) {
+void store_column(PropertyTable& table, int k, const HydroResult& r, const Shell& shell) {
   const auto& p = r.phys;
-  std::vector<Real> col;
-  if (nmr) {
-    col = {p.dt, mean_rotational(r), p.tau[0], p.tau[1], p.tau[2], p.tau[3], p.tau[4]};
-  } else {
-    const Real unit = static_cast<Real>(constants::angstrom_cm);
-    col = {p.dt,
-           mean_rotational(r),
-           shell.rg * unit,
-           shell.volume * (unit * unit * unit),
-           p.tau[0],
-           p.tau[1],
-           p.tau[2],
-           p.tau[3],
-           p.tau[4],
-           p.intrinsic_viscosity,
-           p.s};
+  const Real unit = static_cast<Real>(constants::angstrom_cm);
+  for (int row = 0; row < table.size(); ++row) {
+    Real v = 0.0f;
+    switch (table.rows[row]) {
+      case Property::Dt: v = p.dt; break;
+      case Property::Dr: v = r.mean_rotational(); break;
+      case Property::Rg: v = shell.rg * unit; break;
+      case Property::Volume: v = shell.volume * (unit * unit * unit); break;
+      case Property::Tau1: v = p.tau[0]; break;
+      case Property::Tau2: v = p.tau[1]; break;
+      case Property::Tau3: v = p.tau[2]; break;
+      case Property::Tau4: v = p.tau[3]; break;
+      case Property::Tau5: v = p.tau[4]; break;
+      case Property::IntrinsicViscosity: v = p.intrinsic_viscosity; break;
+      case Property::Sedimentation: v = p.s; break;
+    }
+    table.values[row][k] = v;
   }
-  for (std::size_t row = 0; row < col.size(); ++row) table.values[row][k] = col[row];
 }
 
 }  // namespace
@@ -84,56 +64,58 @@ int cpu_estimate(int nbeads) {
   return static_cast<int>(3.8e-8f * std::pow(static_cast<Real>(nbeads), 2.97f));
 }
 
-void shellcalc(const Settings& settings, CaseSettings& c, const ShellStore& store,
-               BeadModel& beads, PackedSupermatrix& a, SolverState& state, HydroResult& result,
-               PropertyTable& table, records::Outputs& out) {
+ShellSolution solve_shells(const Settings& settings, const SolutionConditions& cond,
+                           const ShellSeries& series, PackedSupermatrix& a, SolverState& state,
+                           records::Outputs& out) {
   using records::Console;
   using records::Log;
   const records::To both = settings.internal ? (Console | Log) : Log;
+  ShellSolution solution;
+  HydroResult& result = solution.last;
+  PropertyTable& table = solution.table;
 
-  c.ip = 0;
   PhysicalConstants constants_block;
-  constants_block.t = c.t;
-  constants_block.eta = c.eta;
+  constants_block.t = cond.t;
+  constants_block.eta = cond.eta;
   constants_block.unit_cm = static_cast<Real>(constants::angstrom_cm);
-  constants_block.mw = c.mw;
-  constants_block.buoyancy = 1.0f - c.vbar * c.rho;
+  constants_block.mw = cond.mw;
+  constants_block.buoyancy = cond.buoyancy();
 
   if (settings.advanced) {
     records::emit(out, Console | Log, "(' Type of hydrodynamic calculation: IND=',I1,/)",
-                  {settings.inter});
+                  {settings.inter_number()});
     records::emit(out, records::Res, "('      Type of hydrodynamic calculation:',I3)",
-                  {settings.inter});
+                  {settings.inter_number()});
   }
-  const int nsigma = static_cast<int>(store.shells.size());
+  const int nsigma = static_cast<int>(series.shells.size());
   records::emit_free(out, Log, {"NSIGM=", nsigma});
 
-  const Method method = choose_method(settings.inter, c.factort, c.factorr);
+  // Factor Q from the surface of the smallest shell replaces a negative FACTORR.
+  const float factorr =
+      series.surface && series.surface->factor_q ? *series.surface->factor_q : settings.factorr;
+  const Method method = choose_method(settings.inter_number(), settings.factort, factorr);
   if (method != Method::Direct) {
-    records::emit(out, Console | Log,
+    throw RunStop(Console | Log,
                   "(' *** SORRY !!! Shell calculation with INTER=',I2,' (',A,')',/,'     is not "
                   "available yet in this version')",
-                  {settings.inter, method_name(method)});
-    throw RunStop("shell calculation method not available yet");
+                  {settings.inter_number(), method_name(method)});
   }
 
-  const bool nmr = settings.imode == 25;
-  set_names(table, nmr);
-  table.values.assign(table.names.size(), std::vector<Real>(nsigma, 0.0f));
+  const auto rows = table_rows(settings.kind == InputKind::Nmr);
+  table.rows.assign(rows.begin(), rows.end());
+  table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
-  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter, c.ip};
+  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0};
   auto clock_start = std::chrono::steady_clock::now();
   for (int k = 0; k < nsigma; ++k) {
-    const Shell& shell = store.shells[k];
+    const Shell& shell = series.shells[k];
     const Real sigma = shell.sigma;
     const int n = shell.size();
     records::emit_free(out, Console, {"Shell with N=", n, "   sigma=", sigma});
     records::emit_free(out, Log, {"Shell with N=", n, "  sigma=", sigma});
     records::emit_free(out, Log, {"RG=", shell.rg, "   VOLUME=", shell.volume});
 
-    beads.clear();
-    for (int i = 0; i < n; ++i) beads.add(shell.x[i], shell.y[i], shell.z[i], sigma);
-    beads.unit_cm = static_cast<Real>(constants::angstrom_cm);
+    BeadModel beads = shell.beads();
 
     records::emit(out, Log, "(' First and last beads; coord. and radius')");
     for (int i : {0, n - 1}) {
@@ -152,29 +134,30 @@ void shellcalc(const Settings& settings, CaseSettings& c, const ShellStore& stor
     vanto(flags, beads, constants_block, a, state, result, out);
     const auto& p = result.phys;
     records::emit(out, Log, results_line,
-                  {p.dt, mean_rotational(result), p.tau[0], p.tau[1], p.tau[2], p.tau[3],
+                  {p.dt, result.mean_rotational(), p.tau[0], p.tau[1], p.tau[2], p.tau[3],
                    p.tau[4], p.intrinsic_viscosity, p.s});
 
     records::emit(out, Log,
                   "('    Results in physical units: DT,','TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,"
                   "1X),/)",
                   {p.dt, p.tau[0], p.tau[1], p.tau[2], p.tau[3], p.tau[4]});
-    store_column(table, k, nmr, result, shell);
+    store_column(table, k, result, shell);
   }
 
   if (settings.internal) {
     const std::chrono::duration<double> last = std::chrono::steady_clock::now() - clock_start;
     records::emit_free(out, Console, {"CPU SECONDS", static_cast<Real>(last.count())});
     std::vector<records::Value> sig;
-    for (const Shell& s : store.shells) sig.emplace_back(s.sigma);
+    for (const Shell& s : series.shells) sig.emplace_back(s.sigma);
     records::emit(out, Console | Log, "(4X,10F9.3)", sig);
-    for (std::size_t row = 0; row < table.names.size(); ++row) {
+    for (int row = 0; row < table.size(); ++row) {
       std::vector<records::Value> v;
-      v.emplace_back(static_cast<int>(row + 1));
+      v.emplace_back(row + 1);
       for (Real x : table.values[row]) v.emplace_back(x);
       records::emit(out, Console | Log, "(1X,I2,1X,12(1P,E9.2))", v);
     }
   }
+  return solution;
 }
 
 }  // namespace mortavel

@@ -2,11 +2,13 @@
 // the property table the extrapolation works on.
 #pragma once
 
-#include "core/case_settings.hpp"
+#include "model/case_input.hpp"
+#include "model/hydro_result.hpp"
+#include "model/properties.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
+#include "model/shell_series.hpp"
+#include "model/bead_model.hpp"
 #include "solver/vanto.hpp"
 
 namespace mortavel {
@@ -15,13 +17,19 @@ namespace mortavel {
 // trunc(3.8E-8 * N^2.97).
 int cpu_estimate(int nbeads);
 
-// SHELLCALC. Sets c.ip to 0, solves every shell of `store` with the solver
-// entry (IND = INTER), fills `table` (11 rows, or 7 for IMODE 25, one column
-// per sigma, physical units) and leaves the smallest shell in `beads` and its
-// results in `result`. The double-sum (INTER 3 with non-zero factors) and
-// iterative (INTER 4) shell methods stop the run as not available yet.
-void shellcalc(const Settings& settings, CaseSettings& c, const ShellStore& store,
-               BeadModel& beads, PackedSupermatrix& a, SolverState& state, HydroResult& result,
-               PropertyTable& table, records::Outputs& out);
+// What the shell loop leaves: the property table (one column per sigma,
+// physical units) and the results of the last solver call (the smallest shell).
+struct ShellSolution {
+  PropertyTable table;
+  HydroResult last;
+};
+
+// SHELLCALC. Solves every shell of `series` with the solver entry (IND =
+// INTER, print flag 0) under the solution conditions `cond`. The double-sum
+// (INTER 3 with non-zero factors) and iterative (INTER 4) shell methods stop
+// the run as not available yet.
+ShellSolution solve_shells(const Settings& settings, const SolutionConditions& cond,
+                           const ShellSeries& series, PackedSupermatrix& a, SolverState& state,
+                           records::Outputs& out);
 
 }  // namespace mortavel

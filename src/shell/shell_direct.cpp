@@ -29,7 +29,7 @@ void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fil
   finish_filling(sigma, ntried, primary.box, fill, out);
 }
 
-int roughshell_direct(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
+int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
                       BeadModel& beads, records::Outputs& out) {
   fillmodel_direct(sigma, primary, fill, out);
   beads.clear();

@@ -5,16 +5,16 @@
 #pragma once
 
 #include "records/outputs.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
-#include "structure/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "model/bead_model.hpp"
+#include "model/primary_model.hpp"
 
 namespace mortavel {
 
 void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill,
                       records::Outputs& out);
 
-int roughshell_direct(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
+int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
                       BeadModel& beads, records::Outputs& out);
 
 }  // namespace mortavel

@@ -9,6 +9,7 @@
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
 #include "shell/surface.hpp"
+#include "model/bead_model.hpp"
 
 namespace mortavel {
 
@@ -27,56 +28,55 @@ std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax) {
 
 namespace {
 
-// Reads lines 5 to 7 of the case (or runs the automatic search) and checks
-// what was read. Returns with c.nsigma >= 2 and 0 < SIGMAMIN <= SIGMAMAX.
-void read_sigma_range(const Settings& settings, CaseSettings& c, records::LineSource& data,
-                      const PrimaryIndex& index, FillingModel& fill, BeadModel& beads,
-                      records::Outputs& out) {
-  int nsigma = 0;
-  data.read_free(nsigma, "NSIGMA, the number of shell models");
-  const long nsigma_line = data.line_number();
-  c.nsigma = nsigma;
-  if (nsigma > 1) {
+// Checks the shell-size values read (or runs the automatic search) and
+// reports the range. Returns the series bounds, nsigma >= 2 and
+// 0 < SIGMAMIN <= SIGMAMAX.
+ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
+                        const PrimaryIndex& index, records::Outputs& out) {
+  const ShellSizeInput& in = *input.shell_sizes;
+  const std::string& source = input.source;
+  ShellSeries series;
+  series.nsigma = in.nsigma;
+  if (in.nsigma > 1) {
     records::emit(out, records::Log | records::Console,
-                  "(' True extrapolation.',/,' Number of points (values of SIGMA): ',I2)", {nsigma});
-    if (nsigma > constants::max_shells) {
-      records::emit(out, records::Console | records::Log,
+                  "(' True extrapolation.',/,' Number of points (values of SIGMA): ',I2)",
+                  {in.nsigma});
+    if (in.nsigma > constants::max_shells) {
+      throw RunStop(records::Console | records::Log,
                     "(' *** ERROR: NSIGMA=',I6,' is more than the',I3,' shell models a case can "
                     "hold',/,4X,A,', line',I6)",
-                    {nsigma, constants::max_shells, data.source(), nsigma_line});
-      throw RunStop("NSIGMA above the number of shells a case can hold");
+                    {in.nsigma, constants::max_shells, source, in.nsigma_line});
     }
-    data.read_free(c.sigmamin, "SIGMAMIN, the smallest minibead radius (Angstroms)");
-    const long min_line = data.line_number();
-    data.read_free(c.sigmamax, "SIGMAMAX, the largest minibead radius (Angstroms)");
-    if (!(c.sigmamin > 0.0f)) {
-      records::emit(out, records::Console | records::Log,
+    series.sigmamin = in.sigmamin;
+    series.sigmamax = in.sigmamax;
+    if (!(in.sigmamin > 0.0f)) {
+      throw RunStop(records::Console | records::Log,
                     "(' *** ERROR: SIGMAMIN (',G12.5,') must be a positive radius (Angstroms)',/,"
                     "4X,A,', line',I6)",
-                    {c.sigmamin, data.source(), min_line});
-      throw RunStop("SIGMAMIN not positive");
+                    {in.sigmamin, source, in.sigmamin_line});
     }
-    if (c.sigmamin > c.sigmamax) {
-      records::emit(out, records::Console | records::Log,
+    if (in.sigmamin > in.sigmamax) {
+      throw RunStop(records::Console | records::Log,
                     "(' *** ERROR: SIGMAMIN (',F8.3,') is greater than SIGMAMAX (',F8.3,')',/,4X,"
                     "A,', line',I6,': SIGMAMIN, the smaller radius, comes first')",
-                    {c.sigmamin, c.sigmamax, data.source(), min_line});
-      throw RunStop("SIGMAMIN greater than SIGMAMAX");
+                    {in.sigmamin, in.sigmamax, source, in.sigmamin_line});
     }
-  } else if (nsigma == -1) {
-    sigmaauto(settings, c, index, fill, beads, out);
-  } else if (nsigma == 1) {
-    records::emit_free(out, records::Console,
-                       {" *** SORRY !!! Estimated extrapolation not implemented"});
-    records::emit_free(out, records::Console, {"    as yet in this version"});
-    throw RunStop("NSIGMA=1: estimated extrapolation not implemented");
+  } else if (in.nsigma == -1) {
+    const SigmaBounds found = find_sigma_bounds(settings, index, out);
+    series.nsigma = automatic_nsigma;
+    series.sigmamin = found.sigmamin;
+    series.sigmamax = found.sigmamax;
+  } else if (in.nsigma == 1) {
+    RunStop stop(records::Console, "(' *** SORRY !!! Estimated extrapolation not implemented')");
+    stop.add(records::Console, "('    as yet in this version')");
+    throw stop;
   } else {
-    records::emit_free(out, records::Console, {" *** ERROR: Unvalid NSIGMA=", nsigma});
-    throw RunStop("invalid NSIGMA");
+    throw RunStop::with_text(records::Console, records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));
   }
   records::emit(out, records::Log | records::Console,
                 "(' Minibeads radius (Angstroms) between:',F5.2,' and',F5.2)",
-                {c.sigmamin, c.sigmamax});
+                {series.sigmamin, series.sigmamax});
+  return series;
 }
 
 void write_shellcoords(std::ostream& os, const Shell& shell) {
@@ -89,69 +89,68 @@ void write_shellcoords(std::ostream& os, const Shell& shell) {
 
 }  // namespace
 
-void shellmodels(const Settings& settings, CaseSettings& c, records::LineSource& data,
-                 const PrimaryModel& primary, ShellStore& store, FillingModel& fill,
-                 BeadModel& beads, records::Outputs& out, std::ostream* shellcoords) {
-  store = ShellStore{};
+ShellSeries build_shells(const Settings& settings, const CaseInput& input,
+                         const PrimaryModel& primary, records::Outputs& out,
+                         std::ostream* shellcoords) {
   // The sphere index serves the automatic search and every shell of the case.
   const PrimaryIndex index(primary);
-  read_sigma_range(settings, c, data, index, fill, beads, out);
+  ShellSeries series = sigma_range(settings, input, index, out);
 
-  if (settings.imode == 41) {
-    records::emit(out, records::Console | records::Log,
+  if (settings.kind == InputKind::Subunits) {
+    throw RunStop(records::Console | records::Log,
                   "(' *** SORRY !!! Shell models of subunit structures',/,'     are not available "
                   "yet in this version')");
-    throw RunStop("shell models of subunit structures not available");
   }
 
-  store.sigma = sigma_series(c.nsigma, c.sigmamin, c.sigmamax);
-  const bool keep_coords = settings.internal && shellcoords != nullptr;
-  if (keep_coords) *shellcoords << records::free_line({c.nsigma, "   !Number of shells"});
+  series.sigma = sigma_series(series.nsigma, series.sigmamin, series.sigmamax);
+  if (shellcoords) *shellcoords << records::free_line({series.nsigma, "   !Number of shells"});
 
-  for (int k = 1; k <= c.nsigma; ++k) {
-    const Real sigma = store.sigma[k - 1];
+  const int limit = largest_shell(settings.inter);
+  BeadModel beads;
+  for (int k = 1; k <= series.nsigma; ++k) {
+    const Real sigma = series.sigma[k - 1];
     if (settings.internal) {
       records::emit(out, records::Console | records::Log,
                     "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
     }
-    const int nshell = roughshell(sigma, c.nmx, index, fill, beads, out);
+    const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
     records::emit(out, records::Log,
                   "('    Generated filled model with',I6,' minibeads',/,'    Generated shell  "
                   "model with',I6,' minibeads')",
-                  {fill.size(), nshell});
-    beads.unit_cm = static_cast<Real>(constants::angstrom_cm);
+                  {series.filling.size(), nshell});
     if (nshell < 0) {
-      records::emit_free(out, records::Console,
-                         {"   SIGMAMIN (lowest shell minibead radius) must be increased"});
-      throw RunStop("shell model larger than NMX");
+      throw RunStop::with_text(records::Console,
+                              records::free_line({"   SIGMAMIN (lowest shell minibead radius) must be increased"}));
     }
     if (nshell == 0) {
       // No lattice point fell inside the particle: nothing to solve, and an
       // extrapolation through an empty model would be meaningless.
-      records::emit(out, records::Console | records::Log,
+      throw RunStop(records::Console | records::Log,
                     "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
                     "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
                     "decreased')",
                     {sigma});
-      throw RunStop("empty shell model");
     }
 
     Shell shell;
     shell.sigma = sigma;
-    shell.x = beads.x;
-    shell.y = beads.y;
-    shell.z = beads.z;
-    shell.r = beads.r;
-    shell.rg = fill.rg;
-    shell.volume = fill.volume;
-    store.shells.push_back(std::move(shell));
-    if (keep_coords) write_shellcoords(*shellcoords, store.shells.back());
+    shell.x = std::move(beads.x);
+    shell.y = std::move(beads.y);
+    shell.z = std::move(beads.z);
+    shell.r = std::move(beads.r);
+    beads.clear();
+    shell.rg = series.filling.rg;
+    shell.volume = series.filling.volume;
+    series.shells.push_back(std::move(shell));
+    if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
 
-    if (k == c.nsigma && settings.inter == 3) {
-      store.surface = surface_analysis(settings, c, store.shells.back(), fill, out);
+    if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
+      series.surface = surface_analysis(settings, input.header.title, primary.aer,
+                                        series.shells.back(), series.filling, out);
     }
   }
-  if (keep_coords) shellcoords->flush();
+  if (shellcoords) shellcoords->flush();
+  return series;
 }
 
 }  // namespace mortavel

@@ -54,7 +54,10 @@ Real centres_rg(const PrimaryModel& primary) {
 }
 
 SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
-                      FillingModel& fill, BeadModel& beads, records::Outputs& out) {
+                      records::Outputs& out) {
+  // Trial shells are built and dropped; only their counts matter here.
+  FillingModel fill;
+  BeadModel beads;
   records::emit(out, records::Console | records::Log,
                 "(' Estimation of first and last sigma for ','the shell extrapolation')");
   SigmaBounds found;
@@ -64,7 +67,7 @@ SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& p
   Real f = start_step;
   bool ok = false;
   for (int t = 1; t <= max_trials && !ok; ++t) {
-    const int n = roughshell(sigma, nmx, primary, fill, beads, out);
+    const int n = cut_rough_shell(sigma, nmx, primary, fill, beads, out);
     trial_line(out, sigma, n);
     if (in_range(n, a)) {
       found.sigmamax = sigma;
@@ -87,7 +90,7 @@ SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& p
   f = start_step;
   ok = false;
   for (int t = 1; t <= max_trials; ++t) {
-    const int n = roughshell(sigma, nmx, primary, fill, beads, out);
+    const int n = cut_rough_shell(sigma, nmx, primary, fill, beads, out);
     trial_line(out, sigma, n);
     f = std::sqrt(f);
     if (n != -1 && n <= b.hi) {
@@ -111,17 +114,15 @@ SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& p
   return found;
 }
 
-SigmaBounds sigmaest(const Settings& settings, const CaseSettings& c, CountRange a, CountRange b,
-                     const PrimaryIndex& primary, FillingModel& fill, BeadModel& beads,
-                     records::Outputs& out) {
-  if (settings.imode == 41) {
+SigmaBounds sigmaest(const Settings& settings, CountRange a, CountRange b,
+                     const PrimaryIndex& primary, records::Outputs& out) {
+  if (settings.kind == InputKind::Subunits) {
     // Subunit structures need their own search over surface-built shells.
-    records::emit(out, records::Console | records::Log,
+    throw RunStop(records::Console | records::Log,
                   "(' *** SORRY !!! Automatic SIGMA bounds for subunit structures',/,'     are not "
                   "available yet in this version')");
-    throw RunStop("automatic sigma bounds for subunit structures not available");
   }
-  const SigmaBounds found = sigmafind(a, b, c.nmx, primary, fill, beads, out);
+  const SigmaBounds found = sigmafind(a, b, largest_shell(settings.inter), primary, out);
   if (found.n1 != -1 && found.n2 != -1) {
     records::emit(out, records::Console | records::Log,
                   "(' Succesful automatic determination of bounds for SIGMA',/,' SIGMAMIN =',F6.2,"
@@ -129,29 +130,27 @@ SigmaBounds sigmaest(const Settings& settings, const CaseSettings& c, CountRange
                   {found.sigmamin, found.n2, found.sigmamax, found.n1});
     return found;
   }
-  records::emit(out, records::Console | records::Log,
+  throw RunStop(records::Console | records::Log,
                 "('*** ERROR. It was not possible to estimate  SIGMAMIN',' and SIGMAMAX',/,'    "
                 "Use your own estimates. Program stops')");
-  throw RunStop("automatic sigma bounds not found");
 }
 
-void sigmaauto(const Settings& settings, CaseSettings& c, const PrimaryIndex& primary,
-               FillingModel& fill, BeadModel& beads, records::Outputs& out) {
+SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& primary,
+                              records::Outputs& out) {
   // INTER -9 asks for far larger smallest shells. Trials are still limited
   // to NMX beads, so with the usual 2000 that search cannot succeed.
-  const CountRange b = settings.inter == -9 ? CountRange{13000, 15000} : CountRange{1800, 2000};
+  const CountRange b = settings.inter_number() == -9 ? CountRange{13000, 15000} : CountRange{1800, 2000};
   records::emit(out, records::Console | records::Log,
                 "(' SigmaMin and SigmaMax to be estimated automatically')");
   records::emit(out, records::Console,
                 "('    According to INTER=',I1,' :',/,'       For SIGMAMAX, N between',I6,'  and',"
                 "I6,/,'       For SIGMAMIN, N between',I6,'  and',I6)",
-                {settings.inter, first_range.lo, first_range.hi, b.lo, b.hi});
-  const SigmaBounds found = sigmaest(settings, c, first_range, b, primary, fill, beads, out);
-  c.sigmamax = found.sigmamax;
-  c.sigmamin = found.sigmamin;
-  c.nsigma = 7;
+                {settings.inter_number(), first_range.lo, first_range.hi, b.lo, b.hi});
+  const SigmaBounds found = sigmaest(settings, first_range, b, primary, out);
   records::emit(out, records::Console | records::Log,
-                "(' Number of points in extrapolations ','(values of SIGMA): ',I2)", {c.nsigma});
+                "(' Number of points in extrapolations ','(values of SIGMA): ',I2)",
+                {automatic_nsigma});
+  return found;
 }
 
 }  // namespace mortavel

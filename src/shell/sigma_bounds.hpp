@@ -3,13 +3,12 @@
 // 2000, found by building trial shells.
 #pragma once
 
-#include "core/case_settings.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
 #include "shell/filling_model.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
-#include "structure/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "model/bead_model.hpp"
+#include "model/primary_model.hpp"
 
 namespace mortavel {
 
@@ -31,18 +30,20 @@ struct CountRange {
 // squared distance over all ordered pairs of centres, halved.
 Real centres_rg(const PrimaryModel& primary);
 
+// The number of shells of a series whose bounds were found automatically.
+constexpr int automatic_nsigma = 7;
+
 // SIGMAFIND: two damped searches of at most 10 trial shells each (limit nmx).
-// Trials leave their filling model and shell in `fill` and `beads`.
 SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
-                      FillingModel& fill, BeadModel& beads, records::Outputs& out);
+                      records::Outputs& out);
 
 // SIGMAEST: runs the search and reports it; stops the run when it failed.
-SigmaBounds sigmaest(const Settings& settings, const CaseSettings& c, CountRange a, CountRange b,
-                     const PrimaryIndex& primary, FillingModel& fill, BeadModel& beads,
-                     records::Outputs& out);
+SigmaBounds sigmaest(const Settings& settings, CountRange a, CountRange b,
+                     const PrimaryIndex& primary, records::Outputs& out);
 
-// SIGMAAUTO: sets c.sigmamin, c.sigmamax and c.nsigma (7), or stops the run.
-void sigmaauto(const Settings& settings, CaseSettings& c, const PrimaryIndex& primary,
-               FillingModel& fill, BeadModel& beads, records::Outputs& out);
+// SIGMAAUTO: the bounds of an automatic series of automatic_nsigma shells, or
+// a stop of the run.
+SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& primary,
+                              records::Outputs& out);
 
 }  // namespace mortavel

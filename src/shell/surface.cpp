@@ -29,8 +29,9 @@ std::vector<int> touching_neighbours(const Shell& shell) {
   return count;
 }
 
-SurfaceAnalysis surface_analysis(const Settings& settings, CaseSettings& c, const Shell& shell,
-                                 const FillingModel& fill, records::Outputs& out) {
+SurfaceAnalysis surface_analysis(const Settings& settings, const std::string& title, Real aer,
+                                 const Shell& shell, const FillingModel& fill,
+                                 records::Outputs& out) {
   SurfaceAnalysis s;
   const Real sigma = shell.sigma;
   // A minibead counts by its missing share of the 12 neighbours of a
@@ -41,7 +42,7 @@ SurfaceAnalysis surface_analysis(const Settings& settings, CaseSettings& c, cons
   s.neff = neff;
 
   const int nfill = fill.size();
-  const bool is_subunit = settings.imode == 41;
+  const bool is_subunit = settings.kind == InputKind::Subunits;
   if (!is_subunit) {
     const Real two_sigma = 2.0f * sigma;
     s.surface = s.neff * (two_sigma * two_sigma);  // (2 sigma)^2: area of one surface minibead
@@ -62,17 +63,17 @@ SurfaceAnalysis surface_analysis(const Settings& settings, CaseSettings& c, cons
   // the ratios are shown as they stand (zero when not computed).
   records::emit(out, records::Log,
                 "(A20,2(2X,F5.2),2X,I6,F6.1,2X,F8.1,2X,I5,2(2X,F6.1),2(2X,F7.3))",
-                {c.title, c.aer, sigma, nfill, fill.rg, fill.volume, shell.size(), s.neff,
+                {title, aer, sigma, nfill, fill.rg, fill.volume, shell.size(), s.neff,
                  s.surface, s.ratio_sv, s.ratio_nf});
 
   // Factor Q needs the filling-model ratio, which subunit structures lack;
   // their FACTORR is left as it is.
-  if (c.factorr < 0.0f && !is_subunit) {
-    c.factorr = 0.782f + 0.06363f * s.ratio_nf;
+  if (settings.factorr < 0.0f && !is_subunit) {
+    s.factor_q = 0.782f + 0.06363f * s.ratio_nf;
     if (settings.internal) {
       records::emit(out, records::Console | records::Log,
                     "(/,'     Factor Q for correction of DSA rotational results: ',F6.3)",
-                    {c.factorr});
+                    {*s.factor_q});
     }
   }
   return s;

@@ -3,10 +3,10 @@
 // rotational correction factor of the double-sum method (Factor Q).
 #pragma once
 
-#include "core/case_settings.hpp"
+#include <string>
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
-#include "shell/shell_store.hpp"
+#include "model/shell_series.hpp"
 
 namespace mortavel {
 
@@ -15,8 +15,10 @@ namespace mortavel {
 std::vector<int> touching_neighbours(const Shell& shell);
 
 // Measures `shell` (built with filling model `fill`), writes the report lines
-// and the summary line, and sets c.factorr to Factor Q when it is negative.
-SurfaceAnalysis surface_analysis(const Settings& settings, CaseSettings& c, const Shell& shell,
-                                 const FillingModel& fill, records::Outputs& out);
+// and the summary line (with the case title and the primary radius AER), and
+// derives Factor Q when the run's FACTORR is negative.
+SurfaceAnalysis surface_analysis(const Settings& settings, const std::string& title, Real aer,
+                                 const Shell& shell, const FillingModel& fill,
+                                 records::Outputs& out);
 
 }  // namespace mortavel

@@ -7,39 +7,43 @@ namespace mortavel {
 
 using records::To;
 
-void beadhyd(const Settings& settings, CaseSettings& c, BeadModel& beads,
-             PackedSupermatrix& a, SolverState& state, HydroResult& result,
-             FinalProperties& final_props, records::Outputs& out) {
+BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions& cond,
+                              const BeadModel& model, PackedSupermatrix& a, SolverState& state,
+                              records::Outputs& out) {
+  BeadSolution solution;
+  HydroResult& result = solution.result;
+  FinalProperties& final_props = solution.props;
+  BeadModel beads = model;  // the solver works on its own copy
   if (settings.advanced) {
     records::emit(out, To::Console | To::Log, "(' Type of hydrodynamic calculation: IND=',I3,/)",
-                  {settings.inter});
+                  {settings.inter_number()});
     records::emit(out, To::Res, "('      Type of hydrodynamic calculation:',I3)",
-                  {settings.inter});
+                  {settings.inter_number()});
   }
   constexpr const char* vanto_block =
       "(/,' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND    IP:',/,6I6)";
   const std::initializer_list<records::Value> block_values = {
-      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter, c.ip};
+      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), settings.ip};
   records::emit(out, To::Log, vanto_block, block_values);
   // The advanced mode shows the block a second time; it goes to the console,
   // where that mode's other calculation lines are.
   if (settings.advanced) records::emit(out, To::Console, vanto_block, block_values);
 
   PhysicalConstants pc;
-  pc.t = c.t;
-  pc.eta = c.eta;
+  pc.t = cond.t;
+  pc.eta = cond.eta;
   pc.unit_cm = beads.unit_cm;
-  pc.mw = c.mw;
-  pc.buoyancy = 1.0f - c.vbar * c.rho;
+  pc.mw = cond.mw;
+  pc.buoyancy = cond.buoyancy();
 
-  if (settings.inter == 4) state.has_estimates = false;
+  if (settings.inter == Interaction::Iterative) state.has_estimates = false;
 
   SolverFlags flags;
   flags.ivolg = settings.ivolg;
   flags.ivolr = settings.ivolr;
   flags.ivolv = settings.ivolv;
-  flags.ind = settings.inter;
-  flags.ip = c.ip;
+  flags.ind = settings.inter_number();
+  flags.ip = settings.ip;
   vanto(flags, beads, pc, a, state, result, out);
 
   const auto& phys = result.phys;
@@ -50,6 +54,7 @@ void beadhyd(const Settings& settings, CaseSettings& c, BeadModel& beads,
   final_props.tau = phys.tau;
   final_props.s = phys.s;
   final_props.intrinsic_viscosity = phys.intrinsic_viscosity;
+  return solution;
 }
 
 }  // namespace mortavel

@@ -2,20 +2,29 @@
 // call with IND = INTER, and the final property vector from its results.
 #pragma once
 
-#include "core/case_settings.hpp"
+#include "model/case_input.hpp"
+#include "model/hydro_result.hpp"
+#include "model/properties.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 
 namespace mortavel {
 
-// Uses settings.inter (IND), the volume-correction flags and the advanced
-// mode; c.t, c.eta, c.mw, c.vbar, c.rho and c.ip; beads.unit_cm as the unit
-// of length. Fills `result` (reduced and physical) and `final_props`.
-void beadhyd(const Settings& settings, CaseSettings& c, BeadModel& beads,
-             PackedSupermatrix& a, SolverState& state, HydroResult& result,
-             FinalProperties& final_props, records::Outputs& out);
+// What one bead-model solution leaves: the results record (reduced and
+// physical) and the final properties taken from it.
+struct BeadSolution {
+  HydroResult result;
+  FinalProperties props;
+};
+
+// BEADHYD. Uses settings.inter (IND), the volume-correction flags, the print
+// flag and the advanced mode, the solution conditions `cond`, and
+// beads.unit_cm as the unit of length.
+BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions& cond,
+                              const BeadModel& beads, PackedSupermatrix& a, SolverState& state,
+                              records::Outputs& out);
 
 }  // namespace mortavel

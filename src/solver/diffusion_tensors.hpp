@@ -7,7 +7,8 @@
 
 #include "core/numeric.hpp"
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
+#include "model/hydro_result.hpp"
 
 namespace mortavel {
 

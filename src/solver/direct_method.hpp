@@ -7,7 +7,8 @@
 #include <array>
 
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
+#include "model/hydro_result.hpp"
 #include "solver/diffusion_tensors.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
+#include "model/hydro_result.hpp"
 
 namespace mortavel {
 

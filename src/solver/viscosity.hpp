@@ -3,7 +3,8 @@
 #pragma once
 
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
+#include "model/hydro_result.hpp"
 #include "solver/supermatrix.hpp"
 
 namespace mortavel {

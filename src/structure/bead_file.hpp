@@ -6,7 +6,7 @@
 #include <string>
 
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
 
 namespace mortavel {
 

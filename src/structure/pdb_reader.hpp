@@ -11,7 +11,7 @@
 #include "core/numeric.hpp"
 #include "core/temp_file.hpp"
 #include "records/outputs.hpp"
-#include "structure/primary_model.hpp"
+#include "model/primary_model.hpp"
 
 namespace mortavel {
 

@@ -157,3 +157,17 @@ PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& mod
 }
 
 }  // namespace mortavel
+
+namespace mortavel {
+
+PrimaryModel voxel_primary_model(const Settings& settings, const CaseHeader& header,
+                                 PdbLog& pdblog, records::Outputs& out) {
+  CaseSettings c;
+  c.filestruct = header.filestruct;
+  PrimaryModel model;
+  pixmodel(settings, c, model, pdblog, out);
+  model.aer = c.aer;
+  return model;
+}
+
+}  // namespace mortavel

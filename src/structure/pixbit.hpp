@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/case_settings.hpp"
+#include "model/case_input.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
 #include "structure/pdb_reader.hpp"
@@ -32,5 +33,10 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, std::ostream& pd
 // pseudo-PDB lines back, sets AER to the voxel spacing and reports.
 PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& model,
                     PdbLog& pdblog, records::Outputs& out);
+
+// The primary model of the voxel file FILESTRUCT of a case; its AER is the
+// voxel spacing.
+PrimaryModel voxel_primary_model(const Settings& settings, const CaseHeader& header,
+                                 PdbLog& pdblog, records::Outputs& out);
 
 }  // namespace mortavel

@@ -176,7 +176,7 @@ void visualbeadmodels(const Settings& settings, const CaseSettings& case_setting
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       records::Outputs& out, std::istream& operator_in, bool is_interactive) {
   const OperatorPause pause{&operator_in, is_interactive};
-  const bool is_subunits = settings.imode == 41;
+  const bool is_subunits = settings.kind == InputKind::Subunits;
   const int extra = is_subunits ? std::max(nextra, 0) : 0;
 
   ModelView bead_model{"bead model", beads.x, beads.y, beads.z, beads.r, colours(beads.size(), extra), ""};

@@ -11,9 +11,9 @@
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
-#include "shell/shell_store.hpp"
-#include "solver/bead_model.hpp"
-#include "structure/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "model/bead_model.hpp"
+#include "model/primary_model.hpp"
 
 namespace mortavel::visual {
 

@@ -1,25 +1,12 @@
-// The hydrodynamic bead model the solver works on, the physical constants of a
-// solver call, the results record and the final property vector.
+// What one solver call takes besides the model (the physical constants) and
+// what it leaves: the results record, reduced and in physical units.
 #pragma once
 
 #include <array>
-#include <vector>
 
-#include "core/constants.hpp"
 #include "core/numeric.hpp"
 
 namespace mortavel {
-
-struct BeadModel {
-  std::vector<Real> x, y, z, r;  // centres and radii, in the model's unit of length
-  Real unit_cm = static_cast<Real>(constants::angstrom_cm);  // cm per model unit
-
-  int size() const { return static_cast<int>(r.size()); }
-  void clear() { x.clear(); y.clear(); z.clear(); r.clear(); }
-  void add(Real bx, Real by, Real bz, Real br) {
-    x.push_back(bx); y.push_back(by); z.push_back(bz); r.push_back(br);
-  }
-};
 
 // Set by the caller before every solver call; used only for the conversion of
 // the reduced results into physical units.
@@ -31,7 +18,7 @@ struct PhysicalConstants {
   Real buoyancy = 0.0f;  // 1 - vbar*rho
 };
 
-// Results of the last solver call. Reduced fields: lengths in the model unit,
+// Results of one solver call. Reduced fields: lengths in the model unit,
 // friction divided by 6*pi*eta0. Tensors are stored column by column.
 struct HydroResult {
   std::array<Real, 3> centre_of_mass{};
@@ -63,17 +50,11 @@ struct HydroResult {
     Real intrinsic_viscosity = 0.0f;     // cm3/g
     Real scheraga_mandelkern = 0.0f;     // dimensionless, the reduced value
   } phys;
-};
 
-// The eleven reported properties of a case.
-struct FinalProperties {
-  Real dt = 0.0f;        // cm2/s
-  Real dr = 0.0f;        // s-1, mean of the three eigenvalues
-  Real rg = 0.0f;        // cm
-  Real volume = 0.0f;    // cm3
-  std::array<Real, 5> tau{};  // s
-  Real s = 0.0f;         // svedberg
-  Real intrinsic_viscosity = 0.0f;  // cm3/g
+  // Mean of the three physical rotational eigenvalues: the reported Dr.
+  Real mean_rotational() const {
+    return (phys.eigenvalues[0] + phys.eigenvalues[1] + phys.eigenvalues[2]) / 3.0f;
+  }
 };
 
 }  // namespace mortavel

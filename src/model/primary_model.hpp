@@ -11,6 +11,7 @@ namespace mortavel {
 
 struct PrimaryModel {
   std::vector<Real> x, y, z, r;          // centres and radii, angstrom
+  Real aer = 0.0f;                       // the radius every sphere was given, angstrom
   std::array<Real, 3> translation{};     // values subtracted from x, y, z
   std::array<Real, 3> box{};             // enclosing box: largest coordinate + radius
 

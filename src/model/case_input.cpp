@@ -1,0 +1,36 @@
+#include "model/case_input.hpp"
+
+#include "core/constants.hpp"
+
+namespace mortavel {
+
+std::string CaseHeader::structure_path() const {
+  const auto end = filestruct.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : filestruct.substr(0, end + 1);
+}
+
+bool ShellSizeInput::is_usable() const {
+  if (nsigma == -1) return true;
+  if (nsigma < 2 || nsigma > constants::max_shells) return false;
+  return sigmamin > 0.0f && !(sigmamin > sigmamax);
+}
+
+SolutionConditions solution_conditions(const CaseInput& input) {
+  SolutionConditions c;
+  c.t = input.temperature.t;
+  c.eta = input.temperature.eta;
+  c.t_assumed = c.t == -1.0f;
+  if (c.t_assumed) c.t = 293.0f;
+  c.eta_assumed = c.eta == -1.0f;
+  if (c.eta_assumed) c.eta = 0.01f;
+  if (input.solute) {
+    c.mw = input.solute->mw;
+    c.vbar = input.solute->vbar;
+    c.rho = input.solute->rho;
+    c.rho_assumed = c.rho <= 0.0f;
+    if (c.rho_assumed) c.rho = 1.0f;
+  }
+  return c;
+}
+
+}  // namespace mortavel

@@ -1,0 +1,93 @@
+// Everything the main data file says about one case, as read, and the
+// solution conditions derived from it. The case reader fills a CaseInput once;
+// every later step takes it as const.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/numeric.hpp"
+
+namespace mortavel {
+
+// Lines 1 to 3.
+struct CaseHeader {
+  std::string title;       // 20 characters, blank-padded, as read
+  std::string nameout;     // 30 characters, blank-padded, as read
+  std::string filestruct;  // 30 characters, blank-padded, as read
+  long filestruct_line = 0;
+
+  // FILESTRUCT without its trailing blanks: the file to open.
+  std::string structure_path() const;
+};
+
+// The shell-size lines: NSIGMA, then SIGMAMIN and SIGMAMAX when NSIGMA > 1.
+struct ShellSizeInput {
+  int nsigma = 0;
+  long nsigma_line = 0;
+  Real sigmamin = 0.0f;  // angstrom
+  long sigmamin_line = 0;
+  Real sigmamax = 0.0f;  // angstrom
+
+  // Whether NSIGMA and the bounds let a case go on: an NSIGMA of 1, below 2
+  // (but -1) or above the shell capacity, or bounds out of order, end the run.
+  bool is_usable() const;
+};
+
+// Temperature and viscosity, as read: -1 selects the default.
+struct TemperatureInput {
+  Real t = 0.0f;    // K
+  Real eta = 0.0f;  // poise
+};
+
+// Molecular weight, partial specific volume and solution density, as read.
+struct SoluteInput {
+  Real mw = 0.0f;    // Da
+  Real vbar = 0.0f;  // cm3/g
+  Real rho = 0.0f;   // g/cm3; <= 0 selects the default
+};
+
+// The scattering and covolume lines, as read.
+struct NonHydInput {
+  int nh = 0;              // number of h values; -1, -2 for the automatic ranges
+  Real hmax_per_cm = 0.0f; // read when nh > 0
+  int ns = 0;              // number of r values
+  Real rmax_cm = 0.0f;     // read when ns > 0; negative: the longest distance
+  long trials = 0;         // Monte Carlo trials of the covolume
+};
+
+struct CaseInput {
+  std::string source;  // the main data file, for messages
+  CaseHeader header;
+  std::optional<ShellSizeInput> shell_sizes;  // every kind but bead files
+  // True when reading stopped at shell-size values that end the run: the
+  // lines after them were not read, and the later fields are empty.
+  bool ends_at_shell_sizes = false;
+  TemperatureInput temperature;
+  std::optional<SoluteInput> solute;    // every kind but NMR
+  std::optional<NonHydInput> nonhyd;    // every kind but NMR
+  int idiff6 = 1;                       // NMR cases take 1 without reading it
+};
+
+// The physical conditions of the solution in use, with the markers the
+// results block prints.
+struct SolutionConditions {
+  Real t = 0.0f;     // K
+  Real eta = 0.0f;   // poise
+  Real mw = 0.0f;    // Da
+  Real vbar = 0.0f;  // cm3/g
+  Real rho = 0.0f;   // g/cm3
+  bool t_assumed = false;
+  bool eta_assumed = false;
+  bool rho_assumed = false;
+  bool mw_computed = false;
+  bool vbar_computed = false;
+
+  Real buoyancy() const { return 1.0f - vbar * rho; }
+};
+
+// The defaults applied to what was read: T -1 is 293 K, ETA -1 is 0.01 poise,
+// RHO <= 0 is 1.0 g/cm3.
+SolutionConditions solution_conditions(const CaseInput& input);
+
+}  // namespace mortavel

@@ -1,0 +1,35 @@
+// The results of a case in physical units, as the reports, the export file
+// and the summary line read them. Filled once by the case pipeline; every
+// writer takes it as const.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "core/numeric.hpp"
+#include "model/case_input.hpp"
+#include "model/hydro_result.hpp"
+#include "model/nonhyd_result.hpp"
+#include "model/properties.hpp"
+
+namespace mortavel {
+
+// The generalised 6x6 diffusion matrix about the centre of diffusion, in
+// physical units, corrected for the extrapolation to zero minibead radius.
+struct DiffusionMatrix {
+  std::array<Real, 3> centre_cm{};  // centre of diffusion, cm
+  Mat3 dtt{};                       // cm2/s
+  Mat3 drt{};                       // cm/s
+  Mat3 drr{};                       // s-1
+};
+
+struct CaseResults {
+  SolutionConditions conditions;
+  FinalProperties props;
+  HydroResult last;      // the last solver call, reduced and physical
+  Real unit_cm = 0.0f;   // the length unit of the last bead model, cm
+  std::optional<DiffusionMatrix> diffusion;  // when the 6x6 report was asked for
+  NonHydResult nonhyd;
+};
+
+}  // namespace mortavel

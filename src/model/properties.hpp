@@ -1,0 +1,56 @@
+// The reported properties of a case: their names, the per-sigma table that
+// the shell loop fills and the extrapolation reads, and the final values.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/numeric.hpp"
+
+namespace mortavel {
+
+enum class Property {
+  Dt,                  // translational diffusion coefficient, cm2/s
+  Dr,                  // rotational diffusion coefficient (mean eigenvalue), s-1
+  Rg,                  // radius of gyration, cm
+  Volume,              // volume, cm3
+  Tau1, Tau2, Tau3, Tau4, Tau5,  // rotational relaxation times, s
+  IntrinsicViscosity,  // cm3/g
+  Sedimentation,       // svedberg
+};
+
+// The rows of the shell-property table, in the order the reports number
+// them: eleven properties, or seven for NMR cases (no Rg, volume, [eta], s).
+std::span<const Property> table_rows(bool nmr);
+
+// The 30-character name of a table row, as the extrapolation report prints it.
+std::string_view table_name(Property p);
+
+// Relaxation time i (0-based) as a property.
+constexpr Property tau_property(int i) { return static_cast<Property>(static_cast<int>(Property::Tau1) + i); }
+
+// The final values of a case (extrapolated, or of the one bead model).
+struct FinalProperties {
+  Real dt = 0.0f;        // cm2/s
+  Real dr = 0.0f;        // s-1, mean of the three eigenvalues
+  Real rg = 0.0f;        // cm
+  Real volume = 0.0f;    // cm3
+  std::array<Real, 5> tau{};  // s
+  Real s = 0.0f;         // svedberg
+  Real intrinsic_viscosity = 0.0f;  // cm3/g
+
+  Real& operator[](Property p);
+  Real operator[](Property p) const { return const_cast<FinalProperties&>(*this)[p]; }
+};
+
+// One row per property, one column per sigma (largest sigma first).
+struct PropertyTable {
+  std::vector<Property> rows;
+  std::vector<std::vector<Real>> values;  // values[row][k]
+
+  int size() const { return static_cast<int>(rows.size()); }
+};
+
+}  // namespace mortavel

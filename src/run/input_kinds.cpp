@@ -1,0 +1,50 @@
+#include "run/input_kinds.hpp"
+
+#include <array>
+
+#include "structure/bead_file.hpp"
+#include "structure/pixbit.hpp"
+
+namespace mortavel {
+
+namespace {
+
+CaseModels build_from_bead_file(const Settings&, const CaseInput& input, RunState&,
+                                records::Outputs& out) {
+  CaseModels m;
+  beadread(input.header.structure_path(), m.beads, out);
+  return m;
+}
+
+CaseModels build_from_voxels(const Settings& settings, const CaseInput& input, RunState& run,
+                             records::Outputs& out) {
+  CaseModels m;
+  m.primary = voxel_primary_model(settings, input.header, run.pdblog, out);
+  return m;
+}
+
+constexpr std::array rows{
+    InputKindRow{InputKind::Beads, "vanto.dat", "bead-model file", build_from_bead_file, false,
+                 true},
+    InputKindRow{InputKind::Atoms, "glantive.dat", "atomic coordinates (PDB)", nullptr, true, false},
+    InputKindRow{InputKind::Nmr, "quirbelt.dat", "atomic coordinates with NMR relaxation", nullptr,
+                 true, false},
+    InputKindRow{InputKind::Map, "teskolan.dat", "density map", nullptr, true, false},
+    InputKindRow{InputKind::Voxels, "mortavel.dat", "PIXBIT voxel file", build_from_voxels, true,
+                 false},
+    InputKindRow{InputKind::Subunits, "veldrank.dat", "subunit structure", nullptr, true, true},
+};
+
+}  // namespace
+
+std::span<const InputKindRow> input_kinds() { return rows; }
+
+const InputKindRow* find_input_kind(int imode) {
+  for (const InputKindRow& r : rows)
+    if (imode_of(r.kind) == imode) return &r;
+  return nullptr;
+}
+
+const InputKindRow& input_kind(InputKind kind) { return *find_input_kind(imode_of(kind)); }
+
+}  // namespace mortavel

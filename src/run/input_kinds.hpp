@@ -1,0 +1,49 @@
+// The one table of the kinds of structural input: for each, its main data
+// file, whether this version runs it, which road its cases take, and the
+// step that builds its models from the structural file. Adding a kind is one
+// row here and the files of its own step.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/settings.hpp"
+#include "model/bead_model.hpp"
+#include "model/case_input.hpp"
+#include "model/primary_model.hpp"
+#include "records/outputs.hpp"
+#include "run/run_state.hpp"
+
+namespace mortavel {
+
+// What the structure step of a case builds.
+struct CaseModels {
+  PrimaryModel primary;  // the road through shell models: equal spheres, angstrom
+  BeadModel beads;       // the direct road: the bead model that is solved
+};
+
+using BuildModels = CaseModels (*)(const Settings&, const CaseInput&, RunState&,
+                                   records::Outputs&);
+
+struct InputKindRow {
+  InputKind kind;
+  std::string_view data_file;  // the main data file in the working directory
+  std::string_view what;       // the structural input, for --help
+  // Null while this version cannot run the kind: the options refuse it.
+  BuildModels build_models;
+  // Primary model, shell models, one solution per shell and extrapolation;
+  // otherwise the one bead model is solved directly.
+  bool uses_shells;
+  // The visual files show the bead model itself (with the filling model in
+  // internal mode) rather than the shell, filling and primary models.
+  bool draws_bead_model;
+};
+
+std::span<const InputKindRow> input_kinds();
+
+// The row of an IMODE number, if it names a kind.
+const InputKindRow* find_input_kind(int imode);
+const InputKindRow& input_kind(InputKind kind);
+
+}  // namespace mortavel
