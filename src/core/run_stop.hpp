@@ -35,6 +35,8 @@ class RunStop : public std::runtime_error {
     parts_.push_back({to, records::format(layout, values)});
   }
 
+  void add_text(records::To to, std::string text) { parts_.push_back({to, std::move(text)}); }
+
   const std::vector<Part>& parts() const { return parts_; }
 
   // Writes the message on the streams it belongs on.

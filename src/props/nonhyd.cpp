@@ -113,10 +113,9 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
     result.longest_distance_cm = longd(bead_view) * l;
     records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Log, Log | Res, result);
-    records::emit(out, Console | Log,
+    throw RunStop(Console | Log,
                   "(' *** P(h) and p(r) of subunit structures need their filling model,',"
                   "' which is not available yet in this version')");
-    throw RunStop("subunit filling model not available yet");
   }
 
   if (s.kind == InputKind::Beads) {

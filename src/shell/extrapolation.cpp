@@ -172,11 +172,10 @@ FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigm
   using records::Value;
   const int order = settings.order;
   if (order < 1 || order > max_fit_degree) {
-    records::emit(out, records::Console | records::Log,
+    throw RunStop(records::Console | records::Log,
                   "(' *** ERROR: ORDER=',I3,' : the degree of the shell extrapolation must be',"
                   "' between 1 and',I3)",
                   {order, max_fit_degree});
-    throw RunStop("ORDER outside 1..10");
   }
   const int nsigma = static_cast<int>(sigma.size());
   const int nprop = table.size();

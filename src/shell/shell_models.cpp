@@ -67,8 +67,9 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
     series.sigmamin = found.sigmamin;
     series.sigmamax = found.sigmamax;
   } else if (in.nsigma == 1) {
-    RunStop stop(records::Console, "(' *** SORRY !!! Estimated extrapolation not implemented')");
-    stop.add(records::Console, "('    as yet in this version')");
+    RunStop stop = RunStop::with_text(
+        records::Console, records::free_line({" *** SORRY !!! Estimated extrapolation not implemented"}));
+    stop.add_text(records::Console, records::free_line({"    as yet in this version"}));
     throw stop;
   } else {
     throw RunStop::with_text(records::Console, records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));

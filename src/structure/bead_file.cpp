@@ -30,18 +30,16 @@ void beadread(std::istream& in, const std::string& source, BeadModel& beads,
   // The count is checked before anything is stored, so that no count can make
   // the reader hold more beads than the bead model's capacity.
   if (n > constants::ndim) {
-    records::emit(out, To::Console | To::Log,
+    throw RunStop(To::Console | To::Log,
                   "(/,' *** ERROR: the bead file ',A,' gives',I10,' beads;',/,"
                   "'     a bead model holds at most',I6,' beads')",
                   {source, n, constants::ndim});
-    throw RunStop("too many beads in the bead file");
   }
   if (n < 1) {
-    records::emit(out, To::Console | To::Log,
+    throw RunStop(To::Console | To::Log,
                   "(/,' *** ERROR: the bead file ',A,' gives',I10,' beads;',/,"
                   "'     the number of beads (columns 1-6 of line 2) must be at least 1')",
                   {source, n});
-    throw RunStop("no beads in the bead file");
   }
 
   beads.clear();
