@@ -80,8 +80,8 @@ void BM_RoughShellSmall(benchmark::State& state) {
   FillingModel fill;
   BeadModel beads;
   for (auto _ : state) {
-    const int n = state.range(0) == 0 ? roughshell(0.8f, 20000, index, fill, beads, out)
-                                      : roughshell_direct(0.8f, 20000, m, fill, beads, out);
+    const int n = state.range(0) == 0 ? cut_rough_shell(0.8f, 20000, index, fill, beads, out)
+                                      : cut_rough_shell_by_scan(0.8f, 20000, m, fill, beads, out);
     benchmark::DoNotOptimize(n);
   }
   state.counters["voxels"] = m.size();

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "core/run_stop.hpp"
 #include "props/discat.hpp"
 #include "props/geometry.hpp"
+#include "support/run_stops.hpp"
 #include "test_models.hpp"
 
 namespace mortavel {
@@ -262,7 +262,8 @@ TEST(Discat, ChecksStopTheRun) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Streams s;
-    EXPECT_THROW(discat(s.out, row.itype, m.view(), 1e-8f, row.nh, {}, row.ns, 1.0f), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(
+        s.out, [&] { discat(s.out, row.itype, m.view(), 1e-8f, row.nh, {}, row.ns, 1.0f); }));
     EXPECT_EQ(s.console.str(), row.message);
     EXPECT_EQ(s.res.str(), "");
   }

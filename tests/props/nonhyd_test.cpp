@@ -1,18 +1,29 @@
-// The non-hydrodynamic step of a case: its lines, the automatic h ranges, the
-// model and mode chosen per kind of input, and its report lines.
+// The non-hydrodynamic step of a case: the automatic h ranges, the model and
+// mode chosen per kind of input, and its report lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
 #include "props/nonhyd.hpp"
-#include "records/input_error.hpp"
+#include "support/captured_outputs.hpp"
+#include "support/run_stops.hpp"
 #include "test_models.hpp"
 
 namespace mortavel {
 namespace {
+
+// The values of the scattering and covolume lines of a case.
+NonHydInput asked(int nh, Real hmax_per_cm, int ns, Real rmax_cm, long trials) {
+  NonHydInput in;
+  in.nh = nh;
+  in.hmax_per_cm = hmax_per_cm;
+  in.ns = ns;
+  in.rmax_cm = rmax_cm;
+  in.trials = trials;
+  return in;
+}
 
 struct Case {
   Settings settings;
@@ -22,21 +33,14 @@ struct Case {
   HydroResult hr;
   RandomState rng;
   NonHydResult result;
-  std::ostringstream console, log, res;
-  records::Outputs out;
-  std::string rest;  // the first data line left unread
+  testing::Captured cap;
+  std::ostringstream& console = cap.console;
+  std::ostringstream& log = cap.log;
+  std::ostringstream& res = cap.res;
 
-  explicit Case(int imode) {
-    settings.imode = imode;
-    out.console = &console;
-    out.log = &log;
-    out.res = &res;
-  }
-  void run(const std::string& lines) {
-    std::istringstream in(lines + "NEXT CASE\n");
-    records::LineSource data(in, "mortavel.dat");
-    nonhyd(settings, data, beads, primary, filling, hr, rng, result, out);
-    rest = data.next_line().value_or("");
+  explicit Case(InputKind kind) { settings.kind = kind; }
+  void run(const NonHydInput& input) {
+    result = nonhyd(settings, input, beads, primary, filling, hr, rng, cap.out);
   }
 };
 
@@ -49,11 +53,10 @@ void fill_with(Model& m, const test::Spheres& s) {
 }
 
 TEST(Nonhyd, AutomaticRangeFromTheRadiusOfGyration) {
-  Case k(34);
+  Case k(InputKind::Voxels);
   fill_with(k.filling, test::packed_ball(6.0, 1.0));
   k.hr.phys.rg_cm = 2.0e-7f;
-  k.run("     -1\n      0\n      0\n");
-  EXPECT_EQ(k.rest, "NEXT CASE");  // three lines read: no h or r limit lines
+  k.run(asked(-1, 0.0f, 0, 0.0f, 0));
   EXPECT_EQ(k.result.nh, 101);
   ASSERT_EQ(k.result.h.size(), 101u);
   EXPECT_EQ(k.result.h[0], 0.0f);
@@ -65,11 +68,11 @@ TEST(Nonhyd, AutomaticRangeFromTheRadiusOfGyration) {
 }
 
 TEST(Nonhyd, AutomaticRangeFromTheSmallestBead) {
-  Case k(11);
+  Case k(InputKind::Beads);
   k.beads.add(0.0f, 0.0f, 0.0f, 3.0f);
   k.beads.add(10.0f, 0.0f, 0.0f, 0.013f);
   k.beads.unit_cm = 1e-7f;
-  k.run("     -2\n      0\n      0\n");
+  k.run(asked(-2, 0.0f, 0, 0.0f, 0));
   EXPECT_EQ(k.result.nh, 101);
   // 2 / (a_min L) in single precision, a_min L rounded first; the quotient
   // taken in double from the unrounded product is 1.53846144E9.
@@ -80,12 +83,11 @@ TEST(Nonhyd, AutomaticRangeFromTheSmallestBead) {
 // Nothing asked: only the longest distance (of the scaled filling model), and
 // the report lines in their order.
 TEST(Nonhyd, VoxelCaseWithNothingAsked) {
-  Case k(34);
+  Case k(InputKind::Voxels);
   test::Spheres one;
   one.add(4.0, 4.0, 4.0, 2.0);
   fill_with(k.filling, one);
-  k.run("      0\n      0\n      0\n");
-  EXPECT_EQ(k.rest, "NEXT CASE");
+  k.run(asked(0, 0.0f, 0, 0.0f, 0));
   const double d = 2.0 * 2.0 * 1.105965 * 1e-8;
   EXPECT_NEAR(k.result.longest_distance_cm, d, 1e-6 * d);
   EXPECT_EQ(k.filling.r[0], 2.0f);  // the filling model itself is untouched
@@ -102,17 +104,16 @@ TEST(Nonhyd, VoxelCaseWithNothingAsked) {
 }
 
 TEST(Nonhyd, BeadFileReportsTheLongestDistanceOnlyWithDistances) {
-  Case quiet(11);
+  Case quiet(InputKind::Beads);
   fill_with(quiet.beads, test::rod(5, 1.0, 1.0, 0.0, 0.0));
-  quiet.run("      0\n      0\n      0\n");
+  quiet.run(asked(0, 0.0f, 0, 0.0f, 0));
   EXPECT_EQ(quiet.result.longest_distance_cm, 0.0f);
   EXPECT_EQ(quiet.res.str(), "");
 
   // A negative rmax ends the p(r) range at the longest distance.
-  Case k(11);
+  Case k(InputKind::Beads);
   fill_with(k.beads, test::rod(5, 1.0, 1.0, 0.0, 0.0));
-  k.run("      0\n     10\n -1.0\n      0\n");
-  EXPECT_EQ(k.rest, "NEXT CASE");
+  k.run(asked(0, 0.0f, 10, -1.0f, 0));
   EXPECT_NEAR(k.result.longest_distance_cm, 10.0e-8, 1e-14);
   EXPECT_EQ(k.result.rmax_cm, k.result.longest_distance_cm);
   ASSERT_EQ(k.result.p_r.size(), 10u);
@@ -126,11 +127,10 @@ TEST(Nonhyd, BeadFileReportsTheLongestDistanceOnlyWithDistances) {
 TEST(Nonhyd, FillingModeBySize) {
   for (int n : {5000, 5001}) {
     SCOPED_TRACE(n);
-    Case k(31);
+    Case k(InputKind::Voxels);
     test::Spheres s = test::cloud(n, 40.0, 40.0, 40.0, 1.0, 1.0, 17);
     fill_with(k.filling, s);
-    k.run("      2\n 1.0E6\n      2\n 1.0E-6\n      0\n");
-    EXPECT_EQ(k.rest, "NEXT CASE");
+    k.run(asked(2, 1.0e6f, 2, 1.0e-6f, 0));
     const std::string res = k.res.str();
     const auto ph = res.find("Calculation of scattering form factor");
     const auto pr = res.find("Distribution of distances");
@@ -141,11 +141,11 @@ TEST(Nonhyd, FillingModeBySize) {
 }
 
 TEST(Nonhyd, CovolumeLinesAndRefusal) {
-  Case k(34);
+  Case k(InputKind::Voxels);
   test::Spheres one;
   one.add(5.0, 5.0, 5.0, 10.0 / 1.105965);  // scaled to radius 10 in the branch
   fill_with(k.filling, one);
-  k.run("      0\n      0\n  20000\n");
+  k.run(asked(0, 0.0f, 0, 0.0f, 20000));
   ASSERT_TRUE(k.result.has_covolume);
   const double exact = 8.0 * 4.0 / 3.0 * M_PI * 1000.0 * 1e-24;
   EXPECT_NEAR(k.result.covolume_cm3, exact, 3.0 * k.result.covolume_error_cm3 + 1e-6 * exact);
@@ -155,9 +155,9 @@ TEST(Nonhyd, CovolumeLinesAndRefusal) {
                      "               Covolume= "),
             std::string::npos);
 
-  Case big(34);
+  Case big(InputKind::Voxels);
   fill_with(big.filling, test::cloud(6001, 100.0, 100.0, 100.0, 1.0, 1.0, 3));
-  big.run("      0\n      0\n    100\n");
+  big.run(asked(0, 0.0f, 0, 0.0f, 100));
   EXPECT_FALSE(big.result.has_covolume);
   EXPECT_EQ(big.result.covolume_cm3, 0.0f);
   EXPECT_NE(big.console.str().find(" ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO 6001\n"), std::string::npos);
@@ -166,48 +166,20 @@ TEST(Nonhyd, CovolumeLinesAndRefusal) {
 }
 
 TEST(Nonhyd, SingleHValueIsZero) {
-  Case k(11);
+  Case k(InputKind::Beads);
   fill_with(k.beads, test::rod(3, 1.0, 0.0, 1.0, 0.0));
-  k.run("      1\n 5.0E7\n      0\n      0\n");
+  k.run(asked(1, 5.0e7f, 0, 0.0f, 0));
   ASSERT_EQ(k.result.h.size(), 1u);
   EXPECT_EQ(k.result.h[0], 0.0f);
   ASSERT_EQ(k.result.p_h.size(), 1u);
   EXPECT_NEAR(k.result.p_h[0], 1.0, 1e-12);
 }
 
-TEST(Nonhyd, AtomicCaseUsesThePrimaryModelAsPoints) {
-  Case k(21);
-  fill_with(k.primary, test::rod(4, 1.8, 1.0, 0.0, 0.0));
-  fill_with(k.beads, test::rod(2, 3.0, 1.0, 0.0, 0.0));
-  k.run("      3\n 1.0E7\n      4\n -1.\n      0\n");
-  EXPECT_NEAR(k.result.longest_distance_cm, (6.0 * 1.8 + 3.6) * 1e-8, 1e-6 * 1.44e-7);
-  const std::string res = k.res.str();
-  EXPECT_LT(res.find("Distribution of distances"), res.find("Calculation of scattering form factor"));
-  EXPECT_NE(k.console.str().find(" Non-hydrodynamic calculations for  primary hydrodynamic model\n"),
-            std::string::npos);
-}
-
-TEST(Nonhyd, StopsAndErrors) {
-  Case sub(41);
-  fill_with(sub.beads, test::rod(3, 1.0, 1.0, 0.0, 0.0));
-  EXPECT_THROW(sub.run("      0\n      0\n      0\n"), RunStop);
-  EXPECT_NE(sub.res.str().find("Longest distance :"), std::string::npos);
-  EXPECT_NE(sub.console.str().find("not available yet"), std::string::npos);
-
-  Case many(34);
+TEST(Nonhyd, MoreHValuesThanTheScatteringTakesStopTheRun) {
+  Case many(InputKind::Voxels);
   fill_with(many.filling, test::rod(3, 1.0, 1.0, 0.0, 0.0));
-  EXPECT_THROW(many.run("    501\n 1.0E7\n      0\n      0\n"), RunStop);
-  EXPECT_NE(many.console.str().find("***ERROR NH="), std::string::npos);
-
-  Case bad(34);
-  fill_with(bad.filling, test::rod(3, 1.0, 1.0, 0.0, 0.0));
-  try {
-    bad.run("    abc\n");
-    FAIL() << "no input error";
-  } catch (const records::InputError& e) {
-    EXPECT_EQ(e.source(), "mortavel.dat");
-    EXPECT_EQ(e.line(), 1);
-  }
+  EXPECT_TRUE(testing::stops_the_run(many.cap.out, [&] { many.run(asked(501, 1.0e7f, 0, 0.0f, 0)); }));
+  EXPECT_NE(many.console.str().find("***ERROR NH="), std::string::npos) << many.console.str();
 }
 
 }  // namespace

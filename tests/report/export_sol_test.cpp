@@ -18,15 +18,16 @@ namespace mortavel {
 namespace {
 
 struct Inputs {
-  CaseSettings c;
-  FinalProperties fp;
-  HydroResult hr;
-  NonHydResult nh;
+  std::string title = "Lysozyme at 20 C, pH";
+  CaseResults r;
+  FinalProperties& fp = r.props;
+  HydroResult& hr = r.last;
+  NonHydResult& nh = r.nonhyd;
   Inputs() {
-    c.title = "Lysozyme at 20 C, pH";
-    c.t = 293.0f;
-    c.eta = 0.01f;
-    c.mw = 14320.0f;
+    r.conditions.t = 293.0f;
+    r.conditions.eta = 0.01f;
+    r.conditions.mw = 14320.0f;
+    r.unit_cm = 1e-8f;
     fp.dt = 1.1e-6f;
     fp.dr = 2.0e7f;
     fp.rg = 1.4e-7f;
@@ -36,16 +37,20 @@ struct Inputs {
     fp.intrinsic_viscosity = 3.3f;
     nh.longest_distance_cm = 5.5e-7f;
     nh.covolume_cm3 = 1.6e-19f;
-    // Column-major storage: element (i, j) holds 10 i + j + 1 (1-based 11..33).
+    // Column-major storage: element (i, j) holds 10 i + j + 1 (1-based 11..33),
+    // in s-1 as the 6x6 report leaves it.
+    DiffusionMatrix d;
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) hr.drr[idx3(i, j)] = Real(10 * (i + 1) + (j + 1));
+      for (int j = 0; j < 3; ++j) d.drr[idx3(i, j)] = Real(10 * (i + 1) + (j + 1));
+    r.diffusion = d;
   }
+  Inputs(const Inputs&) = delete;
 };
 
 // The bytes of the file, read back by the framed reader record by record.
 TEST(ExportFile, ReadsBackRecordByRecord) {
   const Inputs in;
-  const ExportRecords e = export_records(in.c, in.fp, in.hr, true, 1e-8f, in.nh);
+  const ExportRecords e = export_records(in.title, in.r);
   std::ostringstream sol(std::ios::binary);
   write_export(sol, e);
   const std::string bytes = sol.str();
@@ -75,21 +80,48 @@ TEST(ExportFile, ReadsBackRecordByRecord) {
   EXPECT_THROW(reader.read_record(), records::InputError);  // exactly 24 records
 }
 
-// Drr in s-1 either way: converted here when the diffusion report did not.
+// Drr in s-1 either way: the corrected tensor of the 6x6 report when it was
+// made, else the last solver call's reduced tensor converted here.
 TEST(ExportFile, RotationalTensorInPerSecond) {
-  const Inputs in;
   const double l = 2.0e-8;
   const double factor = 1.3805e-16 * 293.0 / (l * l * l * 0.01 * 18.8496);
-  const ExportRecords reduced = export_records(in.c, in.fp, in.hr, false, Real(l), in.nh);
-  const ExportRecords physical = export_records(in.c, in.fp, in.hr, true, Real(l), in.nh);
+  Inputs reduced;
+  reduced.r.unit_cm = Real(l);
+  reduced.hr.drr = reduced.r.diffusion->drr;  // the same numbers, reduced
+  reduced.r.diffusion.reset();
+  Inputs physical;
+  physical.r.unit_cm = Real(l);
+  const ExportRecords from_reduced = export_records(reduced.title, reduced.r);
+  const ExportRecords from_physical = export_records(physical.title, physical.r);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       SCOPED_TRACE(3 * i + j);
       const double v = 10 * (i + 1) + (j + 1);
-      EXPECT_NEAR(reduced.values[6 + 3 * i + j], v * factor, 1e-6 * v * factor);
-      EXPECT_EQ(physical.values[6 + 3 * i + j], Real(v));
+      EXPECT_NEAR(from_reduced.reals()[6 + 3 * i + j], v * factor, 1e-6 * v * factor);
+      EXPECT_EQ(from_physical.reals()[6 + 3 * i + j], Real(v));
+      EXPECT_EQ(exported_drr(physical.r)[idx3(i, j)], Real(v));
     }
   }
+}
+
+// Every named field lands at its place in the file order.
+TEST(ExportFile, RecordsComeFromTheCaseResults) {
+  const Inputs in;
+  const ExportRecords e = export_records(in.title, in.r);
+  EXPECT_EQ(e.title, "Lysozyme at 20 C, pH");
+  const std::array<Real, 23> v = e.reals();
+  EXPECT_EQ(v[0], 293.0f);
+  EXPECT_EQ(v[1], 0.01f);
+  EXPECT_EQ(v[2], 14320.0f);
+  EXPECT_EQ(v[3], in.fp.volume);
+  EXPECT_EQ(v[4], in.fp.rg);
+  EXPECT_EQ(v[5], in.nh.longest_distance_cm);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(v[15 + k], in.fp.tau[k]) << k;
+  EXPECT_EQ(v[20], in.fp.dt);
+  EXPECT_EQ(v[21], in.fp.intrinsic_viscosity);
+  EXPECT_EQ(v[22], in.nh.covolume_cm3);
+  // A short title is blank-padded to its 20 characters.
+  EXPECT_EQ(export_records("Short", in.r).title, "Short               ");
 }
 
 // Fields of the summary line: A10, then E10.2 each.
@@ -129,7 +161,7 @@ TEST(SummaryLine, Blocks) {
     in.nh.nr = row.nr;
     in.nh.rmax_cm = 6.0e-7f;
     in.nh.p_r.assign(std::max(row.nr, 0), 4.0e6f);
-    const std::vector<std::string> f = fields(summary_line(in.c.title, in.fp, in.nh));
+    const std::vector<std::string> f = fields(summary_line(in.title, in.fp, in.nh));
     ASSERT_EQ(f.size(), 1 + row.values);
     EXPECT_EQ(f[0], "Lysozyme a");  // the title cut to 10
     EXPECT_EQ(f[1], "  1.10E-06");  // Dt
@@ -149,25 +181,21 @@ TEST(SummaryLine, Blocks) {
   }
 }
 
-TEST(Solfile, WritesBothOutputsAndTheLog) {
-  const auto dir = std::filesystem::temp_directory_path() / "mortavel_export_test";
-  std::filesystem::create_directories(dir);
-  Inputs in;
-  in.c.sol_name = (dir / "lyso.sol").string() + "   ";  // names are blank-padded
-  std::ostringstream summary, log;
+TEST(Solfile, LogLinesAnnounceTheFileThenEveryRecord) {
+  const Inputs in;
+  const ExportRecords e = export_records(in.title, in.r);
+  std::ostringstream log;
   records::Outputs out;
   out.log = &log;
-  solfile(in.c, in.fp, in.hr, true, 1e-8f, in.nh, summary, out);
-  std::ifstream sol(dir / "lyso.sol", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(sol)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.size(), 304u);
-  EXPECT_EQ(summary.str(), summary_line(in.c.title, in.fp, in.nh));
+  write_export_log("lyso.sol                      ", e, out);
   const std::string text = log.str();
-  EXPECT_EQ(text.rfind(" Writing file for KAMBER program:", 0), 0u);
-  EXPECT_NE(text.find("\n    (Rot. dif. tensor from last call to VANTO)\n Lysozyme at 20 C, pH\n"), std::string::npos);
+  EXPECT_EQ(text.rfind(" Writing file for KAMBER program:lyso.sol                      \n"
+                       "    (Rot. dif. tensor from last call to VANTO)\n Lysozyme at 20 C, pH\n",
+                       0),
+            0u)
+      << text;
   // Title and 23 values, one per line after the two heading lines.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 24);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-// DIFFREP: the 6x6 diffusion report, exact text, and what it leaves in the
-// results record.
+// DIFFREP: the 6x6 diffusion matrix in physical units, its corrections for
+// the extrapolation, and the report's exact text.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "records/input_error.hpp"
-#include "records/line_source.hpp"
 #include "report/diffusion_report.hpp"
 #include "support/captured_outputs.hpp"
 
@@ -45,8 +43,8 @@ FinalProperties sample_properties() {
   return p;
 }
 
-CaseSettings sample_case() {
-  CaseSettings c;
+SolutionConditions sample_case() {
+  SolutionConditions c;
   c.t = 293.0f;
   c.eta = 0.01f;
   return c;
@@ -82,92 +80,59 @@ const std::string corrected =
     "  1.073E-01  7.511E-01  1.395E+00     0.000E+00  4.817E+07  0.000E+00\n"
     "  3.219E-01  1.180E+00  2.039E+00     2.190E+06  0.000E+00  5.255E+07\n";
 
+// The report of the sample with settings `s`, in angstrom units.
 struct ReportRun {
   Captured cap;
-  HydroResult result = sample_result();
-  bool physical = false;
-  CaseSettings c = sample_case();
-  std::string next_line;  // the data line after IDIFF6
+  DiffusionCorrection d;
+  ReportRun(const Settings& s, const FinalProperties& p = sample_properties())
+      : d(correct_diffusion(sample_result(), p, sample_case(), 1.0e-8f)) {
+    write_diffusion_report(s, d, cap.out);
+  }
 };
 
-void run(const Settings& s, const std::string& data_text, ReportRun& r) {
-  std::istringstream in(data_text);
-  records::LineSource data(in, "mortavel.dat");
-  diffrep(s, r.c, data, r.result, sample_properties(), 1.0e-8f, r.physical, r.cap.out);
-  r.next_line = data.next_line().value_or("<end>");
-}
-
 TEST(Diffrep, FullReportInThePublicMode) {
-  Settings s;  // IMODE 34, INTER 1, public mode
-  ReportRun r;
-  run(s, "1   (write the 6x6 report)\nnext case\n", r);
+  const Settings s;  // IMODE 34, INTER 1, public mode
+  const ReportRun r(s);
   EXPECT_EQ(r.cap.console.str(), heading);
   EXPECT_EQ(r.cap.log.str(), heading + centre + uncorrected + corrected);
   EXPECT_EQ(r.cap.res.str(), centre + corrected);
-  EXPECT_EQ(r.c.idiff6, 1);
-  EXPECT_EQ(r.next_line, "next case");
-  // The record now holds the centre in cm and the corrected physical tensors.
-  EXPECT_TRUE(r.physical);
-  EXPECT_FLOAT_EQ(r.result.centre_of_diffusion[1], -2.0e-8f);
-  EXPECT_NEAR(r.result.drr[idx3(1, 1)], 4.817e7, 0.001e7);
-  EXPECT_NEAR(r.result.dtt[idx3(0, 0)], 1.052e-6, 0.001e-6);
-}
-
-TEST(Diffrep, NothingUnlessAskedFor) {
-  for (const char* text : {"0\nnext case\n", "\n  2, comment\nnext case\n"}) {
-    SCOPED_TRACE(text);
-    Settings s;
-    ReportRun r;
-    run(s, text, r);
-    EXPECT_EQ(r.cap.console.str(), "");
-    EXPECT_EQ(r.cap.log.str(), "");
-    EXPECT_EQ(r.cap.res.str(), "");
-    EXPECT_FALSE(r.physical);
-    EXPECT_EQ(r.result.dtt, sample_result().dtt);
-    EXPECT_EQ(r.result.centre_of_diffusion, sample_result().centre_of_diffusion);
-    EXPECT_EQ(r.next_line, "next case");
-  }
+  EXPECT_NEAR(r.d.facttra, 1.02, 1e-6);
+  EXPECT_NEAR(r.d.factrot, 0.98, 1e-6);
+  EXPECT_NEAR(r.d.factcou, 1.00, 1e-6);
+  // The corrected matrix holds the centre in cm and the corrected tensors.
+  EXPECT_FLOAT_EQ(r.d.corrected.centre_cm[1], -2.0e-8f);
+  EXPECT_EQ(r.d.corrected.centre_cm, r.d.physical.centre_cm);
+  EXPECT_NEAR(r.d.corrected.drr[idx3(1, 1)], 4.817e7, 0.001e7);
+  EXPECT_NEAR(r.d.corrected.dtt[idx3(0, 0)], 1.052e-6, 0.001e-6);
+  EXPECT_NEAR(r.d.physical.dtt[idx3(0, 0)], 1.073e-6, 0.001e-6);
 }
 
 TEST(Diffrep, WhatEachModeWrites) {
-  const std::string rot_rows =
-      "\n                     Rotational diffusion tensor\n"
-      "                4.379E+07    0.000E+00    2.190E+06\n"
-      "                0.000E+00    4.817E+07    0.000E+00\n"
-      "                2.190E+06    0.000E+00    5.255E+07\n";
   const std::string factors =
       " Minor corrections to diffusion tensors due to \n"
       " extrapolations. FACTTRA,FACTROT,FACTCOU:   1.020   0.980   1.000\n";
   const struct {
     const char* name;
-    int imode, inter;
+    InputKind kind;
+    Interaction inter;
     bool internal;
-    const char* data;
     std::string console, log, res;
   } rows[] = {
-      {"internal mode adds the factors", 34, 1, true, "1\n", heading,
+      {"internal mode adds the factors", InputKind::Voxels, Interaction::Rpy, true, heading,
        heading + centre + uncorrected + factors + corrected, centre + corrected},
-      {"double sums, public", 34, 3, false, "1\n", "", uncorrected, ""},
-      {"double sums, internal", 34, 3, true, "1\n", "", centre + uncorrected + factors + rot_rows,
-       centre + rot_rows},
-      {"NMR mode reads no line", 25, 1, false, "next case\n", heading,
+      {"bead file, no interaction", InputKind::Beads, Interaction::FreeDraining, false, heading,
        heading + centre + uncorrected + corrected, centre + corrected},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Settings s;
-    s.imode = row.imode;
+    s.kind = row.kind;
     s.inter = row.inter;
     s.internal = row.internal;
-    ReportRun r;
-    run(s, row.data, r);
+    const ReportRun r(s);
     EXPECT_EQ(r.cap.console.str(), row.console);
     EXPECT_EQ(r.cap.log.str(), row.log);
     EXPECT_EQ(r.cap.res.str(), row.res);
-    EXPECT_TRUE(r.physical);
-    if (row.imode == 25) {
-      EXPECT_EQ(r.next_line, "next case");
-    }
   }
 }
 
@@ -175,15 +140,12 @@ TEST(Diffrep, FactorsOfOneLeaveTheMatrixAsItIs) {
   // Final Dt and Dr equal to a third of the traces of the physical tensors.
   Settings s;
   s.internal = true;
-  ReportRun r;
   FinalProperties p;
   // c1 and c3 of the report for T = 293 K, eta = 0.01 P, L = 1E-8 cm.
   const double c1 = 1.3805e-16 * 293.0 / (18.8496 * 0.01 * 1.0e-8);
   p.dt = static_cast<Real>(c1 * (0.05 + 0.051 + 0.049) / 3);
   p.dr = static_cast<Real>(c1 * 1e16 * (2e-4 + 2.2e-4 + 2.4e-4) / 3);
-  std::istringstream in("1\n");
-  records::LineSource data(in, "mortavel.dat");
-  diffrep(s, r.c, data, r.result, p, 1.0e-8f, r.physical, r.cap.out);
+  const ReportRun r(s, p);
   EXPECT_NE(r.cap.log.str().find("FACTTRA,FACTROT,FACTCOU:   1.000   1.000   1.000\n"),
             std::string::npos)
       << r.cap.log.str();
@@ -193,13 +155,6 @@ TEST(Diffrep, FactorsOfOneLeaveTheMatrixAsItIs) {
   const auto factors = log.find(" Minor corrections");
   ASSERT_NE(second, std::string::npos);
   EXPECT_EQ(log.substr(first, factors - first), log.substr(second));
-}
-
-TEST(Diffrep, AnIdiff6LineWithoutAnIntegerIsAReadError) {
-  Settings s;
-  ReportRun r;
-  EXPECT_THROW(run(s, "yes\n", r), records::InputError);
-  EXPECT_THROW(run(s, "", r), records::InputError);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ FinalProperties sample_properties() {
   return p;
 }
 
-CaseSettings sample_case() {
-  CaseSettings c;
+SolutionConditions sample_case() {
+  SolutionConditions c;
   c.t = 293.0f;
   c.eta = 0.01f;
   return c;
@@ -48,35 +48,33 @@ const std::string sedimentation =
 const std::string log_end = "\n End of hydrodynamic calculations\n";
 
 TEST(Finalres, ResultsBlock) {
+  const std::string block =
+      block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation;
   const struct {
     const char* name;
-    int imode, inter;
-    std::string block;
+    InputKind kind;
+    Interaction inter;
   } rows[] = {
-      {"bead model", 11, 1,
-       block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation},
-      {"PIXBIT shells", 34, 1,
-       block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation},
-      {"iterative method", 34, 4,
-       block_top + "                   Intrinsic viscosity:  Not calc., INTER=4\n" + sedimentation},
-      {"NMR mode", 25, 1, "   Translational diffusion coefficient:  5.000E-07 cm2/s\n\n"},
-      {"NMR mode with double sums", 25, 3, ""},
+      {"bead model", InputKind::Beads, Interaction::Rpy},
+      {"bead model, no interaction", InputKind::Beads, Interaction::FreeDraining},
+      {"PIXBIT shells", InputKind::Voxels, Interaction::Rpy},
+      {"PIXBIT shells, Oseen tensor", InputKind::Voxels, Interaction::Oseen},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Settings s;
-    s.imode = row.imode;
+    s.kind = row.kind;
     s.inter = row.inter;
     Captured cap;
     finalres(s, sample_case(), sample_properties(), cap.out);
-    EXPECT_EQ(cap.res.str(), row.block);
-    EXPECT_EQ(cap.log.str(), row.block + log_end);
+    EXPECT_EQ(cap.res.str(), block);
+    EXPECT_EQ(cap.log.str(), block + log_end);
     EXPECT_EQ(cap.console.str(), "");
   }
 }
 
 TEST(Finalres, NotesOnAssumedValuesInOrder) {
-  CaseSettings c = sample_case();
+  SolutionConditions c = sample_case();
   c.mw_computed = true;
   c.vbar_computed = true;
   c.rho_assumed = true;
@@ -88,18 +86,20 @@ TEST(Finalres, NotesOnAssumedValuesInOrder) {
       "      Solution density assumed 1.00 g/cm3 (water, 20C)\n"
       "      Temperature assumed 293 K\n"
       "      Solution viscosity assumed 0.01 poise (water, 20C)\n";
+  // The notes follow the results block.
+  const std::string block =
+      block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation;
   Settings s;
-  s.imode = 25;
-  s.inter = 3;  // no results lines: the notes alone
   Captured cap;
   finalres(s, c, sample_properties(), cap.out);
-  EXPECT_EQ(cap.res.str(), notes);
-  EXPECT_EQ(cap.log.str(), notes + log_end);
+  EXPECT_EQ(cap.res.str(), block + notes);
+  EXPECT_EQ(cap.log.str(), block + notes + log_end);
 
   c.mw_computed = c.vbar_computed = c.eta_assumed = false;
   Captured some;
   finalres(s, c, sample_properties(), some.out);
   EXPECT_EQ(some.res.str(),
+            block +
             "      Solution density assumed 1.00 g/cm3 (water, 20C)\n"
             "      Temperature assumed 293 K\n");
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace mortavel {
@@ -27,8 +29,8 @@ TEST(Options, NoArgumentsGiveTheStartUpSettings) {
   const auto p = parse({});
   ASSERT_TRUE(p.outcome.settings);
   const Settings& s = *p.outcome.settings;
-  EXPECT_EQ(s.imode, 34);
-  EXPECT_EQ(s.inter, 1);
+  EXPECT_EQ(s.kind, InputKind::Voxels);
+  EXPECT_EQ(s.inter, Interaction::Rpy);
   EXPECT_FALSE(s.internal);
   EXPECT_FALSE(s.advanced);
   EXPECT_EQ(s.order, 1);
@@ -41,8 +43,8 @@ TEST(Options, ValuesReachTheSettings) {
                         "2", "--ivolr", "1", "--factorv", "0.5"});
   ASSERT_TRUE(p.outcome.settings) << p.err;
   const Settings& s = *p.outcome.settings;
-  EXPECT_EQ(s.imode, 11);
-  EXPECT_EQ(s.inter, 9);
+  EXPECT_EQ(s.kind, InputKind::Beads);
+  EXPECT_EQ(s.inter, Interaction::FreeDraining);
   EXPECT_TRUE(s.internal);
   EXPECT_TRUE(s.advanced);
   EXPECT_EQ(s.order, 2);
@@ -50,13 +52,33 @@ TEST(Options, ValuesReachTheSettings) {
   EXPECT_FLOAT_EQ(s.factorv, 0.5f);
 }
 
+TEST(Options, EveryBuiltKindAndTreatmentIsAccepted) {
+  struct Row { const char* imode; InputKind kind; };
+  struct Inter { const char* number; Interaction inter; };
+  for (const Row r : {Row{"11", InputKind::Beads}, Row{"34", InputKind::Voxels}}) {
+    for (const Inter i : {Inter{"0", Interaction::Oseen}, Inter{"1", Interaction::Rpy},
+                          Inter{"9", Interaction::FreeDraining}}) {
+      SCOPED_TRACE(std::string(r.imode) + " " + i.number);
+      const auto p = parse({"--imode", r.imode, "--inter", i.number});
+      ASSERT_TRUE(p.outcome.settings) << p.err;
+      EXPECT_EQ(p.outcome.settings->kind, r.kind);
+      EXPECT_EQ(p.outcome.settings->inter, i.inter);
+    }
+  }
+}
+
 TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
   struct Row { const char* name; std::vector<const char*> args; const char* fragment; };
   const Row rows[] = {
       {"unknown imode", {"--imode", "12"}, "--imode 12: expected 11, 21, 25, 31, 34 or 41"},
-      {"imode not built yet", {"--imode", "21"}, "not available yet"},
+      {"atoms not built yet", {"--imode", "21"}, "--imode 21: this kind of input is not available yet"},
+      {"NMR not built yet", {"--imode", "25"}, "--imode 25: this kind of input is not available yet"},
+      {"map not built yet", {"--imode", "31"}, "--imode 31: this kind of input is not available yet"},
+      {"subunits not built yet", {"--imode", "41"}, "--imode 41: this kind of input is not available yet"},
       {"inter not valid", {"--inter", "5"}, "--inter 5: expected"},
-      {"inter not built yet", {"--inter", "4"}, "not available yet"},
+      {"double sums not built yet", {"--inter", "2"}, "--inter 2: this hydrodynamic treatment is not available yet"},
+      {"large double sums not built yet", {"--inter", "3"}, "--inter 3: this hydrodynamic treatment is not available yet"},
+      {"iterative not built yet", {"--inter", "4"}, "--inter 4: this hydrodynamic treatment is not available yet"},
       {"order zero", {"--order", "0"}, "--order 0"},
       {"order above capacity", {"--order", "11"}, "--order 11"},
       {"volume flag", {"--ivolg", "2"}, "--ivolg 2: expected 0 or 1"},

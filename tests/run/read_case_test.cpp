@@ -1,16 +1,279 @@
-// The case header, temperature and constants lines: names, defaults, echoes.
+// The case reader: every line of a case by kind of input, the lines read only
+// on some values, read errors, the end of the run; then the output names, the
+// solution conditions and the exact text of the echo lines.
 #include "run/read_case.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
+#include "model/case_names.hpp"
 #include "records/input_error.hpp"
-#include "support/scratch_dir.hpp"
+#include "report/input_echo.hpp"
 #include "support/captured_outputs.hpp"
 
 namespace mortavel {
 namespace {
+
+using testing::Captured;
+
+// Reads one case of `kind` from `text`; `next` receives the first line left
+// unread and `lines` the number of lines read.
+struct Read {
+  std::optional<CaseInput> input;
+  long lines = 0;
+  std::string next;
+};
+
+Read read(InputKind kind, const std::string& text) {
+  std::istringstream in(text);
+  records::LineSource data(in, "mortavel.dat");
+  Read r;
+  r.input = read_case(kind, data);
+  r.lines = data.line_number();
+  r.next = data.next_line().value_or("<end>");
+  return r;
+}
+
+const std::string header_lines = "Lysozyme test\nlysozyme  comment\nlys.pix\n";
+const std::string temperature_lines = "293.\n0.0089\n";
+const std::string solute_lines = "14300.\n0.73\n1.02\n";
+const std::string nothing_asked = "      0\n      0\n      0\n";
+
+TEST(ReadCase, EveryLineOfAVoxelCase) {
+  const Read r = read(InputKind::Voxels,
+                      header_lines + "5   NSIGMA\n2.0\n4.0\n" + temperature_lines + solute_lines +
+                          "      3\n 1.0E7\n     10\n -1.0\n  20000\n1    IDIFF6\nNext case\n");
+  ASSERT_TRUE(r.input);
+  const CaseInput& c = *r.input;
+  EXPECT_EQ(c.source, "mortavel.dat");
+  EXPECT_EQ(c.header.title, "Lysozyme test       ");
+  EXPECT_EQ(c.header.nameout, "lysozyme  comment             ");
+  EXPECT_EQ(c.header.filestruct, "lys.pix                       ");
+  EXPECT_EQ(c.header.filestruct_line, 3);
+  EXPECT_EQ(c.header.structure_path(), "lys.pix");
+  ASSERT_TRUE(c.shell_sizes);
+  EXPECT_EQ(c.shell_sizes->nsigma, 5);
+  EXPECT_EQ(c.shell_sizes->nsigma_line, 4);
+  EXPECT_EQ(c.shell_sizes->sigmamin, 2.0f);
+  EXPECT_EQ(c.shell_sizes->sigmamin_line, 5);
+  EXPECT_EQ(c.shell_sizes->sigmamax, 4.0f);
+  EXPECT_FALSE(c.ends_at_shell_sizes);
+  EXPECT_EQ(c.temperature.t, 293.0f);
+  EXPECT_EQ(c.temperature.eta, 0.0089f);
+  ASSERT_TRUE(c.solute);
+  EXPECT_EQ(c.solute->mw, 14300.0f);
+  EXPECT_EQ(c.solute->vbar, 0.73f);
+  EXPECT_EQ(c.solute->rho, 1.02f);
+  ASSERT_TRUE(c.nonhyd);
+  EXPECT_EQ(c.nonhyd->nh, 3);
+  EXPECT_EQ(c.nonhyd->hmax_per_cm, 1.0e7f);
+  EXPECT_EQ(c.nonhyd->ns, 10);
+  EXPECT_EQ(c.nonhyd->rmax_cm, -1.0f);
+  EXPECT_EQ(c.nonhyd->trials, 20000);
+  EXPECT_EQ(c.idiff6, 1);
+  EXPECT_EQ(r.lines, 17);
+  EXPECT_EQ(r.next, "Next case");
+}
+
+TEST(ReadCase, BeadFileCaseHasNoShellSizeLines) {
+  const Read r = read(InputKind::Beads, header_lines + temperature_lines + solute_lines +
+                                            nothing_asked + "0\nNext case\n");
+  ASSERT_TRUE(r.input);
+  EXPECT_FALSE(r.input->shell_sizes);
+  EXPECT_EQ(r.input->temperature.t, 293.0f);
+  ASSERT_TRUE(r.input->solute);
+  EXPECT_EQ(r.input->solute->mw, 14300.0f);
+  ASSERT_TRUE(r.input->nonhyd);
+  EXPECT_EQ(r.input->nonhyd->trials, 0);
+  EXPECT_EQ(r.input->idiff6, 0);
+  EXPECT_EQ(r.lines, 12);
+  EXPECT_EQ(r.next, "Next case");
+}
+
+TEST(ReadCase, LinesReadOnlyForSomeValues) {
+  struct Row {
+    const char* name;
+    std::string shell, nonhyd;
+    long lines;  // of the whole case
+    int nsigma;
+    Real sigmamin, sigmamax;
+    int nh;
+    Real hmax;
+    int ns;
+    Real rmax;
+  };
+  const Row rows[] = {
+      {"NSIGMA -1 reads no bounds", "-1\n", nothing_asked, 13, -1, 0.0f, 0.0f, 0, 0.0f, 0, 0.0f},
+      {"NSIGMA 2 reads both bounds", "2\n1.5\n3.5\n", nothing_asked, 15, 2, 1.5f, 3.5f, 0, 0.0f,
+       0, 0.0f},
+      {"NSIGMA 50, the capacity, reads both bounds", "50\n1.5\n3.5\n", nothing_asked, 15, 50,
+       1.5f, 3.5f, 0, 0.0f, 0, 0.0f},
+      {"NH -1 reads no h limit", "-1\n", "     -1\n      0\n      0\n", 13, -1, 0.0f, 0.0f, -1,
+       0.0f, 0, 0.0f},
+      {"NH -2 reads no h limit", "-1\n", "     -2\n      0\n      0\n", 13, -1, 0.0f, 0.0f, -2,
+       0.0f, 0, 0.0f},
+      {"NH 1 reads the h limit", "-1\n", "      1\n 5.0E7\n      0\n      0\n", 14, -1, 0.0f,
+       0.0f, 1, 5.0e7f, 0, 0.0f},
+      {"NS 4 reads the r limit", "-1\n", "      0\n      4\n -1.\n      0\n", 14, -1, 0.0f, 0.0f,
+       0, 0.0f, 4, -1.0f},
+      {"NS -3 reads no r limit", "-1\n", "      0\n     -3\n      0\n", 13, -1, 0.0f, 0.0f, 0,
+       0.0f, -3, 0.0f},
+      {"both limits", "-1\n", "      2\n 1.0E6\n      2\n 1.0E-6\n      0\n", 15, -1, 0.0f, 0.0f,
+       2, 1.0e6f, 2, 1.0e-6f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Read r = read(InputKind::Voxels, header_lines + row.shell + temperature_lines +
+                                               solute_lines + row.nonhyd + "1\nNext case\n");
+    ASSERT_TRUE(r.input);
+    const CaseInput& c = *r.input;
+    EXPECT_FALSE(c.ends_at_shell_sizes);
+    EXPECT_EQ(c.shell_sizes->nsigma, row.nsigma);
+    EXPECT_EQ(c.shell_sizes->sigmamin, row.sigmamin);
+    EXPECT_EQ(c.shell_sizes->sigmamax, row.sigmamax);
+    EXPECT_EQ(c.nonhyd->nh, row.nh);
+    EXPECT_EQ(c.nonhyd->hmax_per_cm, row.hmax);
+    EXPECT_EQ(c.nonhyd->ns, row.ns);
+    EXPECT_EQ(c.nonhyd->rmax_cm, row.rmax);
+    EXPECT_EQ(c.idiff6, 1);
+    EXPECT_EQ(r.lines, row.lines);
+    EXPECT_EQ(r.next, "Next case");
+  }
+}
+
+TEST(ReadCase, Idiff6IsFreeFormat) {
+  struct Row {
+    const char* name;
+    const char* line;
+    int idiff6;
+  };
+  const Row rows[] = {
+      {"one, with a comment", "1   (write the 6x6 report)\n", 1},
+      {"zero", "0\n", 0},
+      {"after a blank line, with a comma", "\n  2, comment\n", 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Read r = read(InputKind::Voxels, header_lines + "-1\n" + temperature_lines +
+                                               solute_lines + nothing_asked + row.line +
+                                               "Next case\n");
+    ASSERT_TRUE(r.input);
+    EXPECT_EQ(r.input->idiff6, row.idiff6);
+    EXPECT_EQ(r.next, "Next case");
+  }
+}
+
+TEST(ReadCase, StopsAfterShellSizesThatEndTheRun) {
+  struct Row {
+    const char* name;
+    std::string lines;  // the shell-size lines and what follows them
+    std::string next;   // the first line left unread
+  };
+  const Row rows[] = {
+      {"NSIGMA 1", "1\n293.\n", "293."},
+      {"NSIGMA 0", "0\n293.\n", "293."},
+      {"NSIGMA -2", "-2\n293.\n", "293."},
+      {"NSIGMA above 50 reads no bounds", "51\n1.\n2.\n", "1."},
+      {"SIGMAMIN zero", "3\n0.\n2.\n293.\n", "293."},
+      {"SIGMAMIN above SIGMAMAX", "3\n\n4.0\n2.0\n293.\n", "293."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Read r = read(InputKind::Voxels, header_lines + row.lines);
+    ASSERT_TRUE(r.input);
+    EXPECT_TRUE(r.input->ends_at_shell_sizes);
+    EXPECT_FALSE(r.input->shell_sizes->is_usable());
+    EXPECT_FALSE(r.input->solute);
+    EXPECT_FALSE(r.input->nonhyd);
+    EXPECT_EQ(r.next, row.next);
+  }
+}
+
+TEST(ReadCase, UsableShellSizes) {
+  struct Row {
+    const char* name;
+    int nsigma;
+    Real sigmamin, sigmamax;
+    bool usable;
+  };
+  const Row rows[] = {
+      {"automatic", -1, 0.0f, 0.0f, true},
+      {"two shells", 2, 1.0f, 2.0f, true},
+      {"equal bounds", 3, 1.5f, 1.5f, true},
+      {"fifty shells", 50, 1.0f, 2.0f, true},
+      {"fifty-one shells", 51, 1.0f, 2.0f, false},
+      {"one shell", 1, 1.0f, 2.0f, false},
+      {"negative SIGMAMIN", 2, -1.0f, 2.0f, false},
+      {"bounds out of order", 2, 2.5f, 2.0f, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ShellSizeInput s;
+    s.nsigma = row.nsigma;
+    s.sigmamin = row.sigmamin;
+    s.sigmamax = row.sigmamax;
+    EXPECT_EQ(s.is_usable(), row.usable);
+  }
+}
+
+TEST(ReadCase, ReadErrorsNameFileAndLine) {
+  struct Row {
+    const char* name;
+    InputKind kind;
+    std::string text;
+    long line;
+    const char* message;  // a fragment of what()
+  };
+  const std::string voxel_head = header_lines + "-1\n";
+  const Row rows[] = {
+      {"letter in the temperature field", InputKind::Voxels, voxel_head + "29x.\n0.01\n", 5,
+       "expected a real number"},
+      {"letter in the bead-file temperature", InputKind::Beads, header_lines + "29x.\n0.01\n", 4,
+       "expected a real number"},
+      {"NSIGMA not an integer", InputKind::Voxels, header_lines + "two\n", 4, "NSIGMA"},
+      {"molecular weight not a number", InputKind::Voxels,
+       voxel_head + temperature_lines + "heavy\n", 7, "molecular weight"},
+      {"NH not an integer", InputKind::Voxels,
+       voxel_head + temperature_lines + solute_lines + "    abc\n", 10, "expected an integer"},
+      {"IDIFF6 not an integer", InputKind::Voxels,
+       voxel_head + temperature_lines + solute_lines + nothing_asked + "yes\n", 13, "IDIFF6"},
+      {"IDIFF6 missing", InputKind::Voxels,
+       voxel_head + temperature_lines + solute_lines + nothing_asked, 13,
+       "unexpected end of file"},
+      {"case cut after the title", InputKind::Voxels, "Lonely title\n", 2,
+       "unexpected end of file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      read(row.kind, row.text);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_EQ(e.source(), "mortavel.dat");
+      EXPECT_EQ(e.line(), row.line);
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("mortavel.dat:" + std::to_string(row.line) + ":", 0), 0u) << what;
+      EXPECT_NE(what.find(row.message), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(ReadCase, StarTitleEndsTheRunWithoutReadingMore) {
+  for (const char* title : {"*", "*** end of cases", "*Lysozyme"}) {
+    SCOPED_TRACE(title);
+    const Read r = read(InputKind::Voxels, std::string(title) + "\nnot read\n");
+    EXPECT_FALSE(r.input);
+    EXPECT_EQ(r.lines, 1);
+    EXPECT_EQ(r.next, "not read");
+  }
+  // A star later in the title is part of it.
+  const Read later = read(InputKind::Beads, " *starred\nname\nfile\n" + temperature_lines +
+                                                solute_lines + nothing_asked + "0\n");
+  ASSERT_TRUE(later.input);
+  EXPECT_EQ(later.input->header.title, " *starred           ");
+}
 
 TEST(OutputNames, FromNameoutUpToItsFirstBlank) {
   struct Row { const char* name; std::string nameout; std::string res; };
@@ -24,15 +287,29 @@ TEST(OutputNames, FromNameoutUpToItsFirstBlank) {
     SCOPED_TRACE(r.name);
     std::string nameout = r.nameout;
     nameout.resize(30, ' ');
-    const std::string name = output_name(nameout, ".res");
-    EXPECT_EQ(name.size(), 30u);
-    EXPECT_EQ(CaseSettings::trimmed(name), r.res);
+    const CaseNames names(nameout);
+    EXPECT_EQ(names.res(), r.res);
+    const std::string field = names.field(".res");
+    EXPECT_EQ(field.size(), 30u);
+    EXPECT_EQ(trimmed(field), r.res);
   }
+  const CaseNames names("lysozyme  comment             ");
+  EXPECT_EQ(names.base(), "lysozyme");
+  EXPECT_EQ(names.log(), "lysozyme.log");
+  EXPECT_EQ(names.sol(), "lysozyme.sol");
+  EXPECT_EQ(names.ext(), "lysozyme.ext");
 }
 
-using testing::Captured;
+// The conditions of a bead-file case whose temperature line is `t_line` and
+// viscosity line -1., with the solute lines given.
+SolutionConditions conditions(const std::string& t_line, const std::string& solute) {
+  const Read r = read(InputKind::Beads, header_lines + t_line + "\n-1.\n" + solute +
+                                            nothing_asked + "0\n");
+  EXPECT_TRUE(r.input);
+  return r.input ? solution_conditions(*r.input) : SolutionConditions{};
+}
 
-TEST(Tempvisc, FixedColumnsAndDefaults) {
+TEST(SolutionConditions, TemperatureInFixedColumnsAndDefaults) {
   struct Row { const char* name; const char* t_line; float t; bool assumed; };
   const Row rows[] = {
       {"20 with a point", "20.", 20.0f, false},
@@ -45,11 +322,7 @@ TEST(Tempvisc, FixedColumnsAndDefaults) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    std::istringstream in(std::string(r.t_line) + "\n-1.\n");
-    records::LineSource data(in, "mortavel.dat");
-    CaseSettings c;
-    Captured run;
-    tempvisc(data, c, run.out);
+    const SolutionConditions c = conditions(r.t_line, solute_lines);
     EXPECT_FLOAT_EQ(c.t, r.t);
     EXPECT_EQ(c.t_assumed, r.assumed);
     EXPECT_FLOAT_EQ(c.eta, 0.01f);
@@ -57,104 +330,137 @@ TEST(Tempvisc, FixedColumnsAndDefaults) {
   }
 }
 
-TEST(Tempvisc, EchoesAsReadAndWritesTheValuesInUse) {
-  std::istringstream in("-1.\n0.0089\n");
-  records::LineSource data(in, "mortavel.dat");
-  CaseSettings c;
-  Captured run;
-  tempvisc(data, c, run.out);
-  EXPECT_EQ(run.console.str(),
-            "\n Physical constants from data file:\n T=  -1.K      eta=  0.00890 poise\n");
-  EXPECT_EQ(run.res.str(),
-            "\n                           Temperature:  293.0 K\n"
-            "                     Solvent viscosity:  0.00890 poise\n");
-}
-
-TEST(Tempvisc, LetterInTheFieldNamesFileAndLine) {
-  std::istringstream in("29x.\n0.01\n");
-  records::LineSource data(in, "mortavel.dat");
-  CaseSettings c;
-  Captured run;
-  try {
-    tempvisc(data, c, run.out);
-    FAIL() << "no error";
-  } catch (const records::InputError& e) {
-    EXPECT_NE(std::string(e.what()).find("mortavel.dat:1:"), std::string::npos) << e.what();
+TEST(SolutionConditions, SoluteAndDensityDefault) {
+  struct Row {
+    const char* name;
+    std::string lines;
+    float mw, vbar, rho;
+    bool rho_assumed;
+  };
+  const Row rows[] = {
+      {"all given", "14300.\n0.73\n1.0\n", 14300.0f, 0.73f, 1.0f, false},
+      {"zero density is replaced", "14300.\n0.73\n0.\n", 14300.0f, 0.73f, 1.0f, true},
+      {"negative density is replaced", "0.\n0.73\n-2\n", 0.0f, 0.73f, 1.0f, true},
+      {"blank lines and comments", "\n14300.  ! M\n\n0.73, v-bar\n1.02\n", 14300.0f, 0.73f,
+       1.02f, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const SolutionConditions c = conditions("293.", r.lines);
+    EXPECT_EQ(c.mw, r.mw);
+    EXPECT_EQ(c.vbar, r.vbar);
+    EXPECT_FLOAT_EQ(c.rho, r.rho);
+    EXPECT_EQ(c.rho_assumed, r.rho_assumed);
+    EXPECT_FLOAT_EQ(c.buoyancy(), 1.0f - r.vbar * r.rho);
+    EXPECT_FALSE(c.mw_computed);
+    EXPECT_FALSE(c.vbar_computed);
   }
 }
 
-TEST(Mvbarrho, DensityDefaultAndTheLinesItWrites) {
+TEST(InputEcho, TemperatureAsReadThenAsUsed) {
+  const Read r = read(InputKind::Beads, header_lines + "-1.\n0.0089\n" + solute_lines +
+                                            nothing_asked + "0\n");
+  ASSERT_TRUE(r.input);
+  Captured run;
+  write_temperature(r.input->temperature, solution_conditions(*r.input), run.out);
+  const std::string as_read =
+      "\n Physical constants from data file:\n T=  -1.K      eta=  0.00890 poise\n";
+  const std::string used =
+      "\n                           Temperature:  293.0 K\n"
+      "                     Solvent viscosity:  0.00890 poise\n";
+  EXPECT_EQ(run.console.str(), as_read);
+  EXPECT_EQ(run.log.str(), as_read + used);
+  EXPECT_EQ(run.res.str(), used);
+}
+
+TEST(InputEcho, SoluteAsReadThenTheValuesInUse) {
   struct Row {
     const char* name;
     const char* lines;
-    bool full;
-    bool rho_assumed;
-    float rho;
     const char* console;  // the values as read; the density line too when M or v-bar is missing
+    const char* res;
   };
   const Row rows[] = {
-      {"all given", "14300.\n0.73\n1.0\n", true, false, 1.0f,
+      {"all given", "14300.\n0.73\n1.0\n",
        " Other physical constants from data file:\n"
        " Molecular weight=  14300.     \n"
-       " Specific volume= 0.730 Solution density= 1.000\n\n"},
-      {"zero density is replaced, echoed as read", "14300.\n0.73\n0.\n", true, true, 1.0f,
+       " Specific volume= 0.730 Solution density= 1.000\n\n",
+       "                      Molecular weight:  1.430E+04 Da\n"
+       "             Specific volume of solute:  0.730 cm3/g\n"
+       "                      Solution Density:  1.000 g/cm3\n\n"},
+      {"zero density is replaced, echoed as read", "14300.\n0.73\n0.\n",
        " Other physical constants from data file:\n"
        " Molecular weight=  14300.     \n"
-       " Specific volume= 0.730 Solution density= 0.000\n\n"},
-      {"zero molecular weight", "0.\n0.73\n-2\n", false, true, 1.0f,
+       " Specific volume= 0.730 Solution density= 0.000\n\n",
+       "                      Molecular weight:  1.430E+04 Da\n"
+       "             Specific volume of solute:  0.730 cm3/g\n"
+       "                      Solution Density:  1.000 g/cm3\n\n"},
+      {"zero molecular weight", "0.\n0.73\n-2\n",
        " Other physical constants from data file:\n"
        " Molecular weight=      0.     \n"
        " Specific volume= 0.730 Solution density=-2.000\n\n"
+       "                      Solution Density:  1.000 g/cm3\n\n",
        "                      Solution Density:  1.000 g/cm3\n\n"},
-      {"blank lines and comments", "\n14300.  ! M\n\n0.73, v-bar\n1.02\n", true, false, 1.02f,
+      {"blank lines and comments", "\n14300.  ! M\n\n0.73, v-bar\n1.02\n",
        " Other physical constants from data file:\n"
        " Molecular weight=  14300.     \n"
-       " Specific volume= 0.730 Solution density= 1.020\n\n"},
+       " Specific volume= 0.730 Solution density= 1.020\n\n",
+       "                      Molecular weight:  1.430E+04 Da\n"
+       "             Specific volume of solute:  0.730 cm3/g\n"
+       "                      Solution Density:  1.020 g/cm3\n\n"},
   };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.name);
-    std::istringstream in(r.lines);
-    records::LineSource data(in, "mortavel.dat");
-    CaseSettings c;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Read r = read(InputKind::Beads, header_lines + temperature_lines + row.lines +
+                                              nothing_asked + "0\n");
+    ASSERT_TRUE(r.input);
+    ASSERT_TRUE(r.input->solute);
     Captured run;
-    mvbarrho(data, c, run.out);
-    EXPECT_EQ(c.rho_assumed, r.rho_assumed);
-    EXPECT_FLOAT_EQ(c.rho, r.rho);
-    const bool has_mw = run.res.str().find("Molecular weight:") != std::string::npos;
-    EXPECT_EQ(has_mw, r.full);
-    EXPECT_NE(run.res.str().find("                      Solution Density:"), std::string::npos);
-    EXPECT_EQ(run.console.str(), r.console);
+    write_solute(*r.input->solute, solution_conditions(*r.input), run.out);
+    EXPECT_EQ(run.console.str(), row.console);
+    EXPECT_EQ(run.res.str(), row.res);
   }
 }
 
-TEST(Readcase, OpensTheResultsFileAndEchoes) {
-  testing::ScratchDir dir;
-  std::istringstream in("Lysozyme test\nlysozyme  comment\nlys.pix\n");
-  records::LineSource data(in, "mortavel.dat");
-  Settings s;
-  CaseSettings c;
-  CaseFiles files;
-  std::ostringstream console;
-  records::Outputs out{&console, nullptr, nullptr};
-  ASSERT_TRUE(readcase(s, data, c, files, out));
-  EXPECT_EQ(c.title, "Lysozyme test       ");
-  EXPECT_EQ(CaseSettings::trimmed(c.filestruct), "lys.pix");
-  EXPECT_EQ(console.str(),
-            "\n\n Case: Lysozyme test       \n"
-            " Input file: lys.pix                       \n"
-            " Main results file: lysozyme.res                  \n");
-  EXPECT_TRUE(std::filesystem::exists("lysozyme.res"));
-  EXPECT_FALSE(std::filesystem::exists("lysozyme.log"));  // public mode
-}
-
-TEST(Readcase, StarLineEndsTheRunWithoutReadingMore) {
-  std::istringstream in("*\n");
-  records::LineSource data(in, "mortavel.dat");
-  Settings s;
-  CaseSettings c;
-  CaseFiles files;
-  records::Outputs out;
-  EXPECT_FALSE(readcase(s, data, c, files, out));
+TEST(InputEcho, CaseOpeningByWorkingMode) {
+  const std::string title = "\n\n Case: Lysozyme test       \n";
+  const std::string files =
+      " Input file: lys.pix                       \n"
+      " Main results file: lysozyme.res                  \n";
+  const std::string flags = " Flags for volume correction IVOLG,IVOLR,IVOLV:\n    1 0 1\n";
+  struct Row {
+    const char* name;
+    InputKind kind;
+    bool internal, advanced;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"public", InputKind::Voxels, false, false, title + files},
+      {"internal, shells", InputKind::Voxels, true, false,
+       title + " Order for shell-model for extrapolations:  2\n" + flags + files},
+      {"internal, bead file: no extrapolation order", InputKind::Beads, true, false,
+       title + flags + files},
+      {"advanced", InputKind::Voxels, false, true,
+       title + " Vanto Mode: 34   Type of HI:  9   Mode Adv.(1)/Simple(0):  1\n" + files},
+  };
+  const Read r = read(InputKind::Voxels, header_lines + "1\n");
+  ASSERT_TRUE(r.input);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Settings s;
+    s.kind = row.kind;
+    s.inter = Interaction::FreeDraining;
+    s.internal = row.internal;
+    s.advanced = row.advanced;
+    s.order = 2;
+    s.ivolg = 1;
+    s.ivolv = 1;
+    Captured run;
+    write_case_opening(s, r.input->header, CaseNames(r.input->header.nameout), run.out);
+    EXPECT_EQ(run.console.str(), row.text);
+    EXPECT_EQ(run.log.str(), row.text);
+    EXPECT_EQ(run.res.str(), "");
+  }
 }
 
 }  // namespace

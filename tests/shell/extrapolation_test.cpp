@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/extrapolation.hpp"
 #include "shell_fixtures.hpp"
-#include "support/scratch_dir.hpp"
 
 namespace mortavel {
 namespace {
@@ -126,13 +124,13 @@ TEST(Fitprint, ReportsCoefficientsPointsAndQuality) {
   for (const char* w : want) EXPECT_NE(r.find(w), std::string::npos) << w << "\nin:\n" << r;
 }
 
-// An 11-row table whose row p follows p + p*x/10 + x^2/20 exactly, so the
-// degree-2 intercept of row p is p.
+// The 11-row table of a case whose row p (from 1) follows p + p*x/10 + x^2/20
+// exactly, so the degree-2 intercept of row p is p.
 PropertyTable quadratic_table(const std::vector<Real>& sigma) {
   PropertyTable t;
-  for (int p = 1; p <= 11; ++p) {
-    t.names.push_back(std::string(" PROPERTY ") + std::to_string(p) +
-                      std::string(p < 10 ? 19 : 18, ' '));
+  const auto rows = table_rows(false);
+  t.rows.assign(rows.begin(), rows.end());
+  for (int p = 1; p <= t.size(); ++p) {
     std::vector<Real> row;
     for (Real s : sigma) row.push_back(p + p * s / 10.0f + s * s / 20.0f);
     t.values.push_back(row);
@@ -146,9 +144,8 @@ TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
   Settings settings;
   settings.order = 2;
   Captured o;
-  FinalProperties f;
   std::ostringstream report;
-  extrapolate(settings, sigma, t, f, o.out, &report);
+  const FinalProperties f = extrapolate(settings, sigma, t, o.out, &report);
   EXPECT_NEAR(f.dt, 1.0f, 1e-3f);
   EXPECT_NEAR(f.dr, 2.0f, 1e-3f);
   EXPECT_NEAR(f.rg, 3.0f, 1e-3f);
@@ -183,8 +180,10 @@ TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
   EXPECT_GT(std::fabs(a0_line - 1.0), 0.1);  // the two degrees really differ here
 
   const std::string r = report.str();
-  EXPECT_NE(r.find(" FITTING PROPERTY #11 PROPERTY 11"), std::string::npos) << r;
-  const auto block = r.find(" FITTING PROPERTY #11 PROPERTY 11                  \n DEGREE 2");
+  EXPECT_NE(r.find(" FITTING PROPERTY # 1 TRASLATIONAL DIFFUSION COEFFI\n DEGREE 1"),
+            std::string::npos)
+      << r;
+  const auto block = r.find(" FITTING PROPERTY #11 SEDIMENTATION COEFFICIENT    \n DEGREE 2");
   ASSERT_NE(block, std::string::npos) << r;
   const std::string value_tag = " EXTRAPOLATED VALUE=";
   const double reported = std::stod(r.substr(r.find(value_tag, block) + value_tag.size(), 11));
@@ -200,41 +199,10 @@ TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
   Settings settings;
   settings.order = 2;
   Captured o;
-  FinalProperties f;
-  f.dt = 99.0f;
-  extrapolate(settings, sigma, t, f, o.out, nullptr);
+  const FinalProperties f = extrapolate(settings, sigma, t, o.out, nullptr);
   EXPECT_EQ(f.dt, 0.0f);
   EXPECT_EQ(f.s, 0.0f);
   EXPECT_NE(o.console.str().find("EL SISTEMA DE AJUSTE ES INDETERMINADO"), std::string::npos);
-}
-
-TEST(Shellextrap, ReportFileOnlyInInternalMode) {
-  testing::ScratchDir dir;
-  ShellStore store;
-  store.sigma = {4.0f, 3.0f, 2.0f};
-  const PropertyTable t = quadratic_table(store.sigma);
-  CaseSettings c;
-  c.base = "lysozyme";
-  for (bool internal : {false, true}) {
-    SCOPED_TRACE(internal ? "internal" : "public");
-    Settings settings;
-    settings.internal = internal;
-    Captured o;
-    FinalProperties f;
-    shellextrap(settings, c, store, t, f, o.out);
-    EXPECT_EQ(std::filesystem::exists(dir.path() / "lysozyme.ext"), internal);
-    EXPECT_EQ(o.res.str().find("  Degree of shell-model extrapolations:  1\n\n") !=
-                  std::string::npos,
-              internal);
-    if (internal) {
-      EXPECT_NE(o.console.str().find(" Open file for reporting shell extrapolations :lysozyme.ext"
-                                     "                  \n Extrapolation with degree: 1\n"),
-                std::string::npos)
-          << o.console.str();
-      const std::string ext = testing::read_file(dir.path() / "lysozyme.ext");
-      EXPECT_NE(ext.find("FITTING DATA TO POLYNOMIAL OF DEGREE 1"), std::string::npos);
-    }
-  }
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/run_stop.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_direct.hpp"
 #include "shell_fixtures.hpp"
+#include "support/run_stops.hpp"
 
 namespace mortavel {
 namespace {
@@ -85,16 +85,16 @@ TEST(FillingModel, IndexedBuildersGiveTheFullScanModels) {
       }
       FillingModel fast, slow;
       BeadModel fast_beads, slow_beads;
-      const int n_fast = roughshell(sigma, 20000, index, fast, fast_beads, o.out);
-      const int n_slow = roughshell_direct(sigma, 20000, c.model, slow, slow_beads, o.out);
+      const int n_fast = cut_rough_shell(sigma, 20000, index, fast, fast_beads, o.out);
+      const int n_slow = cut_rough_shell_by_scan(sigma, 20000, c.model, slow, slow_beads, o.out);
       ASSERT_GT(fast.size(), 0);
       expect_same_fill(fast, slow);
       EXPECT_EQ(n_fast, n_slow);
       expect_same_beads(fast_beads, slow_beads);
 
       // The limit cuts both at the same minibead.
-      EXPECT_EQ(roughshell(sigma, n_slow - 1, index, fast, fast_beads, o.out), -1);
-      EXPECT_EQ(roughshell_direct(sigma, n_slow - 1, c.model, slow, slow_beads, o.out), -1);
+      EXPECT_EQ(cut_rough_shell(sigma, n_slow - 1, index, fast, fast_beads, o.out), -1);
+      EXPECT_EQ(cut_rough_shell_by_scan(sigma, n_slow - 1, c.model, slow, slow_beads, o.out), -1);
       expect_same_beads(fast_beads, slow_beads);
     }
   }
@@ -189,7 +189,7 @@ TEST(FillingModel, ShellMinibeadsAreThoseMissingATouchingNeighbour) {
   Captured o;
   FillingModel fill;
   BeadModel shell;
-  const int n = roughshell(sigma, 20000, index, fill, shell, o.out);
+  const int n = cut_rough_shell(sigma, 20000, index, fill, shell, o.out);
   // Independent of the 2.2 sigma threshold: count neighbours at 2 sigma.
   std::vector<int> want;
   for (int i = 0; i < fill.size(); ++i) {
@@ -265,7 +265,7 @@ TEST(FillingModel, CafillOfSmallModels) {
   five.z.assign(5, 0.0f);
   five.r.assign(5, 0.6f);
   EXPECT_EQ(cafill(five, o.out), 2.38193202f);
-  EXPECT_THROW(cafill(two, o.out, 1), RunStop);
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { cafill(two, o.out, 1); }));
   EXPECT_NE(o.console.str().find("*** ERROR Subroutine CAFILL, number of elements      2  greater "
                                  "than dimension      1"),
             std::string::npos)
@@ -278,11 +278,11 @@ TEST(FillingModel, RoughShellAboveItsLimitReportsAndGivesMinusOne) {
   Captured o;
   FillingModel fill;
   BeadModel beads;
-  const int n = roughshell(1.0f, 20000, index, fill, beads, o.out);
+  const int n = cut_rough_shell(1.0f, 20000, index, fill, beads, o.out);
   ASSERT_GT(n, 1);
-  EXPECT_EQ(roughshell(1.0f, n, index, fill, beads, o.out), n);
+  EXPECT_EQ(cut_rough_shell(1.0f, n, index, fill, beads, o.out), n);
   EXPECT_EQ(o.console.str(), "");
-  EXPECT_EQ(roughshell(1.0f, n - 1, index, fill, beads, o.out), -1);
+  EXPECT_EQ(cut_rough_shell(1.0f, n - 1, index, fill, beads, o.out), -1);
   const std::string want = "    FOR SIGMA=   1.00\n    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER "
                            "THAN PROGRAM DIMENSION=" +
                            std::string(6 - std::to_string(n - 1).size(), ' ') +

@@ -1,12 +1,9 @@
-// The shell loop: time estimate, property table against direct solver calls,
-// and the methods that are not available yet.
+// The shell loop: time estimate, property table against direct solver calls.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
-#include "records/line_source.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
 #include "shell_fixtures.hpp"
@@ -27,36 +24,32 @@ TEST(ShellCalc, CpuTimeEstimate) {
   }
 }
 
+// Three shells of a voxel sphere; the case's conditions are T 293 K,
+// ETA 0.01 P, M 50000, v-bar 0.73 and density 1.
 struct Case {
   Settings settings;
-  CaseSettings c;
-  ShellStore store;
+  SolutionConditions cond;
+  ShellSeries series;
   Captured o;
+  PackedSupermatrix a;
+  SolverState state;
   Case() {
-    c.t = 293.0f;
-    c.eta = 0.01f;
-    c.mw = 50000.0f;
-    c.vbar = 0.73f;
-    c.rho = 1.0f;
-    c.ip = 5;
-    FillingModel fill;
-    BeadModel beads;
-    std::istringstream text("3\n2.2\n3.0\n");
-    records::LineSource data(text, "mortavel.dat");
-    shellmodels(settings, c, data, testing::voxel_sphere(7.0, 1.0), store, fill, beads, o.out,
-                nullptr);
+    // The shell loop always calls the solver with print flag 0.
+    settings.ip = 5;
+    const CaseInput input = testing::voxel_case("3\n2.2\n3.0\n");
+    cond = solution_conditions(input);
+    series = build_shells(settings, input, testing::voxel_sphere(7.0, 1.0), o.out, nullptr);
   }
+  ShellSolution solve() { return solve_shells(settings, cond, series, a, state, o.out); }
 };
 
 TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
   Case k;
-  BeadModel beads;
-  PackedSupermatrix a;
-  SolverState state;
-  HydroResult result;
-  PropertyTable table;
-  shellcalc(k.settings, k.c, k.store, beads, a, state, result, table, k.o.out);
-  EXPECT_EQ(k.c.ip, 0);
+  const ShellSolution solution = k.solve();
+  const PropertyTable& table = solution.table;
+  const HydroResult& result = solution.last;
+  PackedSupermatrix& a = k.a;
+  SolverState& state = k.state;
 
   const char* names[] = {" TRASLATIONAL DIFFUSION COEFFI", " ROTATIONAL DIFFUSION COEFFICI",
                          " RADIUS OF GYRATION           ", " VOLUME (FILLING MODEL)       ",
@@ -64,10 +57,11 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
                          " RELAXATION TIME (3)          ", " RELAXATION TIME (4)          ",
                          " RELAXATION TIME (5)          ", " INTRINSIC VISCOSITY          ",
                          " SEDIMENTATION COEFFICIENT    "};
-  ASSERT_EQ(table.names.size(), 11u);
+  ASSERT_EQ(table.rows.size(), 11u);
+  ASSERT_EQ(table.values.size(), 11u);
   for (int p = 0; p < 11; ++p) {
-    EXPECT_EQ(table.names[p], names[p]);
-    EXPECT_EQ(table.names[p].size(), 30u);
+    EXPECT_EQ(table_name(table.rows[p]), names[p]);
+    EXPECT_EQ(table_name(table.rows[p]).size(), 30u);
     ASSERT_EQ(table.values[p].size(), 3u);
   }
 
@@ -80,7 +74,7 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
   pc.buoyancy = 1.0f - 0.73f;
   for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
-    const Shell& shell = k.store.shells[s];
+    const Shell& shell = k.series.shells[s];
     BeadModel b;
     for (int i = 0; i < shell.size(); ++i) b.add(shell.x[i], shell.y[i], shell.z[i], shell.sigma);
     HydroResult r;
@@ -98,9 +92,9 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
       EXPECT_NEAR(table.values[row][s], want[row], 1e-5f * std::fabs(want[row])) << row;
     }
   }
-  // The smallest shell stays in the bead model, its results in the record.
-  EXPECT_EQ(beads.x, k.store.shells.back().x);
+  // The results of the smallest shell's call stay in the record.
   EXPECT_EQ(result.phys.dt, table.values[0][2]);
+  EXPECT_EQ(result.phys.tau[4], table.values[8][2]);
 
   const std::string log = k.o.log.str();
   EXPECT_NE(log.find(" NSIGM=           3\n"), std::string::npos) << log;
@@ -110,6 +104,8 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
   EXPECT_NE(log.find(" NBEADS IVOLG IVOLR IVOLV   IND :\n"), std::string::npos);
   EXPECT_NE(log.find("    Results in physical units: DT,DR,TIM1,TIM2,TIM3,TIM4,TIM5 VIS SED\n"),
             std::string::npos);
+  // Print flag 0 whatever the settings say: the solver prints nothing of its own.
+  EXPECT_EQ(k.o.console.str().find("SUBROUTINE TRV HAS ENTERED"), std::string::npos);
   // Public mode: the VANTO block is on the log only.
   EXPECT_EQ(k.o.console.str().find("VANTO calculation"), std::string::npos);
   EXPECT_NE(k.o.console.str().find(" Shell with N="), std::string::npos);
@@ -118,65 +114,12 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
 TEST(ShellCalc, InternalModeShowsTheTableOnTheConsole) {
   Case k;
   k.settings.internal = true;
-  BeadModel beads;
-  PackedSupermatrix a;
-  SolverState state;
-  HydroResult result;
-  PropertyTable table;
-  shellcalc(k.settings, k.c, k.store, beads, a, state, result, table, k.o.out);
+  k.solve();
   const std::string console = k.o.console.str();
   EXPECT_NE(console.find(" CPU SECONDS"), std::string::npos);
   EXPECT_NE(console.find(" VANTO calculation...  \n"), std::string::npos);
   EXPECT_NE(console.find("\n        3.000    2.600    2.200\n  1 "), std::string::npos) << console;
   EXPECT_NE(console.find("\n 11 "), std::string::npos);
-}
-
-TEST(ShellCalc, NmrCaseTabulatesSevenProperties) {
-  Case k;
-  k.settings.imode = 25;
-  BeadModel beads;
-  PackedSupermatrix a;
-  SolverState state;
-  HydroResult result;
-  PropertyTable table;
-  shellcalc(k.settings, k.c, k.store, beads, a, state, result, table, k.o.out);
-  ASSERT_EQ(table.names.size(), 7u);
-  EXPECT_EQ(table.names[2], " RELAXATION TIME (1)          ");
-  EXPECT_EQ(table.values[6][2], result.phys.tau[4]);
-}
-
-TEST(ShellCalc, MethodsNotYetAvailableStopTheRun) {
-  struct Row {
-    const char* name;
-    int inter;
-    float factort, factorr;
-    const char* message;
-  };
-  const Row rows[] = {
-      {"double sums, given factors", 3, 1.0f, 1.0f,
-       " *** SORRY !!! Shell calculation with INTER= 3 (double sums with given factors)"},
-      {"double sums, first-shell correction", 3, -1.0f, 0.0f,
-       "(double sums corrected by the first shell)"},
-      {"iterative", 4, 1.0f, 1.0f, " *** SORRY !!! Shell calculation with INTER= 4"},
-      // FACTORT 0 falls to the default method: one solver call with IND 3,
-      // which the solver itself refuses for now.
-      {"default method with INTER 3", 3, 0.0f, 0.0f, "IND= 3"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    Case k;
-    k.settings.inter = r.inter;
-    k.c.factort = r.factort;
-    k.c.factorr = r.factorr;
-    BeadModel beads;
-    PackedSupermatrix a;
-    SolverState state;
-    HydroResult result;
-    PropertyTable table;
-    EXPECT_THROW(shellcalc(k.settings, k.c, k.store, beads, a, state, result, table, k.o.out),
-                 RunStop);
-    EXPECT_NE(k.o.console.str().find(r.message), std::string::npos) << k.o.console.str();
-  }
 }
 
 }  // namespace

@@ -6,13 +6,26 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <string>
 
+#include "model/case_input.hpp"
+#include "model/primary_model.hpp"
+#include "records/line_source.hpp"
 #include "records/outputs.hpp"
-#include "structure/primary_model.hpp"
+#include "run/read_case.hpp"
 #include "support/captured_outputs.hpp"
 
 namespace mortavel::testing {
 
+// A voxel case as the case reader leaves it: title "sphere", its shell-size
+// lines `shell_lines` from line 4 of mortavel.dat, then T 293 K, ETA 0.01 P,
+// M 50000, v-bar 0.73, density 1 and nothing non-hydrodynamic.
+inline CaseInput voxel_case(const std::string& shell_lines) {
+  std::istringstream text("sphere\nsphere\nsphere.pix\n" + shell_lines +
+                          "293.\n0.01\n50000.\n0.73\n1.0\n0\n0\n0\n1\n");
+  records::LineSource data(text, "mortavel.dat");
+  return *read_case(InputKind::Voxels, data);
+}
 
 // Moves a model to start at 0 on every axis and sets its box, as the
 // structure readers leave a primary model.

@@ -1,4 +1,4 @@
-// The shell-size lines, the sigma series, the stored shells, the fatal
+// The shell-size values, the sigma series, the stored shells, the fatal
 // conditions of the step and the surface analysis.
 #include <gtest/gtest.h>
 
@@ -7,37 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
-#include "records/line_source.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_models.hpp"
 #include "shell/surface.hpp"
 #include "shell_fixtures.hpp"
+#include "support/run_stops.hpp"
 
 namespace mortavel {
 namespace {
 
 using testing::Captured;
 
+// The step on a case whose shell-size lines (from line 4 of the data file)
+// are `lines`.
 struct StepRun {
   Settings settings;
-  CaseSettings c;
-  ShellStore store;
-  FillingModel fill;
-  BeadModel beads;
+  CaseInput input;
+  ShellSeries series;
   Captured o;
-  std::istringstream text;
-  records::LineSource data;
-  explicit StepRun(const std::string& lines) : text(lines), data(text, "mortavel.dat") {
-    c.title = "sphere              ";
-    c.aer = 1.0f;
-  }
-  void shellmodels(const PrimaryModel& m, std::ostream* coords = nullptr) {
-    mortavel::shellmodels(settings, c, data, m, store, fill, beads, o.out, coords);
+  explicit StepRun(const std::string& lines) : input(testing::voxel_case(lines)) {}
+  void build(const PrimaryModel& m, std::ostream* coords = nullptr) {
+    series = build_shells(settings, input, m, o.out, coords);
   }
 };
 
-PrimaryModel small_sphere() { return testing::voxel_sphere(8.0, 1.0); }
+PrimaryModel small_sphere() {
+  PrimaryModel m = testing::voxel_sphere(8.0, 1.0);
+  m.aer = 1.0f;
+  return m;
+}
 
 struct SeriesCase {
   const char* name;
@@ -81,26 +79,24 @@ TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
 }
 
 TEST(ShellModels, BuildsAndStoresOneShellPerSigma) {
-  StepRun run("5\n2.0\n4.0\n293.\n");
+  StepRun run("5\n2.0\n4.0\n");
   const PrimaryModel sphere = small_sphere();
-  run.shellmodels(sphere);
-  EXPECT_EQ(run.c.nsigma, 5);
-  EXPECT_EQ(run.c.sigmamin, 2.0f);
-  EXPECT_EQ(run.c.sigmamax, 4.0f);
-  ASSERT_EQ(run.store.sigma, (std::vector<Real>{4.0f, 3.5f, 3.0f, 2.5f, 2.0f}));
-  ASSERT_EQ(run.store.shells.size(), 5u);
-  // The step reads lines 5-7 only: the temperature line is next.
-  EXPECT_EQ(run.data.next_line().value_or(""), "293.");
+  run.build(sphere);
+  EXPECT_EQ(run.series.nsigma, 5);
+  EXPECT_EQ(run.series.sigmamin, 2.0f);
+  EXPECT_EQ(run.series.sigmamax, 4.0f);
+  ASSERT_EQ(run.series.sigma, (std::vector<Real>{4.0f, 3.5f, 3.0f, 2.5f, 2.0f}));
+  ASSERT_EQ(run.series.shells.size(), 5u);
 
   const PrimaryIndex index(sphere);
   for (std::size_t k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
-    const Shell& s = run.store.shells[k];
+    const Shell& s = run.series.shells[k];
     FillingModel fill;
     BeadModel beads;
     Captured o;
-    const int n = roughshell(run.store.sigma[k], 2000, index, fill, beads, o.out);
-    EXPECT_EQ(s.sigma, run.store.sigma[k]);
+    const int n = cut_rough_shell(run.series.sigma[k], 2000, index, fill, beads, o.out);
+    EXPECT_EQ(s.sigma, run.series.sigma[k]);
     EXPECT_EQ(s.size(), n);
     EXPECT_EQ(s.x, beads.x);
     EXPECT_EQ(s.z, beads.z);
@@ -108,11 +104,15 @@ TEST(ShellModels, BuildsAndStoresOneShellPerSigma) {
     EXPECT_EQ(s.volume, fill.volume);
     for (Real r : s.r) ASSERT_EQ(r, s.sigma);
   }
-  // The bead and filling models are left with the smallest sigma.
-  EXPECT_EQ(run.beads.x, run.store.shells.back().x);
-  EXPECT_EQ(run.beads.unit_cm, 1.0e-8f);
-  EXPECT_EQ(run.fill.r.front(), 2.0f);
-  EXPECT_FALSE(run.store.surface.has_value());
+  // Each shell's bead model: its minibeads, radius sigma, in angstrom.
+  const BeadModel beads = run.series.shells.back().beads();
+  EXPECT_EQ(beads.x, run.series.shells.back().x);
+  EXPECT_EQ(beads.z, run.series.shells.back().z);
+  EXPECT_EQ(beads.unit_cm, 1.0e-8f);
+  for (Real r : beads.r) ASSERT_EQ(r, 2.0f);
+  // The filling model is left with the smallest sigma.
+  EXPECT_EQ(run.series.filling.r.front(), 2.0f);
+  EXPECT_FALSE(run.series.surface.has_value());
 
   const std::string log = run.o.log.str();
   EXPECT_NE(log.find(" True extrapolation.\n Number of points (values of SIGMA):  5\n"),
@@ -126,13 +126,13 @@ TEST(ShellModels, InternalModeWritesEveryShellToShellcoords) {
   StepRun run("2\n2.5\n3.5\n");
   run.settings.internal = true;
   std::ostringstream coords;
-  run.shellmodels(small_sphere(), &coords);
+  run.build(small_sphere(), &coords);
   std::istringstream lines(coords.str());
   std::string line;
   std::getline(lines, line);
   EXPECT_NE(line.find("   !Number of shells"), std::string::npos);
   EXPECT_EQ(std::stoi(line), 2);
-  for (const Shell& s : run.store.shells) {
+  for (const Shell& s : run.series.shells) {
     std::getline(lines, line);
     EXPECT_EQ(std::stoi(line), s.size());
     EXPECT_NE(line.find(" ! N,sigma,Rg,Vol"), std::string::npos);
@@ -151,43 +151,41 @@ TEST(ShellModels, InternalModeWritesEveryShellToShellcoords) {
 
 struct StopCase {
   const char* name;
-  std::string data;
-  int nmx;
+  std::string data;  // the shell-size lines, from line 4
   std::string console;  // a fragment the console must show
   std::string log;      // a fragment the log must show ("" for none)
 };
 
 TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
   const StopCase cases[] = {
-      {"NSIGMA 1", "1\n", 2000,
+      {"NSIGMA 1", "1\n",
        "  *** SORRY !!! Estimated extrapolation not implemented\n     as yet in this version\n",
        ""},
-      {"NSIGMA 0", "0\n", 2000, "  *** ERROR: Unvalid NSIGMA=           0\n", ""},
-      {"NSIGMA -2", "-2\n", 2000, "  *** ERROR: Unvalid NSIGMA=          -2\n", ""},
-      {"NSIGMA above 50", "51\n1.\n2.\n", 2000,
+      {"NSIGMA 0", "0\n", "  *** ERROR: Unvalid NSIGMA=           0\n", ""},
+      {"NSIGMA -2", "-2\n", "  *** ERROR: Unvalid NSIGMA=          -2\n", ""},
+      {"NSIGMA above 50", "51\n1.\n2.\n",
        " *** ERROR: NSIGMA=    51 is more than the 50 shell models a case can hold\n"
-       "    mortavel.dat, line     1\n",
+       "    mortavel.dat, line     4\n",
        " *** ERROR: NSIGMA="},
-      {"SIGMAMIN zero", "3\n0.\n2.\n", 2000,
+      {"SIGMAMIN zero", "3\n0.\n2.\n",
        " *** ERROR: SIGMAMIN (", "must be a positive radius"},
-      {"SIGMAMIN above SIGMAMAX", "3\n\n4.0\n2.0\n", 2000,
+      {"SIGMAMIN above SIGMAMAX", "3\n\n4.0\n2.0\n",
        " *** ERROR: SIGMAMIN (   4.000) is greater than SIGMAMAX (   2.000)\n"
-       "    mortavel.dat, line     3: SIGMAMIN, the smaller radius, comes first\n",
+       "    mortavel.dat, line     6: SIGMAMIN, the smaller radius, comes first\n",
        "is greater than SIGMAMAX"},
-      {"empty shell", "2\n4.\n30.\n", 2000,
+      {"empty shell", "2\n4.\n30.\n",
        "    FOR SIGMA=  30.00\n    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE THE PARTICLE\n"
        "    SIGMAMAX (largest shell minibead radius) must be decreased\n",
        "NO MINIBEAD"},
-      {"shell above NMX", "2\n1.0\n3.0\n", 100,
-       "    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER THAN PROGRAM DIMENSION=   100\n"
+      {"shell above NMX", "2\n0.25\n3.0\n",
+       "    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER THAN PROGRAM DIMENSION=  2000\n"
        "    SIGMAMIN (lowest shell minibead radius) must be increased\n",
        "    Generated shell  model with    -1 minibeads\n"},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     StepRun run(c.data);
-    run.c.nmx = c.nmx;
-    EXPECT_THROW(run.shellmodels(small_sphere()), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(run.o.out, [&] { run.build(small_sphere()); }));
     EXPECT_NE(run.o.console.str().find(c.console), std::string::npos) << run.o.console.str();
     if (!c.log.empty()) {
       EXPECT_NE(run.o.log.str().find(c.log), std::string::npos) << run.o.log.str();
@@ -198,39 +196,34 @@ TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
 TEST(ShellModels, SurfaceIsMeasuredOnlyWithInterThree) {
   struct Row {
     const char* name;
-    int inter;
+    Interaction inter;
     float factorr;
     bool measured;
     bool factor_q;
   };
   const Row rows[] = {
-      {"INTER 1 leaves FACTORR", 1, -1.0f, false, false},
-      {"INTER 3, FACTORR 0: summary only", 3, 0.0f, true, false},
-      {"INTER 3, FACTORR -1: Factor Q", 3, -1.0f, true, true},
+      {"INTER 1 measures nothing", Interaction::Rpy, -1.0f, false, false},
+      {"INTER 3, FACTORR 0: summary only", Interaction::DoubleSumLarge, 0.0f, true, false},
+      {"INTER 3, FACTORR -1: Factor Q", Interaction::DoubleSumLarge, -1.0f, true, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     StepRun run("2\n2.0\n3.0\n");
     run.settings.inter = r.inter;
-    run.c.factorr = r.factorr;
-    run.shellmodels(small_sphere());
-    ASSERT_EQ(run.store.surface.has_value(), r.measured);
-    if (!r.measured) {
-      EXPECT_EQ(run.c.factorr, r.factorr);
-      continue;
-    }
-    const SurfaceAnalysis& s = *run.store.surface;
-    const Shell& last = run.store.shells.back();
+    run.settings.factorr = r.factorr;
+    run.build(small_sphere());
+    ASSERT_EQ(run.series.surface.has_value(), r.measured);
+    if (!r.measured) continue;
+    const SurfaceAnalysis& s = *run.series.surface;
+    const Shell& last = run.series.shells.back();
+    const FillingModel& fill = run.series.filling;
     EXPECT_NEAR(s.surface, s.neff * 16.0f, 1e-3f * s.surface);  // (2 sigma)^2 = 16
-    EXPECT_NEAR(s.ratio_nf, std::pow(s.neff, 1.5f) / run.fill.size(), 1e-5f * s.ratio_nf);
-    EXPECT_NEAR(s.ratio_sv, std::pow(s.surface, 1.5f) / run.fill.volume, 1e-5f * s.ratio_sv);
+    EXPECT_NEAR(s.ratio_nf, std::pow(s.neff, 1.5f) / fill.size(), 1e-5f * s.ratio_nf);
+    EXPECT_NEAR(s.ratio_sv, std::pow(s.surface, 1.5f) / fill.volume, 1e-5f * s.ratio_sv);
     EXPECT_GT(s.neff, 0.0f);
     EXPECT_LT(s.neff, static_cast<Real>(last.size()));
-    if (r.factor_q) {
-      EXPECT_FLOAT_EQ(run.c.factorr, 0.782f + 0.06363f * s.ratio_nf);
-    } else {
-      EXPECT_EQ(run.c.factorr, r.factorr);
-    }
+    ASSERT_EQ(s.factor_q.has_value(), r.factor_q);
+    if (r.factor_q) EXPECT_FLOAT_EQ(*s.factor_q, 0.782f + 0.06363f * s.ratio_nf);
     // The summary line starts with the title and AER.
     EXPECT_NE(run.o.log.str().find("sphere                 1.00   2.00"), std::string::npos)
         << run.o.log.str();
@@ -291,10 +284,8 @@ TEST(Surface, NeffIsSummedInSinglePrecision) {
   fill.r = shell.r;
   fill.volume = 4000.0f;
   Settings settings;
-  CaseSettings c;
-  c.factorr = 1.0f;
   Captured o;
-  const SurfaceAnalysis s = surface_analysis(settings, c, shell, fill, o.out);
+  const SurfaceAnalysis s = surface_analysis(settings, "row", 1.0f, shell, fill, o.out);
   EXPECT_EQ(s.neff, 833.49469f);
   EXPECT_EQ(s.surface, 833.49469f * 4.0f);
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/constants.hpp"
-#include "records/line_source.hpp"
 #include "shell/extrapolation.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
@@ -24,26 +23,21 @@ using testing::Captured;
 constexpr double r0 = 20.0;  // angstrom
 constexpr double spacing = 1.0;
 
+// The shell models of the case whose shell-size lines are `lines`, at
+// T 293 K, ETA 0.01 P, M 100000, v-bar 0.73 and density 1.
 struct Pipeline {
   Settings settings;
-  CaseSettings c;
-  ShellStore store;
-  FillingModel fill;
-  BeadModel beads;
+  SolutionConditions cond;
+  ShellSeries series;
   Captured o;
   PrimaryModel sphere = testing::voxel_sphere(r0, spacing);
 
   explicit Pipeline(const std::string& lines) {
-    c.title = "voxel sphere        ";
-    c.aer = static_cast<Real>(spacing);
-    c.t = 293.0f;
-    c.eta = 0.01f;
-    c.mw = 100000.0f;
-    c.vbar = 0.73f;
-    c.rho = 1.0f;
-    std::istringstream text(lines);
-    records::LineSource data(text, "mortavel.dat");
-    shellmodels(settings, c, data, sphere, store, fill, beads, o.out, nullptr);
+    sphere.aer = static_cast<Real>(spacing);
+    const CaseInput input = testing::voxel_case(lines);
+    cond = solution_conditions(input);
+    cond.mw = 100000.0f;
+    series = build_shells(settings, input, sphere, o.out, nullptr);
   }
 };
 
@@ -51,11 +45,8 @@ TEST(ShellPhysics, ExtrapolatedVoxelSphereIsARigidSphere) {
   Pipeline run("6\n1.2\n2.4\n");
   PackedSupermatrix a;
   SolverState state;
-  HydroResult result;
-  PropertyTable table;
-  shellcalc(run.settings, run.c, run.store, run.beads, a, state, result, table, run.o.out);
-  FinalProperties f;
-  shellextrap(run.settings, run.c, run.store, table, f, run.o.out);
+  const ShellSolution solution = solve_shells(run.settings, run.cond, run.series, a, state, run.o.out);
+  const FinalProperties f = extrapolate(run.settings, run.series.sigma, solution.table, run.o.out, nullptr);
 
   const double rg_cm = f.rg;
   const double radius = std::sqrt(5.0 / 3.0) * rg_cm;  // solid sphere: Rg^2 = 3/5 R^2
@@ -67,7 +58,7 @@ TEST(ShellPhysics, ExtrapolatedVoxelSphereIsARigidSphere) {
   const double visc = 2.5 * constants::avogadro * 4.0 / 3.0 * pi * std::pow(radius, 3) / 100000.0;
   const double outer = (r0 + spacing / 2) * 1e-8;
 
-  RecordProperty("largest_shell", run.store.shells.back().size());
+  RecordProperty("largest_shell", run.series.shells.back().size());
   RecordProperty("radius_angstrom", std::to_string(radius * 1e8));
   RecordProperty("dt_ratio", std::to_string(f.dt / dt));
   RecordProperty("dr_ratio", std::to_string(f.dr / dr));
@@ -79,17 +70,17 @@ TEST(ShellPhysics, ExtrapolatedVoxelSphereIsARigidSphere) {
 }
 
 TEST(ShellPhysics, AutomaticBoundsOnTheVoxelSphere) {
-  Pipeline run("-1\n293.\n");
-  EXPECT_EQ(run.c.nsigma, 7);
-  ASSERT_EQ(run.store.shells.size(), 7u);
-  const int n1 = run.store.shells.front().size();
-  const int n2 = run.store.shells.back().size();
+  Pipeline run("-1\n");
+  EXPECT_EQ(run.series.nsigma, 7);
+  ASSERT_EQ(run.series.shells.size(), 7u);
+  const int n1 = run.series.shells.front().size();
+  const int n2 = run.series.shells.back().size();
   EXPECT_GT(n1, 400);
   EXPECT_LE(n1, 500);
   EXPECT_GT(n2, 1800);
   EXPECT_LE(n2, 2000);
-  EXPECT_EQ(run.store.sigma.front(), run.c.sigmamax);
-  EXPECT_EQ(run.store.sigma.back(), run.c.sigmamin);
+  EXPECT_EQ(run.series.sigma.front(), run.series.sigmamax);
+  EXPECT_EQ(run.series.sigma.back(), run.series.sigmamin);
   const std::string log = run.o.log.str();
   EXPECT_NE(log.find(" Succesful automatic determination of bounds for SIGMA\n"),
             std::string::npos)

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
-#include "records/line_source.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_models.hpp"
 #include "shell/sigma_bounds.hpp"
 #include "shell_fixtures.hpp"
+#include "support/run_stops.hpp"
 
 namespace mortavel {
 namespace {
@@ -47,10 +46,8 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   const PrimaryModel m = testing::voxel_sphere(8.0, 1.0);
   const PrimaryIndex index(m);
   Captured o;
-  FillingModel fill;
-  BeadModel beads;
   const CountRange a{100, 130}, b{300, 360};
-  const SigmaBounds found = sigmafind(a, b, 2000, index, fill, beads, o.out);
+  const SigmaBounds found = sigmafind(a, b, 2000, index, o.out);
   EXPECT_GT(found.n1, a.lo);
   EXPECT_LE(found.n1, a.hi);
   EXPECT_GT(found.n2, b.lo);
@@ -75,7 +72,7 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   // Each trial of the search is a real shell of that radius.
   FillingModel f2;
   BeadModel b2;
-  EXPECT_EQ(roughshell(found.sigmamin, 2000, index, f2, b2, o.out), found.n2);
+  EXPECT_EQ(cut_rough_shell(found.sigmamin, 2000, index, f2, b2, o.out), found.n2);
   EXPECT_NE(o.log.str().find(" Estimation of first and last sigmas has been succesfull\n"),
             std::string::npos);
 }
@@ -90,14 +87,9 @@ TEST(SigmaBounds, FailedSearchStopsTheRun) {
   m.r = {2.0f};
   m.box = {4.0f, 4.0f, 4.0f};
   Settings settings;
-  CaseSettings c;
-  ShellStore store;
-  FillingModel fill;
-  BeadModel beads;
+  const CaseInput input = testing::voxel_case("-1\n");
   Captured o;
-  std::istringstream text("-1\n");
-  records::LineSource data(text, "mortavel.dat");
-  EXPECT_THROW(shellmodels(settings, c, data, m, store, fill, beads, o.out, nullptr), RunStop);
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { build_shells(settings, input, m, o.out, nullptr); }));
   const std::string console = o.console.str();
   EXPECT_NE(console.find(" Maximum number of trials=10 exceeded\n Estimation of first and last "
                          "sigmas has failed\n Employ manual assignment of sigmas\n"),
@@ -114,7 +106,7 @@ TEST(SigmaBounds, LatticeTooLargeForTheBoxStops) {
   const PrimaryIndex index(m);
   Captured o;
   FillingModel fill;
-  EXPECT_THROW(fillmodel(0.005f, index, fill, o.out), RunStop);
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { fillmodel(0.005f, index, fill, o.out); }));
   EXPECT_NE(o.console.str().find("    SIGMAMIN (lowest shell minibead radius) must be increased"),
             std::string::npos);
 }

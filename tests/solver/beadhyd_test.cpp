@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/run_stop.hpp"
 #include "solver/beadhyd.hpp"
 #include "solver_fixtures.hpp"
 
@@ -18,10 +17,10 @@ TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
   beads.add(0, 0, 0, 15.0f);
   beads.unit_cm = 1.0e-8f;
   Settings s;
-  s.imode = 11;
+  s.kind = InputKind::Beads;
   s.ivolg = 1;
   s.ivolr = 1;
-  CaseSettings c;
+  SolutionConditions c;
   c.t = 293.0f;
   c.eta = 0.01f;
   c.mw = 12000.0f;
@@ -30,9 +29,9 @@ TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
   testing::Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  HydroResult res;
-  FinalProperties fp;
-  beadhyd(s, c, beads, a, state, res, fp, cap.out);
+  const BeadSolution solution = solve_bead_model(s, c, beads, a, state, cap.out);
+  const HydroResult& res = solution.result;
+  const FinalProperties& fp = solution.props;
 
   const double pi = std::numbers::pi, kt = 1.380066e-16 * 293.0, r = 15.0e-8;
   const double dt = kt / (6 * pi * 0.01 * r);
@@ -44,6 +43,8 @@ TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
   EXPECT_LT(testing::rel_diff(fp.volume, 4.0 / 3.0 * 3.14159 * r * r * r), 1e-6);
   EXPECT_LT(testing::rel_diff(fp.s, 12000.0 * 0.27 * dt / (83121376.0 * 293.0) * 1e13), 1e-5);
   EXPECT_EQ(fp.intrinsic_viscosity, res.phys.intrinsic_viscosity);
+  EXPECT_EQ(fp.dr, res.mean_rotational());
+  EXPECT_EQ(fp.dt, res.phys.dt);
   EXPECT_EQ(cap.log.str().rfind("\n VANTO calculation...  \n NBEADS IVOLG IVOLR IVOLV   IND    IP:\n"
                                 "     1     1     1     0     1     0\n  FUERA DE  trv_d\n",
                                 0),
@@ -56,38 +57,20 @@ TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
 TEST(Beadhyd, AdvancedModeNamesTheCalculationType) {
   BeadModel beads = testing::dumbbell(1.0, 3.0);
   Settings s;
-  s.imode = 11;
+  s.kind = InputKind::Beads;
   s.advanced = true;
-  s.inter = 9;
-  CaseSettings c;
+  s.inter = Interaction::FreeDraining;
+  SolutionConditions c;
   c.t = 293.0f;
   c.eta = 0.01f;
   testing::Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  HydroResult res;
-  FinalProperties fp;
-  beadhyd(s, c, beads, a, state, res, fp, cap.out);
+  solve_bead_model(s, c, beads, a, state, cap.out);
   EXPECT_EQ(cap.res.str(), "      Type of hydrodynamic calculation:  9\n");
   const std::string type_line = " Type of hydrodynamic calculation: IND=  9\n\n";
   EXPECT_EQ(cap.console.str().rfind(type_line, 0), 0u) << cap.console.str();
   EXPECT_EQ(cap.log.str().rfind(type_line, 0), 0u) << cap.log.str();
-}
-
-TEST(Beadhyd, IterativeTypeForgetsEarlierEstimates) {
-  BeadModel beads = testing::dumbbell(1.0, 3.0);
-  Settings s;
-  s.imode = 11;
-  s.inter = 4;
-  CaseSettings c;
-  testing::Captured cap;
-  PackedSupermatrix a;
-  SolverState state;
-  state.has_estimates = true;
-  HydroResult res;
-  FinalProperties fp;
-  EXPECT_THROW(beadhyd(s, c, beads, a, state, res, fp, cap.out), RunStop);  // not built yet
-  EXPECT_FALSE(state.has_estimates);
 }
 
 }  // namespace

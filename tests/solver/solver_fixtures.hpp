@@ -7,7 +7,7 @@
 #include <string>
 
 #include "records/outputs.hpp"
-#include "solver/bead_model.hpp"
+#include "model/bead_model.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "support/captured_outputs.hpp"

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "structure/bead_file.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/run_stops.hpp"
 
 namespace mortavel {
 namespace {
@@ -80,7 +80,7 @@ TEST(BeadRead, CountIsTakenFromColumnsOneToSix) {
   EXPECT_EQ(read(beads_text("    12   99", 12), cap).size(), 12);  // column 7 on is ignored
   // The same digits in columns 7-8 leave the field blank: no beads.
   Captured none;
-  EXPECT_THROW(read(beads_text("      12", 12), none), RunStop);
+  EXPECT_TRUE(testing::stops_the_run(none.out, [&] { read(beads_text("      12", 12), none); }));
   EXPECT_NE(none.console.str().find("the number of beads (columns 1-6 of line 2) must be at least 1"),
             std::string::npos)
       << none.console.str();
@@ -95,7 +95,7 @@ TEST(BeadRead, RefusesMoreBeadsThanABeadModelHolds) {
   for (const auto& count : counts) {
     SCOPED_TRACE(count);
     Captured cap;
-    EXPECT_THROW(read("1.0E-08\n" + count + "\n", cap), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { read("1.0E-08\n" + count + "\n", cap); }));
     const std::string said = cap.console.str();
     EXPECT_NE(said.find("the bead file beads.txt gives"), std::string::npos) << said;
     EXPECT_NE(said.find("a bead model holds at most 20000 beads"), std::string::npos) << said;

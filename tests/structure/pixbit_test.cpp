@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "core/run_stop.hpp"
 #include "records/input_error.hpp"
+#include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace mortavel {
@@ -90,7 +90,7 @@ TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::istringstream in(pixbit_file(1000, 1000, 1000, 1.0f, {}));
   std::ostringstream pdb, console, log;
   records::Outputs out{&console, &log, nullptr};
-  EXPECT_THROW(pixbit(in, "big.pix", pdb, "pdbpix.pdb", out), RunStop);
+  EXPECT_TRUE(testing::stops_the_run(out, [&] { pixbit(in, "big.pix", pdb, "pdbpix.pdb", out); }));
   // 125,000,000 bytes do not fit I7.
   EXPECT_EQ(console.str(), " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n");
 }
@@ -122,15 +122,14 @@ TEST(Pixmodel, VoxelsBecomeSpheresOfTheSpacingStartingAtZero) {
   bytes[0] = 0b11000000;  // voxels (1,1,1) and (2,1,1)
   testing::write_file("map.pix", pixbit_file(16, 16, 16, 2.0f, bytes));
   Settings settings;
-  CaseSettings c;
-  c.filestruct = "map.pix";
-  c.filestruct.resize(30, ' ');
-  PrimaryModel model;
+  CaseHeader header;
+  header.filestruct = "map.pix";
+  header.filestruct.resize(30, ' ');
   PdbLog pdblog;
   std::ostringstream console, log, res;
   records::Outputs out{&console, &log, &res};
-  pixmodel(settings, c, model, pdblog, out);
-  EXPECT_FLOAT_EQ(c.aer, 2.0f);
+  const PrimaryModel model = voxel_primary_model(settings, header, pdblog, out);
+  EXPECT_FLOAT_EQ(model.aer, 2.0f);
   ASSERT_EQ(model.size(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(model.r[i], 2.0f);
   EXPECT_FLOAT_EQ(model.x[0], 2.0f);  // centre 1.0 moved by 1.0 - 2.0

@@ -213,7 +213,7 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
     ScratchDir dir;
     Captured c;
     Settings settings;
-    settings.imode = row.imode;
+    settings.kind = static_cast<InputKind>(row.imode);
     std::istringstream operator_in;
     visualbeadmodels(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra, c.out, operator_in,
                      false);
@@ -234,7 +234,7 @@ TEST(Visualbeadmodels, SubunitFillingModelInInternalMode) {
   ScratchDir dir;
   Captured c;
   Settings settings;
-  settings.imode = 41;
+  settings.kind = InputKind::Subunits;
   settings.internal = true;
   std::istringstream operator_in;
   visualbeadmodels(settings, named("sub"), bead_model(5), copy_of<FillingModel>(bead_model(8, 1.0f)), 2,
