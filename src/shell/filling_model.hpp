@@ -13,7 +13,7 @@
 
 #include "core/numeric.hpp"
 #include "records/outputs.hpp"
-#include "shell/cell_grid.hpp"
+#include "core/cell_grid.hpp"
 #include "shell/shell_store.hpp"
 #include "solver/bead_model.hpp"
 #include "structure/primary_model.hpp"
