@@ -13,7 +13,7 @@
 
 #include "core/numeric.hpp"
 #include "records/outputs.hpp"
-#include "shell/cell_grid.hpp"
+#include "core/cell_grid.hpp"
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
 #include "model/primary_model.hpp"

@@ -1,6 +1,6 @@
-// The visual-file drivers: each model shown goes through two scratch files
-// (coordinates and colours) that the reader checks and turns into a
-// pseudo-PDB file and a VRML file.
+// The visual-file drivers: each model shown becomes a scene, checked as the
+// intermediate-file reader checks one, and then a pseudo-PDB file and a VRML
+// file.
 #include "visual/visual_models.hpp"
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/same_file.hpp"
-#include "core/temp_file.hpp"
 #include "records/layout.hpp"
 #include "visual/visual_beads.hpp"
 
@@ -79,16 +78,18 @@ void show_model(const ModelView& m, const CaseSettings& case_settings, records::
     records::emit(out, records::Log, "(I5,3F8.2,2X,F8.2)", {i + 1, m.x[i], m.y[i], m.z[i], m.r[i]});
   }
 
-  TempFile coords;
-  write_coords_file(coords.stream(), m.x, m.y, m.z, m.r);
-  coords.rewind();
+  // The scene passes in memory; the log keeps naming the intermediate files
+  // that used to carry it, as its readers expect.
+  VisualScene scene;
+  scene.x.assign(m.x.begin(), m.x.end());
+  scene.y.assign(m.y.begin(), m.y.end());
+  scene.z.assign(m.z.begin(), m.z.end());
+  scene.r = m.r;
   records::emit(out, records::Log,
                 m.is_shell ? "(' Generated coords file for graphics (shell): coorcon.txt')"
                            : "(' Generated coords file for graphics: coorcon.txt')");
 
-  TempFile colour_file;
-  write_colours_file(colour_file.stream(), m.colour);
-  colour_file.rewind();
+  scene.colour = m.colour;
   records::emit(out, records::Log,
                 m.is_shell ? "(' Generated colors file for graphics (shell): colors.txt')"
                            : "(' Generated colors file for graphics: colors.txt')");
@@ -101,17 +102,18 @@ void show_model(const ModelView& m, const CaseSettings& case_settings, records::
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file for ',A)", {m.kind});
   }
-  if (!overwrites_structure(name, ".bea", case_settings, out))
-    visualbeads(display_pseudo_pdb, coords.stream(), colour_file.stream(), name, out, pause);
+  if (!overwrites_structure(name, ".bea", case_settings, out)) {
+    if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_pseudo_pdb, *checked, name, out);
+  }
 
   if (m.is_plain_bead_model) {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file')");
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file for ',A)", {m.kind});
   }
-  if (!overwrites_structure(name, ".vrml", case_settings, out))
-    visualbeads(display_vrml, coords.stream(), colour_file.stream(), name, out, pause);
-  // The two scratch files are deleted here, colours first.
+  if (!overwrites_structure(name, ".vrml", case_settings, out)) {
+    if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, out);
+  }
 }
 
 }  // namespace

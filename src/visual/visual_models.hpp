@@ -1,6 +1,6 @@
-// Visual files of the models of a case: each model shown is written to two
-// scratch files (coordinates, colours) and turned into a pseudo-PDB file and a
-// VRML file named after NAMEOUT and the model's suffix.
+// Visual files of the models of a case: each model shown becomes a scene in
+// memory and then a pseudo-PDB file and a VRML file named after NAMEOUT and
+// the model's suffix.
 #pragma once
 
 #include <istream>

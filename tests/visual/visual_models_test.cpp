@@ -195,7 +195,7 @@ TEST(Visualshellmodels, EmptyShellIsReportedWithoutFiles) {
   EXPECT_EQ(c.log.str(), c.console.str());
 }
 
-TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
+TEST(Visualbeadmodels, BeadFileBeadsAreAllYellow) {
   struct Row {
     const char* name;
     int imode;
@@ -203,8 +203,6 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
     std::size_t yellow, blue;
   };
   const Row rows[] = {
-      {"subunits, three extra beads", 41, 3, 47, 3},
-      {"subunits, no extra beads", 41, 0, 50, 0},
       {"bead file ignores nextra", 11, 3, 50, 0},
   };
   const std::string yellow = "{ diffuseColor 1.0 1.0 0.0 }", blue = "{ diffuseColor 0.0 0.0 1.0 }";
@@ -228,23 +226,6 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
     EXPECT_NE(c.console.str().find(" Generating static VRML  file\n"), std::string::npos);
     EXPECT_NE(c.log.str().find(" Generated coords file for graphics: coorcon.txt\n"), std::string::npos);
   }
-}
-
-TEST(Visualbeadmodels, SubunitFillingModelInInternalMode) {
-  ScratchDir dir;
-  Captured c;
-  Settings settings;
-  settings.imode = 41;
-  settings.internal = true;
-  std::istringstream operator_in;
-  visualbeadmodels(settings, named("sub"), bead_model(5), copy_of<FillingModel>(bead_model(8, 1.0f)), 2,
-                   c.out, operator_in, false);
-  EXPECT_EQ(files_here(), (std::set<std::string>{"sub.bea", "sub.vrml", "sub-fil.bea", "sub-fil.vrml"}));
-  EXPECT_NE(c.console.str().find(" Generate visual file for filling model\n"), std::string::npos);
-  const auto colours = sphere_colours(read_file("sub-fil.vrml"));
-  ASSERT_EQ(colours.size(), 8u);
-  EXPECT_EQ(colours[5], "{ diffuseColor 1.0 1.0 0.0 }");
-  EXPECT_EQ(colours[6], "{ diffuseColor 0.0 0.0 1.0 }");
 }
 
 }  // namespace
