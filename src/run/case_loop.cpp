@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 
-#include "core/case_settings.hpp"
 #include "core/run_stop.hpp"
 #include "core/same_file.hpp"
 #include "core/temp_file.hpp"
@@ -144,14 +143,6 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
   write_export_log(names.field(".sol"), e, out);
 }
 
-// The visual writers name their files from these two fields.
-CaseSettings visual_names(const CaseInput& input) {
-  CaseSettings c;
-  c.nameout = input.header.nameout;
-  c.filestruct = input.header.filestruct;
-  return c;
-}
-
 // One case from its first line to its closing. Returns false at the '*' line.
 bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseFiles& files,
               std::istream& operator_in, bool interactive) {
@@ -231,11 +222,10 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
 
-  const CaseSettings named = visual_names(input);
   if (kind.draws_bead_model) {
-    visual::visualbeadmodels(s, named, solved, series.filling, 0, out, operator_in, interactive);
+    visual::visualbeadmodels(s, input.header, solved, series.filling, 0, out, operator_in, interactive);
   } else {
-    visual::visualshellmodels(s, named, solved, series.filling, models.primary, out, operator_in,
+    visual::visualshellmodels(s, input.header, solved, series.filling, models.primary, out, operator_in,
                               interactive);
   }
   return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_stop.hpp"
+#include "model/case_names.hpp"
 #include "records/framed_records.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
@@ -110,13 +111,13 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
   return g;
 }
 
-PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& model,
+PixbitGrid pixmodel(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
                     PdbLog& pdblog, records::Outputs& out) {
-  records::emit(out, Console | Log, "(' Reading PIXBIT file: ',A30,/)", {c.filestruct});
+  records::emit(out, Console | Log, "(' Reading PIXBIT file: ',A30,/)", {header.filestruct});
 
   // The voxel centres pass to the primary model in memory. In internal mode
   // their pseudo-PDB lines are also kept in pdbpix.pdb, for inspection.
-  const std::string pdb_name = "pdbpix.pdb";
+  const std::string pdb_name(pdbpix_file);
   std::ofstream kept;
   if (settings.internal) {
     records::emit(out, Log, "(' Writing (+)pixel coordinates to file ',A30)", {pdb_name});
@@ -124,7 +125,7 @@ PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& mod
     if (!kept) throw records::InputError(pdb_name, 0, "cannot create the pseudo-PDB file");
   }
 
-  const std::string name = CaseSettings::trimmed(c.filestruct);
+  const std::string name = header.structure_path();
   PixbitGrid g;
   {
     std::ifstream in(name, std::ios::binary);
@@ -147,7 +148,7 @@ PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& mod
                 "(' Parameters in PIXBIT file: ','SPACING=',F7.4,' Angstroms',/,' NSLICES=',I4,'    NROWS=',I4,'    NCOLUMNS=',I4,'    N(+)PIXELS=',I7,/)",
                 {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix});
   records::emit(out, Log, "(' Approximate volume from PIXBIT file=',1P,E10.3)", {volume});
-  c.aer = g.spacing;
+  model.aer = g.spacing;
   records::emit(out, Res,
                 "(/,7X,'      Data/results from pixbit : ',/,7X,'                       Spacing : ',F6.3,' A',/,7X,'    Nslices ; Nrows ; Ncolumns :',3I4,/,7X,'          Number of (+) pixels :',I7,/,7X,'Approx. volume from PIXBIT file:',1P,E10.2,' A^3')",
                 {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix, volume});
@@ -169,11 +170,11 @@ PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& mod
       builder.add(lines[v], p[0], p[1], p[2]);
     }
   }
-  builder.finish(c.aer);
+  builder.finish(model.aer);
 
   records::emit(out, Console | Log,
                 "(' There are ',I6,' spheres ','in the primary hydrodynamic model',/,' The bead radius (Angstroms) is ',F8.4,/)",
-                {model.size(), c.aer});
+                {model.size(), model.aer});
   return g;
 }
 
@@ -183,11 +184,8 @@ namespace mortavel {
 
 PrimaryModel voxel_primary_model(const Settings& settings, const CaseHeader& header,
                                  PdbLog& pdblog, records::Outputs& out) {
-  CaseSettings c;
-  c.filestruct = header.filestruct;
   PrimaryModel model;
-  pixmodel(settings, c, model, pdblog, out);
-  model.aer = c.aer;
+  pixmodel(settings, header, model, pdblog, out);
   return model;
 }
 

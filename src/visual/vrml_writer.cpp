@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "core/case_settings.hpp"
+#include "model/case_names.hpp"
 #include "core/eigsym.hpp"
 #include "core/run_stop.hpp"
 #include "records/layout.hpp"
@@ -207,7 +207,7 @@ AlignedScene alignscale(const VisualScene& s) {
 }
 
 bool writevrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
-  const std::string path = CaseSettings::trimmed(file_name);
+  const std::string path = trimmed(file_name);
   std::ofstream os(path, std::ios::out | std::ios::trunc);
   if (!os) {
     records::emit(out, records::Console, "(' ERROR: cannot create the VRML file ',A)", {path});
