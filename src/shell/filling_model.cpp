@@ -87,12 +87,11 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
   if (lat.points() > max_lattice_points) {
     // A minibead radius this small for the box would scan the lattice for
     // hours before the filling capacity stopped it.
-    records::emit(out, records::Console | records::Log,
+    throw RunStop(records::Console | records::Log,
                   "('    FOR SIGMA=',G12.4,/,'    THE FILLING LATTICE WOULD HOLD',1P,E10.2,"
                   "' POINTS, ABOVE THE LIMIT OF',E10.2,/,'    SIGMAMIN (lowest shell minibead "
                   "radius) must be increased')",
                   {sigma, lat.points(), max_lattice_points});
-    throw RunStop("filling lattice too large");
   }
   fill.x.clear();
   fill.y.clear();
@@ -112,11 +111,10 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
         fill.y.push_back(y);
         fill.z.push_back(z);
         if (nfill > constants::filling_capacity) {
-          records::emit(out, records::Console,
+          throw RunStop(records::Console,
                         "(' ERROR: NUMBER OF BEADS IN INITIAL FILLING MODEL=',I6,' GREATER THAN "
                         "PROGRAM DIMENSION =',I7)",
                         {nfill, constants::filling_capacity});
-          throw RunStop("filling model larger than its capacity");
         }
       }
     }
@@ -132,7 +130,7 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
   fill.volume = ntried > 0 ? static_cast<Real>(nfill) * box[0] * box[1] * box[2] /
                                  static_cast<Real>(ntried)
                            : 0.0f;
-  fill.rg = cafill(fill, out);
+  fill.rg = cafill(fill);
 }
 
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
@@ -166,14 +164,13 @@ int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingM
   return nshell;
 }
 
-Real cafill(const FillingModel& fill, records::Outputs& out, int capacity) {
+Real cafill(const FillingModel& fill, int capacity) {
   const int n = fill.size();
   if (n > capacity) {
-    records::emit(out, records::Console,
+    throw RunStop(records::Console,
                   "('*** ERROR Subroutine CAFILL, number of elements',I7,'  greater than "
                   "dimension',I7)",
                   {n, capacity});
-    throw RunStop("filling model larger than the capacity of CAFILL");
   }
   if (n == 0) return 0.0f;
   const std::array<const std::vector<Real>*, 3> c{&fill.x, &fill.y, &fill.z};

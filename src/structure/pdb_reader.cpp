@@ -11,6 +11,7 @@
 #include "core/run_stop.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
+#include "records/free_output.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel {
@@ -60,18 +61,20 @@ PrimaryModelBuilder::PrimaryModelBuilder(bool internal, PrimaryModel& model, Pdb
   model_.clear();
 }
 
+// The spheres are counted by their centres: the radii are only given when
+// the reading ends.
 void PrimaryModelBuilder::check_room() const {
-  const int n = model_.size() + 1;
+  const long n = static_cast<long>(model_.x.size()) + 1;
   if (n > constants::primary_capacity) {
-    records::emit_free(out_, Console | Log,
-                       {" ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=", n,
-                        " GREATER THAN PROGRAM DIMENSION = ", constants::primary_capacity});
-    throw RunStop("too many atoms in the primary model");
+    throw RunStop::with_text(
+        Console | Log,
+        records::free_line({" ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=", n,
+                            " GREATER THAN PROGRAM DIMENSION = ", constants::primary_capacity}));
   }
 }
 
 void PrimaryModelBuilder::add(const std::string& line, Real x, Real y, Real z) {
-  const int n = model_.size() + 1;
+  const int n = static_cast<int>(model_.x.size()) + 1;
   model_.x.push_back(x);
   model_.y.push_back(y);
   model_.z.push_back(z);

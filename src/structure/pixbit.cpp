@@ -74,9 +74,8 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
                 "('    Voxels along X, Y, Z :',3I5,/,' Total number of pixels in volume :',I8,/,' Number of INTEGER*4 pixbit values:',I8)",
                 {g.ncolumns, g.nrows, g.nslices, nt, nw});
   if (nw > pixbit_capacity_bytes) {
-    records::emit(out, Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
+    throw RunStop(Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
                   {nw, pixbit_capacity_bytes});
-    throw RunStop("PIXBIT file too large");
   }
 
   std::vector<std::uint8_t> bytes;

@@ -283,10 +283,9 @@ void visualbeads(int display_type, std::istream& coords, std::istream& colours,
 void buildvisual(int display_type, const VisualScene& scene, const std::string& name,
                  records::Outputs& out) {
   if (display_type < 1 || display_type > static_cast<int>(display_types.size())) {
-    records::emit(out, records::Console,
+    throw RunStop(records::Console,
                   "('*** ERROR Display type ',I1,' not valid in this version','of VisualBeads')",
                   {display_type});
-    throw RunStop("invalid display type for the visual files");
   }
   const DisplayType& type = display_types[display_type - 1];
   if (!type.type_line.empty()) records::emit(out, records::Log, type.type_line);
@@ -305,10 +304,8 @@ void buildvisual(int display_type, const VisualScene& scene, const std::string& 
     }
     if (scene.connectors() > pdb_connector_capacity) {
       records::emit(out, records::Console, "('* ****ERROR SUBROUTINE BUILDVISUAL')");
-      records::emit_free(out, records::Console,
-                         {"      Number of connectors", scene.connectors(), " greater than dimension",
-                          pdb_connector_capacity});
-      throw RunStop("too many connectors for the pseudo-PDB file");
+      throw RunStop::with_text(records::Console, records::free_line({"      Number of connectors", scene.connectors(), " greater than dimension",
+                          pdb_connector_capacity}));
     }
     std::vector<std::array<int, 2>> conect(scene.connectors());
     for (int j = 0; j < scene.connectors(); ++j) conect[j] = {scene.first[j], scene.second[j]};
