@@ -80,8 +80,7 @@ bool PrimaryIndex::inside(Real x, Real y, Real z) const {
   });
 }
 
-void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
-               records::Outputs& out) {
+void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill) {
   const std::array<Real, 3>& box = primary.model().box;
   const FillLattice lat = FillLattice::in_box(sigma, box);
   if (lat.points() > max_lattice_points) {
@@ -119,11 +118,11 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
       }
     }
   }
-  finish_filling(sigma, ntried, box, fill, out);
+  finish_filling(sigma, ntried, box, fill);
 }
 
 void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box,
-                    FillingModel& fill, records::Outputs& out) {
+                    FillingModel& fill) {
   const int nfill = static_cast<int>(fill.x.size());
   fill.r.assign(nfill, sigma);
   // The share of lattice points inside the particle times the box volume.
@@ -135,7 +134,7 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
 
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
                BeadModel& beads, records::Outputs& out) {
-  fillmodel(sigma, primary, fill, out);
+  fillmodel(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
   const CellGrid grid(fill.x, fill.y, fill.z, reach);

@@ -80,8 +80,7 @@ class PrimaryIndex {
 // inside the primary model, in lattice order, and sets its volume and radius
 // of gyration (CAFILL). The radii are set to sigma. Stops the run when the
 // filling model exceeds its capacity.
-void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
-               records::Outputs& out);
+void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill);
 
 // ROUGHSHELL: builds the filling model, then puts into `beads` the filling
 // minibeads with at most 12 neighbours (themselves included) within 2.2 sigma,
@@ -94,7 +93,7 @@ int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingM
 // sigma, the volume from the share of the `ntried` lattice points that fell
 // inside the particle times the box volume, and the radius of gyration.
 void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box,
-                    FillingModel& fill, records::Outputs& out);
+                    FillingModel& fill);
 
 // CAFILL: radius of gyration of the minibead centres of a filling model
 // (angstrom). Stops the run when the model holds more than `capacity`.

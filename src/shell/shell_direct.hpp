@@ -11,8 +11,7 @@
 
 namespace mortavel {
 
-void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill,
-                      records::Outputs& out);
+void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill);
 
 int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
                       BeadModel& beads, records::Outputs& out);
