@@ -28,8 +28,8 @@ void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fil
   finish_filling(sigma, ntried, primary.box, fill);
 }
 
-int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
-                      BeadModel& beads, records::Outputs& out) {
+int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary,
+                            FillingModel& fill, BeadModel& beads) {
   fillmodel_direct(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
