@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/run_stop.hpp"
-#include "core/same_file.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -64,20 +63,6 @@ double seconds_of_day() {
   localtime_r(&t, &local);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0;
-}
-
-// The output names come from NAMEOUT: a case whose outputs would replace its
-// own structural file is refused before anything is opened.
-void refuse_overwriting_structure(const CaseInput& input, const CaseNames& names) {
-  const std::string structure = input.header.structure_path();
-  for (const std::string& out_name : {names.res(), names.log(), names.sol()}) {
-    if (is_same_existing_file(out_name, structure)) {
-      throw records::InputError(input.source, input.header.filestruct_line,
-                                "output file " + out_name +
-                                    " would overwrite the structural file of the case; "
-                                    "change the base name (NAMEOUT)");
-    }
-  }
 }
 
 void open_log(const Settings& s, const CaseNames& names, CaseFiles& files) {
@@ -152,7 +137,6 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   const CaseNames names(input.header.nameout);
   records::Outputs& out = files.out;
 
-  refuse_overwriting_structure(input, names);
   open_log(s, names, files);
   write_case_opening(s, input.header, names, out);
   open_results_file(names, files);
