@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/cell_grid.hpp"
 #include "props/pair_extent.hpp"
 #include "records/layout.hpp"
 
@@ -153,102 +154,47 @@ class FullScan {
   const BodyA& a_;
 };
 
-// Body A in a uniform grid of cubic cells at least one largest bead diameter
+// Body A in the shared cell grid, cells at least one largest bead diameter
 // wide. A bead of B at b can touch bead j of A only when |b_k - a_jk| <= r_b +
-// r_max on every axis; the cells that such beads lie in are found from the
-// bounds widened by a margin far above single-precision rounding, so no pair
-// that the full scan would test positive is missed.
+// r_max on every axis; the grid visits every bead within that reach (with a
+// margin far above single-precision rounding), so no pair that the full scan
+// would test positive is missed, and the verdict is the full scan's.
 class CellScan {
  public:
-  explicit CellScan(const BodyA& a) : a_(a) {
-    const int n = static_cast<int>(a.r.size());
-    rmax_ = *std::max_element(a.r.begin(), a.r.end());
-    double hi[3];
-    const std::vector<Real>* axes[3] = {&a.x, &a.y, &a.z};
-    for (int k = 0; k < 3; ++k) {
-      const auto [mn, mx] = std::minmax_element(axes[k]->begin(), axes[k]->end());
-      lo_[k] = *mn;
-      hi[k] = *mx;
-    }
-    // About one bead per cell, never narrower than a bead diameter.
-    const double thick = 2.0 * rmax_;
-    const double volume = (hi[0] - lo_[0] + thick) * (hi[1] - lo_[1] + thick) * (hi[2] - lo_[2] + thick);
-    cell_ = std::max({thick, std::cbrt(volume / n), 1e-30});
-    for (int k = 0; k < 3; ++k) {
-      dims_[k] = static_cast<int>(std::floor((hi[k] - lo_[k]) / cell_)) + 1;
-    }
-    const std::size_t cells = std::size_t(dims_[0]) * dims_[1] * dims_[2];
-    std::vector<int> cell_of(n);
-    start_.assign(cells + 1, 0);
-    for (int i = 0; i < n; ++i) {
-      const int c = index(0, a.x[i]) + dims_[0] * (index(1, a.y[i]) + dims_[1] * index(2, a.z[i]));
-      cell_of[i] = c;
-      ++start_[c + 1];
-    }
-    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
-    x_.resize(n);
-    y_.resize(n);
-    z_.resize(n);
-    r_.resize(n);
-    for (int i = 0; i < n; ++i) {
-      const int slot = fill[cell_of[i]]++;
-      x_[slot] = a.x[i];
-      y_[slot] = a.y[i];
-      z_[slot] = a.z[i];
-      r_[slot] = a.r[i];
-    }
-  }
+  explicit CellScan(const BodyA& a)
+      : a_(a),
+        rmax_(*std::max_element(a.r.begin(), a.r.end())),
+        grid_(a.x, a.y, a.z, cell_edge(a, rmax_)) {}
 
   bool overlaps(const Rotation& rot, const Real t[3]) const {
     const int n = static_cast<int>(a_.r.size());
     for (int i = 0; i < n; ++i) {
       Real b[3];
       place(rot, t, a_.x[i], a_.y[i], a_.z[i], b);
-      int from[3], to[3];
-      if (!reach(b, a_.r[i], from, to)) continue;
-      for (int cz = from[2]; cz <= to[2]; ++cz) {
-        for (int cy = from[1]; cy <= to[1]; ++cy) {
-          const int row = dims_[0] * (cy + dims_[1] * cz);
-          const int first = start_[row + from[0]];
-          const int last = start_[row + to[0] + 1];
-          for (int j = first; j < last; ++j) {
-            if (touches(b, a_.r[i], x_[j], y_[j], z_[j], r_[j])) return true;
-          }
-        }
-      }
+      const Real rb = a_.r[i];
+      const auto touches_b = [&](int j) { return touches(b, rb, a_.x[j], a_.y[j], a_.z[j], a_.r[j]); };
+      if (grid_.find(b[0], b[1], b[2], double(rb) + rmax_, touches_b)) return true;
     }
     return false;
   }
 
  private:
-  int index(int k, double v) const {
-    const int c = static_cast<int>(std::floor((v - lo_[k]) / cell_));
-    return std::clamp(c, 0, dims_[k] - 1);
-  }
-
-  // The range of cells within reach of a bead of radius rb at b; false when
-  // it lies outside the grid on some axis.
-  bool reach(const Real b[3], Real rb, int from[3], int to[3]) const {
+  // About one bead per cell, never narrower than a bead diameter.
+  static double cell_edge(const BodyA& a, double rmax) {
+    const int n = static_cast<int>(a.r.size());
+    const std::vector<Real>* axes[3] = {&a.x, &a.y, &a.z};
+    const double thick = 2.0 * rmax;
+    double volume = 1.0;
     for (int k = 0; k < 3; ++k) {
-      const double span = double(rb) + rmax_;
-      const double margin = 1e-5 * (std::fabs(double(b[k])) + std::fabs(lo_[k]) + span + cell_ * dims_[k]);
-      const double lo = (double(b[k]) - span - margin - lo_[k]) / cell_;
-      const double hi = (double(b[k]) + span + margin - lo_[k]) / cell_;
-      if (hi < 0.0 || lo >= dims_[k]) return false;
-      from[k] = lo <= 0.0 ? 0 : static_cast<int>(lo);
-      to[k] = hi >= dims_[k] - 1 ? dims_[k] - 1 : static_cast<int>(hi);
+      const auto [mn, mx] = std::minmax_element(axes[k]->begin(), axes[k]->end());
+      volume *= double(*mx) - double(*mn) + thick;
     }
-    return true;
+    return std::max({thick, std::cbrt(volume / n), 1e-30});
   }
 
   const BodyA& a_;
-  double lo_[3] = {};
-  double cell_ = 1.0;
   double rmax_ = 0.0;
-  int dims_[3] = {1, 1, 1};
-  std::vector<int> start_;  // beads of cell c: start_[c] .. start_[c+1]-1
-  std::vector<Real> x_, y_, z_, r_;
+  CellGrid grid_;
 };
 
 template <class Scan>

@@ -50,7 +50,10 @@ long integer_of(std::string_view text, std::string_view shown) {
     if (!is_digit(text[j])) expected("an integer", shown);
   }
   long value = 0;
-  const std::string digits = (negative ? "-" : "") + std::string(text.substr(i));
+  // Appended to the sign: GCC 12 misreports an overlap (-Wrestrict) when the
+  // sign is put in front of a temporary string.
+  std::string digits = negative ? "-" : "";
+  digits += text.substr(i);
   auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (r.ec != std::errc()) expected("an integer in range", shown);
   return value;

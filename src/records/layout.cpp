@@ -331,8 +331,12 @@ std::string format_f(double x, int w, int d, int k) {
   frac.resize(std::size_t(d), '0');
   const auto nz = int_part.find_first_not_of('0');
   int_part = nz == std::string::npos ? "0" : int_part.substr(nz);
-  std::string body = int_part + "." + frac;
-  if (negative) body.insert(0, "-");
+  // Built by appending: GCC 12 misreports an overlap (-Wrestrict) when a sign
+  // is inserted in front of a string.
+  std::string body = negative ? "-" : "";
+  body += int_part;
+  body += '.';
+  body += frac;
   // The leading zero is optional: drop it when the width needs it.
   if (int(body.size()) > w && int_part == "0" && d > 0) {
     body.erase(body.size() - std::size_t(d) - 2, 1);
@@ -373,16 +377,20 @@ std::string format_e(double x, int w, int d, int exp_digits, int k) {
   }
   const std::string exp = exponent_text(e - k, exp_digits);
   if (exp.empty()) return stars(w);
-  std::string body;
+  // The sign first, then appends (see format_f).
+  std::string body = negative ? "-" : "";
   bool leading_zero = false;
   if (k <= 0) {
-    body = "0." + std::string(std::size_t(-k), '0') + mant;
+    body += "0.";
+    body.append(std::size_t(-k), '0');
+    body += mant;
     leading_zero = true;
   } else {
-    body = mant.substr(0, std::size_t(k)) + "." + mant.substr(std::size_t(k));
+    body += mant.substr(0, std::size_t(k));
+    body += '.';
+    body += mant.substr(std::size_t(k));
   }
   body += exp;
-  if (negative) body.insert(0, "-");
   if (int(body.size()) > w && leading_zero) body.erase(negative ? 1 : 0, 1);
   return right(body, w);
 }
@@ -413,8 +421,10 @@ std::string format_i(long long v, int w, int min_digits) {
     digits.insert(0, std::size_t(min_digits) - digits.size(), '0');
   }
   if (min_digits == 0 && v == 0) digits.clear();  // Iw.0 writes zero as blanks
-  if (v < 0) digits.insert(0, "-");
-  return right(digits, w);
+  // Appended to the sign rather than inserted in front (see format_f).
+  std::string text = v < 0 ? "-" : "";
+  text += digits;
+  return right(text, w);
 }
 
 class Writer {
@@ -547,7 +557,9 @@ std::string format(std::string_view layout, std::initializer_list<Value> values)
 }
 
 std::string format_value(std::string_view edit, const Value& value) {
-  const std::string layout = "(" + std::string(edit) + ")";
+  std::string layout = "(";  // appended, not prepended (see format_f)
+  layout += edit;
+  layout += ')';
   const auto lines = format_lines(layout, std::span<const Value>(&value, 1));
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -8,9 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/case_settings.hpp"
 #include "core/run_stop.hpp"
-#include "core/same_file.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -65,20 +63,6 @@ double seconds_of_day() {
   localtime_r(&t, &local);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0;
-}
-
-// The output names come from NAMEOUT: a case whose outputs would replace its
-// own structural file is refused before anything is opened.
-void refuse_overwriting_structure(const CaseInput& input, const CaseNames& names) {
-  const std::string structure = input.header.structure_path();
-  for (const std::string& out_name : {names.res(), names.log(), names.sol()}) {
-    if (is_same_existing_file(out_name, structure)) {
-      throw records::InputError(input.source, input.header.filestruct_line,
-                                "output file " + out_name +
-                                    " would overwrite the structural file of the case; "
-                                    "change the base name (NAMEOUT)");
-    }
-  }
 }
 
 void open_log(const Settings& s, const CaseNames& names, CaseFiles& files) {
@@ -144,14 +128,6 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
   write_export_log(names.field(".sol"), e, out);
 }
 
-// The visual writers name their files from these two fields.
-CaseSettings visual_names(const CaseInput& input) {
-  CaseSettings c;
-  c.nameout = input.header.nameout;
-  c.filestruct = input.header.filestruct;
-  return c;
-}
-
 // One case from its first line to its closing. Returns false at the '*' line.
 bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseFiles& files,
               std::istream& operator_in, bool interactive) {
@@ -161,7 +137,6 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   const CaseNames names(input.header.nameout);
   records::Outputs& out = files.out;
 
-  refuse_overwriting_structure(input, names);
   open_log(s, names, files);
   write_case_opening(s, input.header, names, out);
   open_results_file(names, files);
@@ -231,11 +206,10 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
 
-  const CaseSettings named = visual_names(input);
   if (kind.draws_bead_model) {
-    visual::visualbeadmodels(s, named, solved, series.filling, 0, out, operator_in, interactive);
+    visual::visualbeadmodels(s, input.header, solved, series.filling, 0, out, operator_in, interactive);
   } else {
-    visual::visualshellmodels(s, named, solved, series.filling, models.primary, out, operator_in,
+    visual::visualshellmodels(s, input.header, solved, series.filling, models.primary, out, operator_in,
                               interactive);
   }
   return true;

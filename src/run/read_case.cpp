@@ -1,6 +1,9 @@
 #include "run/read_case.hpp"
 
 #include "core/constants.hpp"
+#include "core/same_file.hpp"
+#include "model/case_names.hpp"
+#include "records/input_error.hpp"
 
 namespace mortavel {
 
@@ -13,6 +16,21 @@ CaseHeader read_header(records::LineSource& data) {
   h.filestruct = data.read_text(30, "the name of the structural file (FILESTRUCT)");
   h.filestruct_line = data.line_number();
   return h;
+}
+
+// The output names come from NAMEOUT: a case whose outputs would replace its
+// own structural file is refused as soon as both names are read.
+void refuse_overwriting_structure(const CaseHeader& h, const std::string& source) {
+  const CaseNames names(h.nameout);
+  const std::string structure = h.structure_path();
+  for (const std::string& out_name : {names.res(), names.log(), names.sol()}) {
+    if (is_same_existing_file(out_name, structure)) {
+      throw records::InputError(source, h.filestruct_line,
+                                "output file " + out_name +
+                                    " would overwrite the structural file of the case; "
+                                    "change the base name (NAMEOUT)");
+    }
+  }
 }
 
 // NSIGMA, then SIGMAMIN and SIGMAMAX when there is more than one shell. An
@@ -64,6 +82,7 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   if (!title.empty() && title[0] == '*') return std::nullopt;
   c.header = read_header(data);
   c.header.title = title;
+  refuse_overwriting_structure(c.header, c.source);
 
   if (kind != InputKind::Beads) {
     c.shell_sizes = read_shell_sizes(data);

@@ -1,7 +1,8 @@
 // The case reader: every line of one case of the main data file, in file
 // order, for the run's kind of input, into one CaseInput. Nothing is written
 // and no file is opened here; a line that cannot be read is an InputError
-// naming the file and the line.
+// naming the file and the line, and so is a base name (line 2) whose output
+// files would replace the structural file (line 3).
 #pragma once
 
 #include <optional>

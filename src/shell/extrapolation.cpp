@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <string>
-#include <utility>
 
+#include "core/gauss_jordan.hpp"
 #include "core/run_stop.hpp"
 #include "records/layout.hpp"
 
@@ -41,48 +41,9 @@ void put(std::ostream* os, std::string_view layout,
 }  // namespace
 
 int linsolve(FitMatrix& a, int m) {
-  std::array<int, 11> used{};   // pivot done in this column (and its row)
-  std::array<int, 11> rowx{};   // row and column of the pivot of each step
-  std::array<int, 11> colx{};
-  for (int step = 0; step < m; ++step) {
-    // Rows in order, columns within a row; a later element wins only when
-    // strictly larger, so the first largest is the pivot.
-    Real big = 0.0f;
-    int irow = -1, icol = -1;
-    for (int j = 0; j < m; ++j) {
-      if (used[j] != 0) continue;
-      for (int k = 0; k < m; ++k) {
-        if (used[k] != 0) continue;
-        if (std::fabs(a(j, k)) > big) {
-          big = std::fabs(a(j, k));
-          irow = j;
-          icol = k;
-        }
-      }
-    }
-    if (irow < 0) return 1;  // the largest remaining element is 0
-    used[icol] = 1;
-    if (irow != icol) {
-      for (int l = 0; l < m; ++l) std::swap(a(irow, l), a(icol, l));
-    }
-    rowx[step] = irow;
-    colx[step] = icol;
-    const Real pivinv = 1.0f / a(icol, icol);
-    a(icol, icol) = 1.0f;
-    for (int l = 0; l < m; ++l) a(icol, l) *= pivinv;
-    for (int ll = 0; ll < m; ++ll) {
-      if (ll == icol) continue;
-      const Real dum = a(ll, icol);
-      a(ll, icol) = 0.0f;
-      for (int l = 0; l < m; ++l) a(ll, l) -= a(icol, l) * dum;
-    }
-  }
-  // The row swaps become column swaps of the inverse, undone in reverse.
-  for (int step = m - 1; step >= 0; --step) {
-    if (rowx[step] == colx[step]) continue;
-    for (int k = 0; k < m; ++k) std::swap(a(k, rowx[step]), a(k, colx[step]));
-  }
-  return 0;
+  // The fits have always scaled the pivot row by the reciprocal of the pivot;
+  // the extrapolated values keep that rounding.
+  return gauss_jordan(a.v.data(), fit_matrix_order, m, PivotScaling::TimesReciprocal);
 }
 
 PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out) {

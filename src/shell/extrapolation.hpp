@@ -16,11 +16,14 @@ namespace mortavel {
 
 constexpr int max_fit_degree = 10;
 
-// The normal matrix of a fit, order up to 11, element (r, c) 0-based.
+constexpr int fit_matrix_order = max_fit_degree + 1;
+
+// The normal matrix of a fit, order up to 11, element (r, c) 0-based,
+// stored column by column.
 struct FitMatrix {
-  std::array<Real, 121> v{};
-  Real& operator()(int r, int c) { return v[r + 11 * c]; }
-  Real operator()(int r, int c) const { return v[r + 11 * c]; }
+  std::array<Real, fit_matrix_order * fit_matrix_order> v{};
+  Real& operator()(int r, int c) { return v[r + fit_matrix_order * c]; }
+  Real operator()(int r, int c) const { return v[r + fit_matrix_order * c]; }
 };
 
 // One least-squares polynomial y = a0 + a1 x + ... + a(m-1) x^(m-1).

@@ -80,19 +80,17 @@ bool PrimaryIndex::inside(Real x, Real y, Real z) const {
   });
 }
 
-void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
-               records::Outputs& out) {
+void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill) {
   const std::array<Real, 3>& box = primary.model().box;
   const FillLattice lat = FillLattice::in_box(sigma, box);
   if (lat.points() > max_lattice_points) {
     // A minibead radius this small for the box would scan the lattice for
     // hours before the filling capacity stopped it.
-    records::emit(out, records::Console | records::Log,
+    throw RunStop(records::Console | records::Log,
                   "('    FOR SIGMA=',G12.4,/,'    THE FILLING LATTICE WOULD HOLD',1P,E10.2,"
                   "' POINTS, ABOVE THE LIMIT OF',E10.2,/,'    SIGMAMIN (lowest shell minibead "
                   "radius) must be increased')",
                   {sigma, lat.points(), max_lattice_points});
-    throw RunStop("filling lattice too large");
   }
   fill.x.clear();
   fill.y.clear();
@@ -112,32 +110,31 @@ void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
         fill.y.push_back(y);
         fill.z.push_back(z);
         if (nfill > constants::filling_capacity) {
-          records::emit(out, records::Console,
+          throw RunStop(records::Console,
                         "(' ERROR: NUMBER OF BEADS IN INITIAL FILLING MODEL=',I6,' GREATER THAN "
                         "PROGRAM DIMENSION =',I7)",
                         {nfill, constants::filling_capacity});
-          throw RunStop("filling model larger than its capacity");
         }
       }
     }
   }
-  finish_filling(sigma, ntried, box, fill, out);
+  finish_filling(sigma, ntried, box, fill);
 }
 
 void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box,
-                    FillingModel& fill, records::Outputs& out) {
+                    FillingModel& fill) {
   const int nfill = static_cast<int>(fill.x.size());
   fill.r.assign(nfill, sigma);
   // The share of lattice points inside the particle times the box volume.
   fill.volume = ntried > 0 ? static_cast<Real>(nfill) * box[0] * box[1] * box[2] /
                                  static_cast<Real>(ntried)
                            : 0.0f;
-  fill.rg = cafill(fill, out);
+  fill.rg = cafill(fill);
 }
 
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
                BeadModel& beads, records::Outputs& out) {
-  fillmodel(sigma, primary, fill, out);
+  fillmodel(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
   const CellGrid grid(fill.x, fill.y, fill.z, reach);
@@ -166,14 +163,13 @@ int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingM
   return nshell;
 }
 
-Real cafill(const FillingModel& fill, records::Outputs& out, int capacity) {
+Real cafill(const FillingModel& fill, int capacity) {
   const int n = fill.size();
   if (n > capacity) {
-    records::emit(out, records::Console,
+    throw RunStop(records::Console,
                   "('*** ERROR Subroutine CAFILL, number of elements',I7,'  greater than "
                   "dimension',I7)",
                   {n, capacity});
-    throw RunStop("filling model larger than the capacity of CAFILL");
   }
   if (n == 0) return 0.0f;
   const std::array<const std::vector<Real>*, 3> c{&fill.x, &fill.y, &fill.z};

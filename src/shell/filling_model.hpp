@@ -13,7 +13,7 @@
 
 #include "core/numeric.hpp"
 #include "records/outputs.hpp"
-#include "shell/cell_grid.hpp"
+#include "core/cell_grid.hpp"
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
 #include "model/primary_model.hpp"
@@ -80,8 +80,7 @@ class PrimaryIndex {
 // inside the primary model, in lattice order, and sets its volume and radius
 // of gyration (CAFILL). The radii are set to sigma. Stops the run when the
 // filling model exceeds its capacity.
-void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill,
-               records::Outputs& out);
+void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill);
 
 // ROUGHSHELL: builds the filling model, then puts into `beads` the filling
 // minibeads with at most 12 neighbours (themselves included) within 2.2 sigma,
@@ -94,11 +93,10 @@ int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingM
 // sigma, the volume from the share of the `ntried` lattice points that fell
 // inside the particle times the box volume, and the radius of gyration.
 void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box,
-                    FillingModel& fill, records::Outputs& out);
+                    FillingModel& fill);
 
 // CAFILL: radius of gyration of the minibead centres of a filling model
 // (angstrom). Stops the run when the model holds more than `capacity`.
-Real cafill(const FillingModel& fill, records::Outputs& out,
-            int capacity = constants::filling_capacity);
+Real cafill(const FillingModel& fill, int capacity = constants::filling_capacity);
 
 }  // namespace mortavel

@@ -6,8 +6,7 @@
 
 namespace mortavel {
 
-void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill,
-                      records::Outputs& out) {
+void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill) {
   const FillLattice lat = FillLattice::in_box(sigma, primary.box);
   fill = FillingModel{};
   long long ntried = 0;
@@ -26,12 +25,12 @@ void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fil
       }
     }
   }
-  finish_filling(sigma, ntried, primary.box, fill, out);
+  finish_filling(sigma, ntried, primary.box, fill);
 }
 
-int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
-                      BeadModel& beads, records::Outputs& out) {
-  fillmodel_direct(sigma, primary, fill, out);
+int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary,
+                            FillingModel& fill, BeadModel& beads) {
+  fillmodel_direct(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
   const int nfill = fill.size();

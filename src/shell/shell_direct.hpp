@@ -11,10 +11,9 @@
 
 namespace mortavel {
 
-void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill,
-                      records::Outputs& out);
+void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill);
 
-int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary, FillingModel& fill,
-                      BeadModel& beads, records::Outputs& out);
+int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary,
+                            FillingModel& fill, BeadModel& beads);
 
 }  // namespace mortavel

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "shell/cell_grid.hpp"
+#include "core/cell_grid.hpp"
 
 namespace mortavel {
 

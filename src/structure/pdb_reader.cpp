@@ -2,6 +2,7 @@
 #include "structure/pdb_reader.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "core/run_stop.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
+#include "records/free_output.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel {
@@ -50,17 +52,102 @@ bool pdb_line_accepted(const std::string& raw) {
   return false;
 }
 
-void pdbread(std::istream& pdb, const std::string& source, Real aer, bool internal,
-             PrimaryModel& model, PdbLog& pdblog, records::Outputs& out) {
-  std::ostream& plog = pdblog.open_next(internal);
+PrimaryModelBuilder::PrimaryModelBuilder(bool internal, PrimaryModel& model, PdbLog& pdblog,
+                                         records::Outputs& out)
+    : model_(model), plog_(pdblog.open_next(internal)), out_(out) {
   if (internal) {
-    records::emit_text(out, Console | Log, " Open PDB-reading log file :" + pdblog.name() + "\n");
+    records::emit_text(out_, Console | Log, " Open PDB-reading log file :" + pdblog.name() + "\n");
   }
-  model.clear();
+  model_.clear();
+}
 
+// The spheres are counted by their centres: the radii are only given when
+// the reading ends.
+void PrimaryModelBuilder::check_room() const {
+  const long n = static_cast<long>(model_.x.size()) + 1;
+  if (n > constants::primary_capacity) {
+    throw RunStop::with_text(
+        Console | Log,
+        records::free_line({" ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=", n,
+                            " GREATER THAN PROGRAM DIMENSION = ", constants::primary_capacity}));
+  }
+}
+
+void PrimaryModelBuilder::add(const std::string& line, Real x, Real y, Real z) {
+  const int n = static_cast<int>(model_.x.size()) + 1;
+  model_.x.push_back(x);
+  model_.y.push_back(y);
+  model_.z.push_back(z);
+  std::string cols = line.substr(0, std::min<std::size_t>(line.size(), 72));
+  plog_ << records::format("(I5,3X,A72)", {n, cols});
+}
+
+void PrimaryModelBuilder::finish(Real aer) {
+  const int n = static_cast<int>(model_.x.size());
+  model_.r.assign(n, aer);
+
+  // Translate so that the smallest coordinate - radius is 0 on every axis. A
+  // model without spheres has nothing to translate: the vector stays 0.
+  std::vector<Real>* axes[3] = {&model_.x, &model_.y, &model_.z};
+  for (int a = 0; a < 3; ++a) {
+    std::vector<Real>& c = *axes[a];
+    if (n == 0) break;
+    Real lo = std::numeric_limits<Real>::max();
+    for (int i = 0; i < n; ++i) lo = std::min(lo, c[i] - model_.r[i]);
+    for (int i = 0; i < n; ++i) c[i] -= lo;
+    model_.translation[a] = lo;
+  }
+  for (int a = 0; a < 3; ++a) {
+    const std::vector<Real>& c = *axes[a];
+    Real hi = 0.0f;
+    for (int i = 0; i < n; ++i) hi = std::max(hi, c[i] + model_.r[i]);
+    model_.box[a] = hi;
+  }
+
+  records::emit(out_, Log, "('    Number of atoms detected :',I6)", {n});
+  const std::string placed =
+      records::format("('    Origin of coordinates translated to :',3F8.3,/,'    Dimensions of enclosing box :',3F8.3)",
+                      {model_.translation[0], model_.translation[1], model_.translation[2],
+                       model_.box[0], model_.box[1], model_.box[2]});
+  records::emit_text(out_, Log, placed);
+  plog_ << placed;
+  plog_.flush();
+}
+
+std::array<Real, 3> pdb_coordinates(const std::string& line, const std::string& source,
+                                    long line_no) {
   // Columns 31-38 x, 39-46 y, 47-54 z, each read as a free-format real.
   struct Coordinate { const char* name; int first; };
   constexpr Coordinate coords[3] = {{"x", 31}, {"y", 39}, {"z", 47}};
+  std::array<Real, 3> v{};
+  for (int k = 0; k < 3; ++k) {
+    try {
+      v[k] = static_cast<Real>(records::read_free_real_in_field(line, coords[k].first, 8));
+    } catch (const records::FieldError& e) {
+      throw records::InputError(source, line_no,
+                                "columns " + std::to_string(coords[k].first) + "-" +
+                                    std::to_string(coords[k].first + 7) + " (" + coords[k].name +
+                                    " coordinate): " + e.what());
+    }
+  }
+  return v;
+}
+
+std::optional<Real> pdb_field_value(Real v) {
+  // v * 1000 is exact in double (24 + 10 bits), so nearbyint rounds the exact
+  // binary value, ties to even, as the F editing does.
+  const double thousandths = std::nearbyint(static_cast<double>(v) * 1000.0);
+  // F8.3 holds -999.999 .. 9999.999; a NaN or infinity is stars too.
+  if (!(thousandths >= -999999.0 && thousandths <= 9999999.0)) return std::nullopt;
+  // An integer over 1000, divided in double, is the nearest double to the
+  // decimal text, as the reader forms it before narrowing to float. A
+  // negative value that rounds to zero keeps its sign, as "-0.000" does.
+  return static_cast<Real>(thousandths / 1000.0);
+}
+
+void pdbread(std::istream& pdb, const std::string& source, Real aer, bool internal,
+             PrimaryModel& model, PdbLog& pdblog, records::Outputs& out) {
+  PrimaryModelBuilder builder(internal, model, pdblog, out);
 
   std::string line;
   long line_no = 0;
@@ -68,61 +155,12 @@ void pdbread(std::istream& pdb, const std::string& source, Real aer, bool intern
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!pdb_line_accepted(line)) continue;
-    const int n = model.size() + 1;
-    if (n > constants::primary_capacity) {
-      records::emit_free(out, Console | Log,
-                         {" ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=", n,
-                          " GREATER THAN PROGRAM DIMENSION = ", constants::primary_capacity});
-      throw RunStop("too many atoms in the primary model");
-    }
-    Real v[3];
-    for (int k = 0; k < 3; ++k) {
-      try {
-        v[k] = static_cast<Real>(records::read_free_real_in_field(line, coords[k].first, 8));
-      } catch (const records::FieldError& e) {
-        throw records::InputError(source, line_no,
-                                  "columns " + std::to_string(coords[k].first) + "-" +
-                                      std::to_string(coords[k].first + 7) + " (" + coords[k].name +
-                                      " coordinate): " + e.what());
-      }
-    }
-    model.x.push_back(v[0]);
-    model.y.push_back(v[1]);
-    model.z.push_back(v[2]);
-    std::string cols = line.substr(0, std::min<std::size_t>(line.size(), 72));
-    plog << records::format("(I5,3X,A72)", {n, cols});
+    builder.check_room();
+    const auto v = pdb_coordinates(line, source, line_no);
+    builder.add(line, v[0], v[1], v[2]);
   }
   if (pdb.bad()) throw records::InputError(source, line_no, "read failure");
-
-  const int n = static_cast<int>(model.x.size());
-  model.r.assign(n, aer);
-
-  // Translate so that the smallest coordinate - radius is 0 on every axis. A
-  // model without spheres has nothing to translate: the vector stays 0.
-  std::vector<Real>* axes[3] = {&model.x, &model.y, &model.z};
-  for (int a = 0; a < 3; ++a) {
-    std::vector<Real>& c = *axes[a];
-    if (n == 0) break;
-    Real lo = std::numeric_limits<Real>::max();
-    for (int i = 0; i < n; ++i) lo = std::min(lo, c[i] - model.r[i]);
-    for (int i = 0; i < n; ++i) c[i] -= lo;
-    model.translation[a] = lo;
-  }
-  for (int a = 0; a < 3; ++a) {
-    const std::vector<Real>& c = *axes[a];
-    Real hi = 0.0f;
-    for (int i = 0; i < n; ++i) hi = std::max(hi, c[i] + model.r[i]);
-    model.box[a] = hi;
-  }
-
-  records::emit(out, Log, "('    Number of atoms detected :',I6)", {n});
-  const std::string placed =
-      records::format("('    Origin of coordinates translated to :',3F8.3,/,'    Dimensions of enclosing box :',3F8.3)",
-                      {model.translation[0], model.translation[1], model.translation[2],
-                       model.box[0], model.box[1], model.box[2]});
-  records::emit_text(out, Log, placed);
-  plog << placed;
-  plog.flush();
+  builder.finish(aer);
 }
 
 }  // namespace mortavel

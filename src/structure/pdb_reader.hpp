@@ -3,8 +3,10 @@
 // AER per accepted atom.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -46,5 +48,36 @@ bool pdb_line_accepted(const std::string& line);
 // sphere of radius `aer`, then translates the model to start at 0.
 void pdbread(std::istream& pdb, const std::string& source, Real aer, bool internal,
              PrimaryModel& model, PdbLog& pdblog, records::Outputs& out);
+
+// The x, y, z fields of an accepted line; a bad field is an InputError that
+// names `source`, `line_no` and the columns.
+std::array<Real, 3> pdb_coordinates(const std::string& line, const std::string& source,
+                                    long line_no);
+
+// The value the reader gets back from `v` written with F8.3 (three decimals,
+// ties to even on the exact binary value, then read as the nearest float), or
+// nothing when F8.3 cannot hold `v` (the field would be stars).
+std::optional<Real> pdb_field_value(Real v);
+
+// Builds the primary model sphere by sphere, as pdbread does from text, for
+// callers that hold the centres in memory: the same reading log, capacity
+// stop, translation and log lines.
+class PrimaryModelBuilder {
+ public:
+  // Opens the next reading log (announced in internal mode) and empties `model`.
+  PrimaryModelBuilder(bool internal, PrimaryModel& model, PdbLog& pdblog, records::Outputs& out);
+  // Stops the run when one more sphere would exceed the program's capacity.
+  void check_room() const;
+  // Adds the sphere centred at (x, y, z) that `line` describes, and logs the line.
+  void add(const std::string& line, Real x, Real y, Real z);
+  // Gives every sphere the radius `aer`, translates the model to start at 0
+  // and reports the translation and the enclosing box.
+  void finish(Real aer);
+
+ private:
+  PrimaryModel& model_;
+  std::ostream& plog_;
+  records::Outputs& out_;
+};
 
 }  // namespace mortavel

@@ -1,12 +1,13 @@
 #include "structure/pixbit.hpp"
 
+#include <array>
 #include <cmath>
 #include <fstream>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/run_stop.hpp"
-#include "core/temp_file.hpp"
+#include "model/case_names.hpp"
 #include "records/framed_records.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
@@ -27,8 +28,15 @@ int voxel_count(Real length, Real spacing) {
 
 }  // namespace
 
-PixbitGrid pixbit(std::istream& in, const std::string& in_name, std::ostream& pdb,
-                  const std::string& pdb_name, records::Outputs& out) {
+std::string pseudo_pdb_line(int count, const std::array<Real, 3>& centre) {
+  std::string line =
+      records::format("('ATOM',I7,2X,'X',16X,3F8.3)", {count, centre[0], centre[1], centre[2]});
+  line.pop_back();  // the record's newline
+  return line;
+}
+
+PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::string& pdb_name,
+                  records::Outputs& out) {
   records::emit(out, Log,
                 "('    Subroutine PIXBIT has entered',/,'    PIXBIT file :',A30,/,'    Transformed into pseudo-pdb file :',A30)",
                 {in_name, pdb_name});
@@ -66,9 +74,8 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, std::ostream& pd
                 "('    Voxels along X, Y, Z :',3I5,/,' Total number of pixels in volume :',I8,/,' Number of INTEGER*4 pixbit values:',I8)",
                 {g.ncolumns, g.nrows, g.nslices, nt, nw});
   if (nw > pixbit_capacity_bytes) {
-    records::emit(out, Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
+    throw RunStop(Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
                   {nw, pixbit_capacity_bytes});
-    throw RunStop("PIXBIT file too large");
   }
 
   std::vector<std::uint8_t> bytes;
@@ -84,7 +91,6 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, std::ostream& pd
     if (!in.eof()) bytes.push_back(reader.read_record(1, "the byte of the last voxels")[0]);
   }
 
-  int count = 0;
   long long n = 0;
   for (int k = 1; k <= g.nslices; ++k) {
     for (int j = 1; j <= g.nrows; ++j) {
@@ -93,66 +99,81 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, std::ostream& pd
         if (byte >= bytes.size()) continue;
         const int bit = 7 - static_cast<int>(n % 8);  // most significant bit first
         if (((bytes[byte] >> bit) & 1u) == 0) continue;
-        ++count;
-        const Real x = (static_cast<Real>(i) - 0.5f) * spacing;
-        const Real y = (static_cast<Real>(j) - 0.5f) * spacing;
-        const Real z = (static_cast<Real>(k) - 0.5f) * spacing;
-        pdb << records::format("('ATOM',I7,2X,'X',16X,3F8.3)", {count, x, y, z});
+        g.centres.push_back({(static_cast<Real>(i) - 0.5f) * spacing,
+                             (static_cast<Real>(j) - 0.5f) * spacing,
+                             (static_cast<Real>(k) - 0.5f) * spacing});
       }
     }
   }
-  g.npix = count;
-  pdb.flush();
+  g.npix = static_cast<int>(g.centres.size());
   records::emit(out, Log, "('    Subroutine PIXBIT finished')");
   return g;
 }
 
-PixbitGrid pixmodel(const Settings& settings, CaseSettings& c, PrimaryModel& model,
+PixbitGrid pixmodel(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
                     PdbLog& pdblog, records::Outputs& out) {
-  records::emit(out, Console | Log, "(' Reading PIXBIT file: ',A30,/)", {c.filestruct});
+  records::emit(out, Console | Log, "(' Reading PIXBIT file: ',A30,/)", {header.filestruct});
 
-  const std::string pdb_name = "pdbpix.pdb";
-  std::unique_ptr<std::fstream> kept;
-  std::unique_ptr<TempFile> scratch;
-  std::iostream* pdb = nullptr;
+  // The voxel centres pass to the primary model in memory. In internal mode
+  // their pseudo-PDB lines are also kept in pdbpix.pdb, for inspection.
+  const std::string pdb_name(pdbpix_file);
+  std::ofstream kept;
   if (settings.internal) {
     records::emit(out, Log, "(' Writing (+)pixel coordinates to file ',A30)", {pdb_name});
-    kept = std::make_unique<std::fstream>(pdb_name, std::ios::in | std::ios::out | std::ios::trunc);
-    if (!*kept) throw records::InputError(pdb_name, 0, "cannot create the pseudo-PDB file");
-    pdb = kept.get();
-  } else {
-    scratch = std::make_unique<TempFile>();
-    pdb = &scratch->stream();
+    kept.open(pdb_name, std::ios::trunc);
+    if (!kept) throw records::InputError(pdb_name, 0, "cannot create the pseudo-PDB file");
   }
 
-  const std::string name = CaseSettings::trimmed(c.filestruct);
+  const std::string name = header.structure_path();
   PixbitGrid g;
   {
     std::ifstream in(name, std::ios::binary);
     if (!in) throw records::InputError(name, 0, "cannot open the PIXBIT file (FILESTRUCT)");
-    g = pixbit(in, name, *pdb, pdb_name, out);
+    g = pixbit(in, name, pdb_name, out);
   }
-  pdb->flush();
-  pdb->clear();
-  pdb->seekg(0);
+  std::vector<std::string> lines;
+  lines.reserve(g.centres.size());
+  for (std::size_t v = 0; v < g.centres.size(); ++v) {
+    lines.push_back(pseudo_pdb_line(static_cast<int>(v + 1), g.centres[v]));
+    if (kept.is_open()) kept << lines.back() << '\n';
+  }
+  if (kept.is_open()) {
+    kept.close();
+    if (!kept) throw records::InputError(pdb_name, 0, "cannot write the pseudo-PDB file");
+  }
 
   const Real volume = g.spacing * g.spacing * g.spacing * static_cast<Real>(g.npix);
   records::emit(out, Log,
                 "(' Parameters in PIXBIT file: ','SPACING=',F7.4,' Angstroms',/,' NSLICES=',I4,'    NROWS=',I4,'    NCOLUMNS=',I4,'    N(+)PIXELS=',I7,/)",
                 {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix});
   records::emit(out, Log, "(' Approximate volume from PIXBIT file=',1P,E10.3)", {volume});
-  c.aer = g.spacing;
+  model.aer = g.spacing;
   records::emit(out, Res,
                 "(/,7X,'      Data/results from pixbit : ',/,7X,'                       Spacing : ',F6.3,' A',/,7X,'    Nslices ; Nrows ; Ncolumns :',3I4,/,7X,'          Number of (+) pixels :',I7,/,7X,'Approx. volume from PIXBIT file:',1P,E10.2,' A^3')",
                 {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix, volume});
 
-  pdbread(*pdb, pdb_name, c.aer, settings.internal, model, pdblog, out);
-  kept.reset();
-  scratch.reset();
+  // The coordinates are those the pseudo-PDB text carries: rounded to three
+  // decimals. The results depend on that rounding.
+  PrimaryModelBuilder builder(settings.internal, model, pdblog, out);
+  for (std::size_t v = 0; v < g.centres.size(); ++v) {
+    builder.check_room();
+    const auto x = pdb_field_value(g.centres[v][0]);
+    const auto y = pdb_field_value(g.centres[v][1]);
+    const auto z = pdb_field_value(g.centres[v][2]);
+    if (x && y && z) {
+      builder.add(lines[v], *x, *y, *z);
+    } else {
+      // A coordinate that F8.3 cannot hold is a field of stars: read the line
+      // as the reader does, which refuses it with the reader's message.
+      const auto p = pdb_coordinates(lines[v], pdb_name, static_cast<long>(v + 1));
+      builder.add(lines[v], p[0], p[1], p[2]);
+    }
+  }
+  builder.finish(model.aer);
 
   records::emit(out, Console | Log,
                 "(' There are ',I6,' spheres ','in the primary hydrodynamic model',/,' The bead radius (Angstroms) is ',F8.4,/)",
-                {model.size(), c.aer});
+                {model.size(), model.aer});
   return g;
 }
 
@@ -162,11 +183,8 @@ namespace mortavel {
 
 PrimaryModel voxel_primary_model(const Settings& settings, const CaseHeader& header,
                                  PdbLog& pdblog, records::Outputs& out) {
-  CaseSettings c;
-  c.filestruct = header.filestruct;
   PrimaryModel model;
-  pixmodel(settings, c, model, pdblog, out);
-  model.aer = c.aer;
+  pixmodel(settings, header, model, pdblog, out);
   return model;
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "core/case_settings.hpp"
+#include "model/case_names.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel::visual {
@@ -22,7 +22,7 @@ constexpr int max_neighbours = 40;
 bool modpb2(int nb, Real r1, std::span<const Real> x, std::span<const Real> y,
             std::span<const Real> z, std::span<const std::array<int, 2>> connectors,
             const std::string& file_name, records::Outputs& out) {
-  const std::string path = CaseSettings::trimmed(file_name);
+  const std::string path = trimmed(file_name);
   std::ofstream os(path, std::ios::out | std::ios::trunc);
   if (!os) {
     records::emit(out, records::Console, "(' ERROR: cannot create the pseudo-PDB file ',A)", {path});

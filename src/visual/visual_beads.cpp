@@ -3,7 +3,7 @@
 #include "visual/visual_beads.hpp"
 
 #include <array>
-#include <charconv>  // for from_chars
+#include <charconv>  // for from_chars, to_chars
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -32,6 +32,30 @@ struct Damaged {
 struct TooLarge {
   std::string text;
 };
+
+std::string bad_value_text(const std::string& source, long line, std::string_view expected,
+                           std::string_view what, const std::string& found) {
+  return records::free_line({"ERROR in VisualBeads: " + source + ":" + std::to_string(line) +
+                             ": expected " + std::string(expected) + " (" + std::string(what) +
+                             "), found \"" + found + "\""});
+}
+
+std::string too_many_beads_text(long nb) {
+  return records::free_line({" *** WARNING subroutine VISUALBEADS:"}) +
+         records::free_line({"     Number of beads", nb, " exceeds dimension", bead_capacity}) +
+         records::free_line({"     RETURN (Graphics file not generated)"});
+}
+
+// The console text, then the pause for an operator at a terminal.
+void report_damage(const std::string& text, records::Outputs& out, const OperatorPause& pause) {
+  records::emit_text(out, records::Console, text);
+  if (pause.is_interactive && pause.in != nullptr) {
+    records::emit(out, records::Console, "(' Press Enter to continue')");
+    if (out.console != nullptr) out.console->flush();
+    std::string ignored;
+    std::getline(*pause.in, ignored);
+  }
+}
 
 // Free-format records of the intermediate files: values separated by blanks
 // or commas, taken from as many lines as needed, blank lines skipped and the
@@ -88,10 +112,7 @@ class RecordReader {
   }
 
   [[noreturn]] void bad(std::size_t k, std::string_view expected, std::string_view what) const {
-    throw Damaged{records::free_line({"ERROR in VisualBeads: " + lines_.source() + ":" +
-                                      std::to_string(lines_.line_number()) + ": expected " +
-                                      std::string(expected) + " (" + std::string(what) +
-                                      "), found \"" + tokens_[k] + "\""})};
+    throw Damaged{bad_value_text(lines_.source(), lines_.line_number(), expected, what, tokens_[k])};
   }
 
   records::LineSource lines_;
@@ -122,11 +143,7 @@ VisualScene read_files(std::istream& coords, std::istream& colours) {
   coords.seekg(0);
   RecordReader cr(coords, "coorcon.txt", "coordinates file");
   const long nb = read_count(cr, "number of beads");
-  if (nb > bead_capacity) {
-    throw TooLarge{records::free_line({" *** WARNING subroutine VISUALBEADS:"}) +
-                   records::free_line({"     Number of beads", nb, " exceeds dimension", bead_capacity}) +
-                   records::free_line({"     RETURN (Graphics file not generated)"})};
-  }
+  if (nb > bead_capacity) throw TooLarge{too_many_beads_text(nb)};
   s.x.resize(nb);
   s.y.resize(nb);
   s.z.resize(nb);
@@ -227,15 +244,34 @@ std::optional<VisualScene> read_visual_scene(std::istream& coords, std::istream&
   } catch (const TooLarge& e) {
     records::emit_text(out, records::Console, e.text);
   } catch (const Damaged& e) {
-    records::emit_text(out, records::Console, e.text);
-    if (pause.is_interactive && pause.in != nullptr) {
-      records::emit(out, records::Console, "(' Press Enter to continue')");
-      if (out.console != nullptr) out.console->flush();
-      std::string ignored;
-      std::getline(*pause.in, ignored);
-    }
+    report_damage(e.text, out, pause);
   }
   return std::nullopt;
+}
+
+std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& out,
+                                         const OperatorPause& pause) {
+  const int nb = scene.beads();
+  if (nb > bead_capacity) {
+    records::emit_text(out, records::Console, too_many_beads_text(nb));
+    return std::nullopt;
+  }
+  // Bead j is line j + 1 of the coordinates file; its values in the order
+  // x, y, z, radius, written in their shortest form.
+  for (int j = 0; j < nb; ++j) {
+    const std::array<std::pair<Real, std::string_view>, 4> values = {
+        {{scene.x[j], "x"}, {scene.y[j], "y"}, {scene.z[j], "z"}, {scene.r[j], "radius"}}};
+    for (const auto& [v, what] : values) {
+      if (std::isfinite(v)) continue;
+      char buf[32];
+      const auto written = std::to_chars(buf, buf + sizeof buf, v);
+      report_damage(bad_value_text("coorcon.txt", j + 2, "a real number", what,
+                                   std::string(buf, written.ptr)),
+                    out, pause);
+      return std::nullopt;
+    }
+  }
+  return scene;
 }
 
 void visualbeads(int display_type, std::istream& coords, std::istream& colours,
@@ -247,10 +283,9 @@ void visualbeads(int display_type, std::istream& coords, std::istream& colours,
 void buildvisual(int display_type, const VisualScene& scene, const std::string& name,
                  records::Outputs& out) {
   if (display_type < 1 || display_type > static_cast<int>(display_types.size())) {
-    records::emit(out, records::Console,
+    throw RunStop(records::Console,
                   "('*** ERROR Display type ',I1,' not valid in this version','of VisualBeads')",
                   {display_type});
-    throw RunStop("invalid display type for the visual files");
   }
   const DisplayType& type = display_types[display_type - 1];
   if (!type.type_line.empty()) records::emit(out, records::Log, type.type_line);
@@ -269,10 +304,8 @@ void buildvisual(int display_type, const VisualScene& scene, const std::string& 
     }
     if (scene.connectors() > pdb_connector_capacity) {
       records::emit(out, records::Console, "('* ****ERROR SUBROUTINE BUILDVISUAL')");
-      records::emit_free(out, records::Console,
-                         {"      Number of connectors", scene.connectors(), " greater than dimension",
-                          pdb_connector_capacity});
-      throw RunStop("too many connectors for the pseudo-PDB file");
+      throw RunStop::with_text(records::Console, records::free_line({"      Number of connectors", scene.connectors(), " greater than dimension",
+                          pdb_connector_capacity}));
     }
     std::vector<std::array<int, 2>> conect(scene.connectors());
     for (int j = 0; j < scene.connectors(); ++j) conect[j] = {scene.first[j], scene.second[j]};

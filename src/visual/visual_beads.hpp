@@ -38,6 +38,13 @@ std::string visual_file_name(std::string_view name, std::string_view ending);
 std::optional<VisualScene> read_visual_scene(std::istream& coords, std::istream& colours,
                                              records::Outputs& out, const OperatorPause& pause);
 
+// A scene held in memory, checked as read_visual_scene checks the files that
+// would hold it (bead by bead, x, y, z, radius): too many beads give the
+// warning lines, a value that is not a finite number the error line and the
+// operator pause, and nothing.
+std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& out,
+                                         const OperatorPause& pause);
+
 // read_visual_scene, then buildvisual when the files were sound.
 void visualbeads(int display_type, std::istream& coords, std::istream& colours,
                  const std::string& name, records::Outputs& out, const OperatorPause& pause);

@@ -1,6 +1,6 @@
-// The visual-file drivers: each model shown goes through two scratch files
-// (coordinates and colours) that the reader checks and turns into a
-// pseudo-PDB file and a VRML file.
+// The visual-file drivers: each model shown becomes a scene, checked as the
+// intermediate-file reader checks one, and then a pseudo-PDB file and a VRML
+// file.
 #include "visual/visual_models.hpp"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/same_file.hpp"
-#include "core/temp_file.hpp"
+#include "model/case_names.hpp"
 #include "records/layout.hpp"
 #include "visual/visual_beads.hpp"
 
@@ -55,16 +55,16 @@ std::vector<int> colours(int n, int nextra) {
 // A bead file is often named like its visual file (NAME.bea): never write a
 // visual file over the structure the case was computed from.
 bool overwrites_structure(const std::string& name, std::string_view ending,
-                          const CaseSettings& case_settings, records::Outputs& out) {
-  const std::string target = CaseSettings::trimmed(visual_file_name(name, ending));
-  if (!is_same_existing_file(target, CaseSettings::trimmed(case_settings.filestruct))) return false;
+                          const CaseHeader& header, records::Outputs& out) {
+  const std::string target = trimmed(visual_file_name(name, ending));
+  if (!is_same_existing_file(target, header.structure_path())) return false;
   records::emit_text(out, records::Console | records::Log,
                      " *** Visual file " + target +
                          " would overwrite the structural input file: not written\n");
   return true;
 }
 
-void show_model(const ModelView& m, const CaseSettings& case_settings, records::Outputs& out,
+void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& out,
                 const OperatorPause& pause) {
   const int nb = static_cast<int>(m.r.size());
   if (nb == 0) {
@@ -79,39 +79,42 @@ void show_model(const ModelView& m, const CaseSettings& case_settings, records::
     records::emit(out, records::Log, "(I5,3F8.2,2X,F8.2)", {i + 1, m.x[i], m.y[i], m.z[i], m.r[i]});
   }
 
-  TempFile coords;
-  write_coords_file(coords.stream(), m.x, m.y, m.z, m.r);
-  coords.rewind();
+  // The scene passes in memory; the log keeps naming the intermediate files
+  // that used to carry it, as its readers expect.
+  VisualScene scene;
+  scene.x.assign(m.x.begin(), m.x.end());
+  scene.y.assign(m.y.begin(), m.y.end());
+  scene.z.assign(m.z.begin(), m.z.end());
+  scene.r = m.r;
   records::emit(out, records::Log,
                 m.is_shell ? "(' Generated coords file for graphics (shell): coorcon.txt')"
                            : "(' Generated coords file for graphics: coorcon.txt')");
 
-  TempFile colour_file;
-  write_colours_file(colour_file.stream(), m.colour);
-  colour_file.rewind();
+  scene.colour = m.colour;
   records::emit(out, records::Log,
                 m.is_shell ? "(' Generated colors file for graphics (shell): colors.txt')"
                            : "(' Generated colors file for graphics: colors.txt')");
 
   // NAMEOUT with the model's suffix; the case's own NAMEOUT is left as it is.
-  const std::string name = visual_file_name(visual_file_name(case_settings.nameout, ""), m.suffix);
+  const std::string name = CaseNames(header.nameout).field(m.suffix);
 
   if (m.is_plain_bead_model) {
     records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file')");
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file for ',A)", {m.kind});
   }
-  if (!overwrites_structure(name, ".bea", case_settings, out))
-    visualbeads(display_pseudo_pdb, coords.stream(), colour_file.stream(), name, out, pause);
+  if (!overwrites_structure(name, ".bea", header, out)) {
+    if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_pseudo_pdb, *checked, name, out);
+  }
 
   if (m.is_plain_bead_model) {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file')");
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file for ',A)", {m.kind});
   }
-  if (!overwrites_structure(name, ".vrml", case_settings, out))
-    visualbeads(display_vrml, coords.stream(), colour_file.stream(), name, out, pause);
-  // The two scratch files are deleted here, colours first.
+  if (!overwrites_structure(name, ".vrml", header, out)) {
+    if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, out);
+  }
 }
 
 }  // namespace
@@ -146,7 +149,7 @@ void write_colours_file(std::ostream& os, std::span<const int> colour) {
   os << " 0\n";
 }
 
-void visualshellmodels(const Settings& settings, const CaseSettings& case_settings,
+void visualshellmodels(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,
                        const PrimaryModel& primary, records::Outputs& out,
                        std::istream& operator_in, bool is_interactive) {
@@ -159,20 +162,20 @@ void visualshellmodels(const Settings& settings, const CaseSettings& case_settin
     const int np = primary.size();
     show_model({"primary model", primary.x, primary.y, primary.z,
                 same_radius(np, np > 0 ? primary.r[0] : 0.0f), colours(np, 0), "-pri"},
-               case_settings, out, pause);
+               header, out, pause);
     const int nf = filling.size();
     show_model({"filling model", filling.x, filling.y, filling.z, same_radius(nf, shell_radius),
                 colours(nf, 0), "-fil"},
-               case_settings, out, pause);
+               header, out, pause);
   }
   const int nb = beads.size();
   ModelView shell{"shell model", beads.x, beads.y, beads.z, same_radius(nb, shell_radius),
                   colours(nb, 0), "-she"};
   shell.is_shell = true;
-  show_model(shell, case_settings, out, pause);
+  show_model(shell, header, out, pause);
 }
 
-void visualbeadmodels(const Settings& settings, const CaseSettings& case_settings,
+void visualbeadmodels(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       records::Outputs& out, std::istream& operator_in, bool is_interactive) {
   const OperatorPause pause{&operator_in, is_interactive};
@@ -181,13 +184,13 @@ void visualbeadmodels(const Settings& settings, const CaseSettings& case_setting
 
   ModelView bead_model{"bead model", beads.x, beads.y, beads.z, beads.r, colours(beads.size(), extra), ""};
   bead_model.is_plain_bead_model = true;
-  show_model(bead_model, case_settings, out, pause);
+  show_model(bead_model, header, out, pause);
 
   if (is_subunits && settings.internal) {
     records::emit(out, records::Console | records::Log, "(' Generate visual file for filling model')");
     show_model({"filling model", filling.x, filling.y, filling.z, filling.r,
                 colours(filling.size(), extra), "-fil"},
-               case_settings, out, pause);
+               header, out, pause);
   }
 }
 

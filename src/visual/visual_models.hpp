@@ -1,13 +1,13 @@
-// Visual files of the models of a case: each model shown is written to two
-// scratch files (coordinates, colours) and turned into a pseudo-PDB file and a
-// VRML file named after NAMEOUT and the model's suffix.
+// Visual files of the models of a case: each model shown becomes a scene in
+// memory and then a pseudo-PDB file and a VRML file named after NAMEOUT and
+// the model's suffix.
 #pragma once
 
 #include <istream>
 #include <ostream>
 #include <span>
 
-#include "core/case_settings.hpp"
+#include "model/case_input.hpp"
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
@@ -23,7 +23,7 @@ namespace mortavel::visual {
 // of bead 1 of its model (the filling model takes that of the shell model).
 // Files go to the working directory. `operator_in` and `is_interactive` serve
 // the pause after a damaged intermediate file (main passes std::cin, isatty(0)).
-void visualshellmodels(const Settings& settings, const CaseSettings& case_settings,
+void visualshellmodels(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,
                        const PrimaryModel& primary, records::Outputs& out,
                        std::istream& operator_in, bool is_interactive);
@@ -32,7 +32,7 @@ void visualshellmodels(const Settings& settings, const CaseSettings& case_settin
 // no suffix, then, for IMODE 41 in internal working mode, the filling model
 // ("-fil"). Beads keep their own radii. For IMODE 41 the last `nextra` beads
 // of each model (the extra beads of the subunit file) have colour 4.
-void visualbeadmodels(const Settings& settings, const CaseSettings& case_settings,
+void visualbeadmodels(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       records::Outputs& out, std::istream& operator_in, bool is_interactive);
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "core/case_settings.hpp"
+#include "model/case_names.hpp"
 #include "core/eigsym.hpp"
 #include "core/run_stop.hpp"
 #include "records/layout.hpp"
@@ -40,32 +40,28 @@ double e13(Real v) { return static_cast<double>(v) + 0.0; }
 
 bool valid_colour(int c) { return c >= 1 && c <= colour_count; }
 
-void check_scene(const VisualScene& s, records::Outputs& out) {
+void check_scene(const VisualScene& s) {
   const int nb = s.beads();
   for (int j = 0; j < s.connectors(); ++j) {
     if (s.first[j] < 1 || s.first[j] > nb) {
-      records::emit(out, records::Console, "('ERROR: Invalid number of first bead:',I4,' for connector #',I4)",
+      throw RunStop(records::Console, "('ERROR: Invalid number of first bead:',I4,' for connector #',I4)",
                     {s.first[j], j + 1});
-      throw RunStop("invalid connector bead in the VRML writer");
     }
     if (s.second[j] < 1 || s.second[j] > nb) {
-      records::emit(out, records::Console, "('ERROR: Invalid number of second bead:',I4,' for connector #',I4)",
+      throw RunStop(records::Console, "('ERROR: Invalid number of second bead:',I4,' for connector #',I4)",
                     {s.second[j], j + 1});
-      throw RunStop("invalid connector bead in the VRML writer");
     }
   }
   for (int i = 0; i < nb; ++i) {
     if (!valid_colour(s.colour[i])) {
-      records::emit(out, records::Console, "('ERROR: Bead #',I4,' invalid index color:',I2)",
+      throw RunStop(records::Console, "('ERROR: Bead #',I4,' invalid index color:',I2)",
                     {i + 1, s.colour[i]});
-      throw RunStop("invalid bead colour in the VRML writer");
     }
   }
   for (int j = 0; j < s.connectors(); ++j) {
     if (!valid_colour(s.connector_colour[j])) {
-      records::emit(out, records::Console, "('ERROR: Connector #',I4,' invalid index color:',I2)",
+      throw RunStop(records::Console, "('ERROR: Connector #',I4,' invalid index color:',I2)",
                     {j + 1, s.connector_colour[j]});
-      throw RunStop("invalid connector colour in the VRML writer");
     }
   }
 }
@@ -207,13 +203,13 @@ AlignedScene alignscale(const VisualScene& s) {
 }
 
 bool writevrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
-  const std::string path = CaseSettings::trimmed(file_name);
+  const std::string path = trimmed(file_name);
   std::ofstream os(path, std::ios::out | std::ios::trunc);
   if (!os) {
     records::emit(out, records::Console, "(' ERROR: cannot create the VRML file ',A)", {path});
     return false;
   }
-  check_scene(scene, out);
+  check_scene(scene);
   const AlignedScene a = alignscale(scene);
   os << "#VRML V2.0 utf8\n";
   for (int i = 0; i < scene.beads(); ++i) write_bead(os, a.x[i], a.y[i], a.z[i], a.r[i], scene.colour[i]);

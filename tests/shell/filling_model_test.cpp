@@ -86,7 +86,7 @@ TEST(FillingModel, IndexedBuildersGiveTheFullScanModels) {
       FillingModel fast, slow;
       BeadModel fast_beads, slow_beads;
       const int n_fast = cut_rough_shell(sigma, 20000, index, fast, fast_beads, o.out);
-      const int n_slow = cut_rough_shell_by_scan(sigma, 20000, c.model, slow, slow_beads, o.out);
+      const int n_slow = cut_rough_shell_by_scan(sigma, 20000, c.model, slow, slow_beads);
       ASSERT_GT(fast.size(), 0);
       expect_same_fill(fast, slow);
       EXPECT_EQ(n_fast, n_slow);
@@ -94,7 +94,7 @@ TEST(FillingModel, IndexedBuildersGiveTheFullScanModels) {
 
       // The limit cuts both at the same minibead.
       EXPECT_EQ(cut_rough_shell(sigma, n_slow - 1, index, fast, fast_beads, o.out), -1);
-      EXPECT_EQ(cut_rough_shell_by_scan(sigma, n_slow - 1, c.model, slow, slow_beads, o.out), -1);
+      EXPECT_EQ(cut_rough_shell_by_scan(sigma, n_slow - 1, c.model, slow, slow_beads), -1);
       expect_same_beads(fast_beads, slow_beads);
     }
   }
@@ -228,7 +228,7 @@ TEST(FillingModel, FillingVolumeAndRadiusOfGyrationOfASphere) {
   for (Real sigma : {0.6f, 0.3f}) {
     SCOPED_TRACE(sigma);
     FillingModel fill;
-    fillmodel(sigma, index, fill, o.out);
+    fillmodel(sigma, index, fill);
     for (Real r : fill.r) ASSERT_EQ(r, sigma);
     // Each lattice point stands for 4*sqrt(2) sigma^3, and the lattice spans
     // a little more than the box, so the count-based volume falls short by
@@ -250,13 +250,13 @@ TEST(FillingModel, CafillOfSmallModels) {
   one.y = {-2.0f};
   one.z = {7.0f};
   one.r = {1.0f};
-  EXPECT_EQ(cafill(one, o.out), 0.0f);
+  EXPECT_EQ(cafill(one), 0.0f);
   FillingModel two;
   two.x = {1.0f, 7.0f};
   two.y = {2.0f, 10.0f};
   two.z = {5.0f, 5.0f};
   two.r = {1.0f, 1.0f};
-  EXPECT_NEAR(cafill(two, o.out), 5.0f, 1e-6);  // 10 angstrom apart
+  EXPECT_NEAR(cafill(two), 5.0f, 1e-6);  // 10 angstrom apart
   // Single-precision sums, each term divided by NFILL before it is added;
   // the same sums in double round to 2.38193178 instead.
   FillingModel five;
@@ -264,8 +264,8 @@ TEST(FillingModel, CafillOfSmallModels) {
   five.y.assign(5, 0.0f);
   five.z.assign(5, 0.0f);
   five.r.assign(5, 0.6f);
-  EXPECT_EQ(cafill(five, o.out), 2.38193202f);
-  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { cafill(two, o.out, 1); }));
+  EXPECT_EQ(cafill(five), 2.38193202f);
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { cafill(two, 1); }));
   EXPECT_NE(o.console.str().find("*** ERROR Subroutine CAFILL, number of elements      2  greater "
                                  "than dimension      1"),
             std::string::npos)

@@ -106,7 +106,7 @@ TEST(SigmaBounds, LatticeTooLargeForTheBoxStops) {
   const PrimaryIndex index(m);
   Captured o;
   FillingModel fill;
-  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { fillmodel(0.005f, index, fill, o.out); }));
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { fillmodel(0.005f, index, fill); }));
   EXPECT_NE(o.console.str().find("    SIGMAMIN (lowest shell minibead radius) must be increased"),
             std::string::npos);
 }

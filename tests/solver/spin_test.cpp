@@ -61,9 +61,13 @@ TEST(Spin, UsesTheLeadingDimension) {
       orig[r + 3 * c] = block[r + 3 * c];
     }
   expect_inverse<double, 3>(orig, inv, 1e-12);
-  for (int c = 0; c < 6; ++c)
-    for (int r = 0; r < 6; ++r)
-      if (r >= 3 || c >= 3) EXPECT_EQ(m[r + 6 * c], 99.0);
+  for (int c = 0; c < 6; ++c) {
+    for (int r = 0; r < 6; ++r) {
+      if (r >= 3 || c >= 3) {
+        EXPECT_EQ(m[r + 6 * c], 99.0);
+      }
+    }
+  }
 }
 
 TEST(Spin, ReportsASingularMatrix) {

@@ -1,8 +1,15 @@
-// The grid counts, the bit order and the pseudo-PDB lines of PIXBIT files.
+// The grid counts, the bit order and the pseudo-PDB lines of PIXBIT files,
+// and the primary model built from them in memory.
 #include "structure/pixbit.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
 #include <sstream>
 
 #include "records/input_error.hpp"
@@ -22,11 +29,13 @@ struct Converted {
 
 Converted convert(const std::string& file) {
   std::istringstream in(file);
-  std::ostringstream pdb, console, log;
+  std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   Converted c;
-  c.grid = pixbit(in, "test.pix", pdb, "pdbpix.pdb", out);
-  c.pdb = pdb.str();
+  c.grid = pixbit(in, "test.pix", "pdbpix.pdb", out);
+  for (std::size_t v = 0; v < c.grid.centres.size(); ++v) {
+    c.pdb += pseudo_pdb_line(static_cast<int>(v + 1), c.grid.centres[v]) + "\n";
+  }
   c.log = log.str();
   return c;
 }
@@ -88,9 +97,9 @@ TEST(Pixbit, LastVoxelsUseTheExtraByteWhenTheFileHasIt) {
 
 TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::istringstream in(pixbit_file(1000, 1000, 1000, 1.0f, {}));
-  std::ostringstream pdb, console, log;
+  std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
-  EXPECT_TRUE(testing::stops_the_run(out, [&] { pixbit(in, "big.pix", pdb, "pdbpix.pdb", out); }));
+  EXPECT_TRUE(testing::stops_the_run(out, [&] { pixbit(in, "big.pix", "pdbpix.pdb", out); }));
   // 125,000,000 bytes do not fit I7.
   EXPECT_EQ(console.str(), " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n");
 }
@@ -114,6 +123,123 @@ TEST(Pixbit, BadFilesNameTheProblem) {
       EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
     }
   }
+}
+
+// The value a coordinate had after the pseudo-PDB text: written with F8.3,
+// then read back by the PDB reader.
+std::optional<Real> through_text(Real v) {
+  const std::string line = pseudo_pdb_line(1, {v, 0.0f, 0.0f});
+  try {
+    return pdb_coordinates(line, "pdbpix.pdb", 1)[0];
+  } catch (const records::InputError&) {
+    return std::nullopt;
+  }
+}
+
+void expect_same_as_text(Real v) {
+  const auto direct = pdb_field_value(v);
+  const auto text = through_text(v);
+  ASSERT_EQ(direct.has_value(), text.has_value()) << "value " << v;
+  if (!direct) return;
+  // Bit for bit: the sign of zero included.
+  std::uint32_t a = 0, b = 0;
+  std::memcpy(&a, &*direct, 4);
+  std::memcpy(&b, &*text, 4);
+  EXPECT_EQ(a, b) << "value " << v << ": " << *direct << " vs " << *text;
+}
+
+TEST(PdbFieldValue, EqualsTheTextRoundTrip) {
+  struct Row { const char* name; Real v; };
+  const Row rows[] = {
+      {"exact tie 1/16 rounds to even (0.062)", 0.0625f},
+      {"exact tie 3/16 rounds to even (0.188)", 0.1875f},
+      {"exact tie 5/16 (0.312)", 0.3125f},
+      {"negative exact tie", -0.0625f},
+      {"decimal .0005 is not exact in binary", 0.0005f},
+      {"1.0005", 1.0005f},
+      {"2.0015", 2.0015f},
+      {"-1.0005", -1.0005f},
+      {"negative that rounds to zero keeps its sign", -0.0004f},
+      {"negative zero", -0.0f},
+      {"zero", 0.0f},
+      {"largest that fits", 9999.999f},
+      {"rounds up to 10000.000: stars", 9999.9996f},
+      {"too large: stars", 12345.5f},
+      {"most negative that fits", -999.999f},
+      {"too negative: stars", -1000.0f},
+      {"infinity: stars", std::numeric_limits<Real>::infinity()},
+      {"NaN: stars", std::numeric_limits<Real>::quiet_NaN()},
+      {"tiny", 1e-20f},
+      {"voxel centre 0.5 * 0.7", 0.35f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    expect_same_as_text(r.v);
+  }
+}
+
+TEST(PdbFieldValue, EqualsTheTextRoundTripOverManyValues) {
+  std::mt19937 gen(12345);
+  std::uniform_real_distribution<float> wide(-1100.0f, 10100.0f);
+  std::uniform_real_distribution<float> narrow(-2.0f, 2.0f);
+  for (int k = 0; k < 20000; ++k) expect_same_as_text(wide(gen));
+  for (int k = 0; k < 20000; ++k) expect_same_as_text(narrow(gen));
+  // Every exact tie (x 1000 = n + 1/2 exactly: x = odd / 16) across the
+  // range, and the floats just beside the decimal ties k + 0.0005.
+  for (int odd = -15999; odd <= 159999; odd += 2) expect_same_as_text(static_cast<Real>(odd) / 16.0f);
+  for (int k = -999; k < 9999; k += 7) {
+    const Real tie = static_cast<Real>(k) + 0.0005f;
+    expect_same_as_text(tie);
+    expect_same_as_text(std::nextafter(tie, 1e9f));
+    expect_same_as_text(std::nextafter(tie, -1e9f));
+  }
+  // Voxel centres as pixbit places them.
+  for (Real spacing : {0.3f, 0.7f, 1.1f, 2.35f}) {
+    for (int i = 1; i <= 2000; ++i) expect_same_as_text((static_cast<Real>(i) - 0.5f) * spacing);
+  }
+}
+
+// The primary model and the reading log that pixmodel gives, against reading
+// its pseudo-PDB lines with pdbread: the path the program used to take.
+TEST(Pixmodel, InternalModeKeepsPdbpixAndMatchesReadingItsLines) {
+  testing::ScratchDir dir;
+  std::vector<std::uint8_t> bytes(27 * 27 * 27 / 8 + 1);
+  for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<std::uint8_t>(b * 37 + 11);
+  testing::write_file("map.pix", pixbit_file(27 * 0.35f, 27 * 0.35f, 27 * 0.35f, 0.35f, bytes));
+  Settings settings;
+  settings.internal = true;
+  CaseHeader header;
+  header.filestruct = "map.pix";
+  header.filestruct.resize(30, ' ');
+  PrimaryModel model;
+  PdbLog pdblog;
+  std::ostringstream console, log, res;
+  records::Outputs out{&console, &log, &res};
+  const PixbitGrid g = pixmodel(settings, header, model, pdblog, out);
+  ASSERT_GT(g.npix, 1000);
+
+  const std::string pdb = testing::read_file("pdbpix.pdb");
+  EXPECT_EQ(pdb.substr(0, 55), pseudo_pdb_line(1, g.centres[0]) + "\n");
+  EXPECT_EQ(std::count(pdb.begin(), pdb.end(), '\n'), g.npix);
+  const std::string pixmodel_log = testing::read_file("pdblog001.txt");
+
+  testing::ScratchDir again;
+  PrimaryModel read_back;
+  PdbLog fresh_log;
+  std::ostringstream console2, log2;
+  records::Outputs out2{&console2, &log2, nullptr};
+  std::istringstream text(pdb);
+  pdbread(text, "pdbpix.pdb", model.aer, true, read_back, fresh_log, out2);
+
+  EXPECT_EQ(testing::read_file("pdblog001.txt"), pixmodel_log);
+  EXPECT_EQ(model.x, read_back.x);
+  EXPECT_EQ(model.y, read_back.y);
+  EXPECT_EQ(model.z, read_back.z);
+  EXPECT_EQ(model.r, read_back.r);
+  EXPECT_EQ(model.translation, read_back.translation);
+  EXPECT_EQ(model.box, read_back.box);
+  // What pdbread wrote on the log follows pixmodel's own lines, unchanged.
+  EXPECT_NE(log.str().find(log2.str()), std::string::npos);
 }
 
 TEST(Pixmodel, VoxelsBecomeSpheresOfTheSpacingStartingAtZero) {

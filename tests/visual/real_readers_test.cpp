@@ -14,7 +14,6 @@
 
 #include "support/scratch_dir.hpp"
 #include "visual/pseudo_pdb_writer.hpp"
-#include "visual/visual_models.hpp"
 #include "visual/vrml_writer.hpp"
 
 namespace mortavel::visual {
@@ -42,23 +41,25 @@ std::vector<std::string> atom_records(const std::string& pdb) {
   return atoms;
 }
 
-TEST(RealReaders, PdbReaderTakesEveryBead) {
+// The one check of the pseudo-PDB files with a real PDB reader: every bead at
+// its coordinates (negative, large and fractional ones), with connections.
+TEST(RealReaders, PdbReaderTakesEveryBeadAndConnection) {
   if (!has_tool("gemmi")) GTEST_SKIP() << "gemmi is not installed";
   ScratchDir dir;
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
-  // A shell of radius 2 with negative, large and fractional coordinates.
-  BeadModel shell;
+  std::ostringstream console;
+  records::Outputs out{&console, nullptr, nullptr};
   const Real xyz[][3] = {{0, 0, 0}, {-12.345f, 7.5f, 100.25f}, {250.0f, -99.999f, 0.001f},
                          {3.3f, 3.3f, -3.3f}, {-0.5f, 40.0f, 12.0f}};
-  for (const auto& p : xyz) shell.add(p[0], p[1], p[2], 2.0f);
-  CaseSettings cs;
-  cs.nameout = "pdbcheck                      ";
-  std::istringstream operator_in;
-  visualshellmodels(Settings{}, cs, shell, FillingModel{}, PrimaryModel{}, out, operator_in, false);
-  ASSERT_TRUE(std::filesystem::exists("pdbcheck-she.bea"));
+  std::vector<Real> x, y, z;
+  for (const auto& p : xyz) {
+    x.push_back(p[0]);
+    y.push_back(p[1]);
+    z.push_back(p[2]);
+  }
+  const std::vector<std::array<int, 2>> connectors = {{1, 2}, {2, 3}, {4, 5}};
+  ASSERT_TRUE(modpb2(5, 2.0f, x, y, z, connectors, "check.bea", out));
 
-  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb pdbcheck-she.bea out.pdb 2> err.txt"), 0)
+  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb check.bea out.pdb 2> err.txt"), 0)
       << read_file("err.txt");
   EXPECT_EQ(read_file("err.txt"), "");
   const auto atoms = atom_records(read_file("out.pdb"));
@@ -67,25 +68,11 @@ TEST(RealReaders, PdbReaderTakesEveryBead) {
     SCOPED_TRACE("bead " + std::to_string(i + 1));
     ASSERT_GE(atoms[i].size(), 54u);
     for (int k = 0; k < 3; ++k) {
-      // Coordinates scaled by 1.4 / 2, written with 3 decimals.
+      // Coordinates scaled by 1.4 / 2 (the drawn size of bead 1), 3 decimals.
       const double got = std::stod(atoms[i].substr(30 + 8 * k, 8));
       EXPECT_NEAR(got, 0.7 * xyz[i][k], 0.0005 + 1e-6 * std::fabs(xyz[i][k])) << "axis " << k;
     }
   }
-}
-
-TEST(RealReaders, PdbReaderAcceptsConnections) {
-  if (!has_tool("gemmi")) GTEST_SKIP() << "gemmi is not installed";
-  ScratchDir dir;
-  std::ostringstream console;
-  records::Outputs out{&console, nullptr, nullptr};
-  const std::vector<Real> x = {0, 2.8f, 5.6f}, y = {0, 0, 1}, z = {0, 1, 0};
-  const std::vector<std::array<int, 2>> connectors = {{1, 2}, {2, 3}};
-  ASSERT_TRUE(modpb2(3, 1.4f, x, y, z, connectors, "chain.bea", out));
-  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb chain.bea out.pdb 2> err.txt"), 0)
-      << read_file("err.txt");
-  EXPECT_EQ(read_file("err.txt"), "");
-  EXPECT_EQ(atom_records(read_file("out.pdb")).size(), 3u);
 }
 
 // Runs the VRML reader on a copy of the file (it picks the format from the

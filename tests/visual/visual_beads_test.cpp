@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,50 @@ std::string colours_text(int n, int nc = 0) {
   t += std::to_string(nc) + "\n";
   for (int j = 1; j <= nc; ++j) t += std::to_string(j) + " 2\n";
   return t;
+}
+
+// The in-memory scene of the model drivers must report what reading the
+// intermediate files of the same model reports, pause included.
+TEST(CheckedScene, ReportsAsTheFileReaderDoes) {
+  const Real inf = std::numeric_limits<Real>::infinity();
+  const Real nan = std::numeric_limits<Real>::quiet_NaN();
+  struct Row { const char* name; int beads; int bad_bead; int bad_axis; Real bad_value; };
+  const Row rows[] = {
+      {"sound", 3, -1, 0, 0.0f},
+      {"infinite x of bead 1", 3, 0, 0, inf},
+      {"NaN z of bead 2", 3, 1, 2, nan},
+      {"negative infinite radius of bead 3", 3, 2, 3, -inf},
+      {"more beads than the reader takes", bead_capacity + 1, -1, 0, 0.0f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    VisualScene s;
+    for (int i = 0; i < r.beads; ++i) {
+      s.x.push_back(Real(i));
+      s.y.push_back(0.5f);
+      s.z.push_back(-Real(i));
+      s.r.push_back(1.0f);
+      s.colour.push_back(3);
+    }
+    if (r.bad_bead >= 0) {
+      std::vector<Real>* axes[4] = {&s.x, &s.y, &s.z, &s.r};
+      (*axes[r.bad_axis])[r.bad_bead] = r.bad_value;
+    }
+    std::stringstream coords, colours;
+    write_coords_file(coords, s.x, s.y, s.z, s.r);
+    write_colours_file(colours, s.colour);
+    for (bool is_interactive : {false, true}) {
+      Captured from_files, from_memory;
+      std::istringstream operator_a("\nleft\n"), operator_b("\nleft\n");
+      const auto read = read_visual_scene(coords, colours, from_files.out, {&operator_a, is_interactive});
+      const auto checked = checked_scene(s, from_memory.out, {&operator_b, is_interactive});
+      EXPECT_EQ(from_memory.console.str(), from_files.console.str());
+      EXPECT_EQ(checked.has_value(), read.has_value());
+      EXPECT_EQ(checked.has_value(), r.bad_bead < 0 && r.beads <= bead_capacity);
+      // The pause took the same lines of operator input.
+      EXPECT_EQ(operator_b.tellg(), operator_a.tellg());
+    }
+  }
 }
 
 TEST(ReadVisualScene, IntermediateFilesGiveBackTheExactValues) {

@@ -21,12 +21,11 @@ using testing::ScratchDir;
 
 using testing::Captured;
 
-CaseSettings named(std::string nameout) {
-  CaseSettings cs;
+CaseHeader named(std::string nameout) {
+  CaseHeader h;
   nameout.resize(30, ' ');
-  cs.nameout = nameout;
-  cs.base = CaseSettings::trimmed(nameout);
-  return cs;
+  h.nameout = nameout;
+  return h;
 }
 
 // n beads along x, with radii growing from r0 by dr.
@@ -173,7 +172,7 @@ TEST(Visualshellmodels, NamesAreCutAtThirtyCharacters) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
     Captured c;
-    const CaseSettings cs = named(row.nameout);
+    const CaseHeader cs = named(row.nameout);
     std::istringstream operator_in;
     visualshellmodels(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, c.out, operator_in,
                       false);
@@ -195,7 +194,7 @@ TEST(Visualshellmodels, EmptyShellIsReportedWithoutFiles) {
   EXPECT_EQ(c.log.str(), c.console.str());
 }
 
-TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
+TEST(Visualbeadmodels, BeadFileBeadsAreAllYellow) {
   struct Row {
     const char* name;
     int imode;
@@ -203,8 +202,6 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
     std::size_t yellow, blue;
   };
   const Row rows[] = {
-      {"subunits, three extra beads", 41, 3, 47, 3},
-      {"subunits, no extra beads", 41, 0, 50, 0},
       {"bead file ignores nextra", 11, 3, 50, 0},
   };
   const std::string yellow = "{ diffuseColor 1.0 1.0 0.0 }", blue = "{ diffuseColor 0.0 0.0 1.0 }";
@@ -228,23 +225,6 @@ TEST(Visualbeadmodels, ExtraBeadsOfSubunitModelsAreBlue) {
     EXPECT_NE(c.console.str().find(" Generating static VRML  file\n"), std::string::npos);
     EXPECT_NE(c.log.str().find(" Generated coords file for graphics: coorcon.txt\n"), std::string::npos);
   }
-}
-
-TEST(Visualbeadmodels, SubunitFillingModelInInternalMode) {
-  ScratchDir dir;
-  Captured c;
-  Settings settings;
-  settings.kind = InputKind::Subunits;
-  settings.internal = true;
-  std::istringstream operator_in;
-  visualbeadmodels(settings, named("sub"), bead_model(5), copy_of<FillingModel>(bead_model(8, 1.0f)), 2,
-                   c.out, operator_in, false);
-  EXPECT_EQ(files_here(), (std::set<std::string>{"sub.bea", "sub.vrml", "sub-fil.bea", "sub-fil.vrml"}));
-  EXPECT_NE(c.console.str().find(" Generate visual file for filling model\n"), std::string::npos);
-  const auto colours = sphere_colours(read_file("sub-fil.vrml"));
-  ASSERT_EQ(colours.size(), 8u);
-  EXPECT_EQ(colours[5], "{ diffuseColor 1.0 1.0 0.0 }");
-  EXPECT_EQ(colours[6], "{ diffuseColor 0.0 0.0 1.0 }");
 }
 
 }  // namespace

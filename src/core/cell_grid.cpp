@@ -1,5 +1,5 @@
 // Building the cell grid: a counting sort of the point indices by cell.
-#include "shell/cell_grid.hpp"
+#include "core/cell_grid.hpp"
 
 #include <algorithm>
 #include <cmath>
