@@ -223,7 +223,9 @@ TEST(ShellModels, SurfaceIsMeasuredOnlyWithInterThree) {
     EXPECT_GT(s.neff, 0.0f);
     EXPECT_LT(s.neff, static_cast<Real>(last.size()));
     ASSERT_EQ(s.factor_q.has_value(), r.factor_q);
-    if (r.factor_q) EXPECT_FLOAT_EQ(*s.factor_q, 0.782f + 0.06363f * s.ratio_nf);
+    if (r.factor_q) {
+      EXPECT_FLOAT_EQ(*s.factor_q, 0.782f + 0.06363f * s.ratio_nf);
+    }
     // The summary line starts with the title and AER.
     EXPECT_NE(run.o.log.str().find("sphere                 1.00   2.00"), std::string::npos)
         << run.o.log.str();

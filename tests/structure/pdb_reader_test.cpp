@@ -8,6 +8,7 @@
 
 #include "records/input_error.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace mortavel {
 namespace {
@@ -92,6 +93,23 @@ TEST(PdbRead, LogNumbersCountEveryReadingOfTheRun) {
   read(atom("ATOM", " CA ", "GLY", 0, 0, 0), pdblog, s);
   EXPECT_EQ(pdblog.name(), "pdblog002.txt");
   EXPECT_EQ(pdblog_name(1000), "pdblog1000.txt");
+}
+
+// The reading log gives every accepted line its sphere number, 1, 2, 3, ...
+// (skipped lines take none), then columns 1-72 of the line.
+TEST(PdbRead, ReadingLogNumbersTheSpheres) {
+  testing::ScratchDir dir;
+  PdbLog pdblog;
+  Captured s;
+  const std::string a = atom("ATOM", " CA ", "GLY", 1, 2, 3);
+  const std::string water = atom("HETATM", " O  ", "HOH", 0, 0, 0);
+  std::istringstream in(a + "\n" + water + "\n" + a + "\n" + a + "\n");
+  PrimaryModel m;
+  pdbread(in, "test.pdb", 1.5f, true, m, pdblog, s.out);
+  pdblog.stream()->flush();
+  const std::string log = testing::read_file("pdblog001.txt");
+  const std::string cols = a.substr(0, 72) + std::string(72 - std::min<std::size_t>(a.size(), 72), ' ');
+  EXPECT_EQ(log.substr(0, 3 * 81), "    1   " + cols + "\n" + "    2   " + cols + "\n" + "    3   " + cols + "\n");
 }
 
 TEST(PdbRead, BadCoordinateNamesFileLineAndColumns) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/run_stop.hpp"
+#include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
 #include "visual/visual_models.hpp"
 #include "support/captured_outputs.hpp"
@@ -290,7 +291,7 @@ TEST(Buildvisual, ConnectorTableOfThePseudoPdbFileHolds5000) {
       s.connector_colour.push_back(2);
     }
     if (row.is_stop) {
-      EXPECT_THROW(buildvisual(row.display_type, s, "c", c.out), RunStop);
+      EXPECT_TRUE(testing::stops_the_run(c.out, [&] { buildvisual(row.display_type, s, "c", c.out); }));
       EXPECT_EQ(c.console.str(),
                 "* ****ERROR SUBROUTINE BUILDVISUAL\n"
                 "       Number of connectors        5001 greater than dimension        5000\n");
@@ -348,7 +349,7 @@ TEST(Buildvisual, UnknownDisplayTypeStopsTheRun) {
     SCOPED_TRACE(row.display_type);
     ScratchDir dir;
     Captured c;
-    EXPECT_THROW(buildvisual(row.display_type, line_of_beads({1.0f}), "m", c.out), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { buildvisual(row.display_type, line_of_beads({1.0f}), "m", c.out); }));
     EXPECT_EQ(c.console.str(), row.console);
     EXPECT_EQ(c.log.str(), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

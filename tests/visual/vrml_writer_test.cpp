@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/run_stop.hpp"
+#include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/captured_outputs.hpp"
 
@@ -164,7 +165,7 @@ TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
     Captured c;
     VisualScene s = beads({{0, 0, 0, 1}, {3, 0, 0, 1}}, row.bead_colour);
     connect(s, row.first, row.second, 0.5f, row.connector_colour);
-    EXPECT_THROW(writevrml(s, "bad.vrml", c.out), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { writevrml(s, "bad.vrml", c.out); }));
     EXPECT_EQ(c.console.str(), row.message);
     ASSERT_TRUE(std::filesystem::exists("bad.vrml"));
     EXPECT_EQ(read_file("bad.vrml"), "");
