@@ -68,10 +68,10 @@ BENCHMARK(BM_CovolFullScan)->Args({2000, 1000})->Unit(benchmark::kMillisecond);
 void BM_ScatteringSpheres(benchmark::State& state) {
   const Model m = ball(int(state.range(0)));
   const std::vector<Real> h = mortavel::h_grid(101, 2.0e8);
-  const double rmax = mortavel::longd(m.view());
+  const double rmax = mortavel::longest_distance(m.view());
   for (auto _ : state) {
     benchmark::DoNotOptimize(mortavel::scattering_sums(m.view(), 1e-8f, h, true));
-    benchmark::DoNotOptimize(mortavel::prsph(m.view(), rmax, 100));
+    benchmark::DoNotOptimize(mortavel::distance_distribution(m.view(), rmax, 100));
   }
 }
 BENCHMARK(BM_ScatteringSpheres)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -85,14 +85,14 @@ BENCHMARK(BM_ScatteringSumsOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_Prsph(benchmark::State& state) {
   const Model m = ball(int(state.range(0)));
-  const double rmax = mortavel::longd(m.view());
-  for (auto _ : state) benchmark::DoNotOptimize(mortavel::prsph(m.view(), rmax, 100));
+  const double rmax = mortavel::longest_distance(m.view());
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::distance_distribution(m.view(), rmax, 100));
 }
 BENCHMARK(BM_Prsph)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_LongestDistance(benchmark::State& state) {
   const Model m = ball(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(mortavel::longd(m.view()));
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::longest_distance(m.view()));
 }
 BENCHMARK(BM_LongestDistance)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 // like the rest of the geometry. The sweep order, the thresholds and the final
 // exchange sort are kept as they are because the visual files depend on the
 // signs and order of the eigenvectors that they produce.
-#include "core/eigsym.hpp"
+#include "core/jacobi_eigen.hpp"
 
 #include <cassert>
 #include <cmath>
@@ -25,7 +25,7 @@ constexpr int max_sweeps_per_threshold = 100;
 
 }  // namespace
 
-void eigsym(std::span<const Real> a, int n, int lda, std::span<Real> values,
+void jacobi_eigen(std::span<const Real> a, int n, int lda, std::span<Real> values,
             std::span<Real> vectors) {
   assert(n >= 1 && lda >= n);
   assert(a.size() >= static_cast<std::size_t>(lda) * (n - 1) + n);
@@ -107,8 +107,8 @@ void eigsym(std::span<const Real> a, int n, int lda, std::span<Real> values,
   }
 }
 
-void eigsym(const Mat3& a, std::array<Real, 3>& values, Mat3& vectors) {
-  eigsym(std::span<const Real>(a), 3, 3, std::span<Real>(values), std::span<Real>(vectors));
+void jacobi_eigen(const Mat3& a, std::array<Real, 3>& values, Mat3& vectors) {
+  jacobi_eigen(std::span<const Real>(a), 3, 3, std::span<Real>(values), std::span<Real>(vectors));
 }
 
 }  // namespace mortavel

@@ -16,11 +16,11 @@ namespace mortavel {
 // descending order and `vectors`, stored like `a`, holds the unit eigenvector
 // of eigenvalue k in its row k: component i at vectors[k + lda*i]. The sign of
 // each eigenvector is whatever the rotations produce.
-void eigsym(std::span<const Real> a, int n, int lda, std::span<Real> values,
+void jacobi_eigen(std::span<const Real> a, int n, int lda, std::span<Real> values,
             std::span<Real> vectors);
 
 // The 3 x 3 case on the shared column-major type: row k of `vectors`
 // (vectors[idx3(k, i)], i = 0..2) is the eigenvector of values[k].
-void eigsym(const Mat3& a, std::array<Real, 3>& values, Mat3& vectors);
+void jacobi_eigen(const Mat3& a, std::array<Real, 3>& values, Mat3& vectors);
 
 }  // namespace mortavel

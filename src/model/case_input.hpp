@@ -65,7 +65,7 @@ struct CaseInput {
   bool ends_at_shell_sizes = false;
   TemperatureInput temperature;
   std::optional<SoluteInput> solute;    // every kind but NMR
-  std::optional<NonHydInput> nonhyd;    // every kind but NMR
+  std::optional<NonHydInput> non_hydrodynamic_properties;    // every kind but NMR
   int idiff6 = 1;                       // NMR cases take 1 without reading it
 };
 

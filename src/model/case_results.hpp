@@ -29,7 +29,7 @@ struct CaseResults {
   HydroResult last;      // the last solver call, reduced and physical
   Real unit_cm = 0.0f;   // the length unit of the last bead model, cm
   std::optional<DiffusionMatrix> diffusion;  // when the 6x6 report was asked for
-  NonHydResult nonhyd;
+  NonHydResult non_hydrodynamic_properties;
 };
 
 }  // namespace mortavel

@@ -219,7 +219,7 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
   for (Accum& estimate : subset) {
     long count = 0;
     for (long trial = 0; trial < per_subset; ++trial) {
-      rndvec(rng, seed, u);
+      fill_uniform(rng, seed, u);
       const Real cos_t = (u[0] - 0.5f) * 2.0f;
       const Real sin_t = std::sqrt(1.0f - cos_t * cos_t);
       const Rotation rot = euler_rotation(cos_t, sin_t, u[1] * two_pi, u[2] * two_pi);

@@ -10,13 +10,13 @@
 
 namespace mortavel {
 
-double ffsph2(double x) {
+double sphere_form_factor_squared(double x) {
   if (x < 1.0e-4) return 1.0 - x * x / 5.0;
   const double phi = 3.0 * (std::sin(x) - x * std::cos(x)) / (x * x * x);
   return phi * phi;
 }
 
-double sincx(double x) {
+double sinc_of(double x) {
   if (x < 1.0e-4) return 1.0 - x * x / 6.0;
   return std::sin(x) / x;
 }
@@ -154,7 +154,7 @@ std::vector<double> sphere_factors(const SphereView& m, Real unit_cm, std::span<
   for (int k = 0; k < nh; ++k) {
     for (int i = 0; i < n; ++i) {
       const double a = m.r[i];
-      g[std::size_t(k) * n + i] = a * a * a * std::sqrt(ffsph2(double(h[k]) * a * unit_cm));
+      g[std::size_t(k) * n + i] = a * a * a * std::sqrt(sphere_form_factor_squared(double(h[k]) * a * unit_cm));
     }
   }
   return g;
@@ -173,7 +173,7 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
     const double ai = m.r[i];
     const double wi = spheres ? ai * ai * ai : 1.0;
     for (int k = 0; k < nh; ++k) {
-      work[k] = spheres ? ffsph2(h[k] * ai * l) : 1.0;
+      work[k] = spheres ? sphere_form_factor_squared(h[k] * ai * l) : 1.0;
       p[k] += wi * wi * work[k];
     }
     for (int j = i + 1; j < n; ++j) {
@@ -181,8 +181,8 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
       const double wj = spheres ? aj * aj * aj : 1.0;
       const double d = distance(m, i, j);
       for (int k = 0; k < nh; ++k) {
-        const double fj = spheres ? ffsph2(h[k] * aj * l) : 1.0;
-        p[k] += 2.0 * wi * wj * std::sqrt(fj * work[k]) * sincx(h[k] * d * l);
+        const double fj = spheres ? sphere_form_factor_squared(h[k] * aj * l) : 1.0;
+        p[k] += 2.0 * wi * wj * std::sqrt(fj * work[k]) * sinc_of(h[k] * d * l);
       }
     }
   }
@@ -274,7 +274,7 @@ std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns) {
   return p;
 }
 
-std::vector<double> prsph(const SphereView& m, double rmax, int ns) {
+std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns) {
   const int n = m.size();
   std::vector<double> p(std::max(ns, 0), 0.0);
   if (ns <= 0) return p;
@@ -381,7 +381,7 @@ ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, R
       print_p_of_h(out, hs, t.p_h);
     }
     if (ns > 0) {
-      const std::vector<double> p = prsph(m, rmax, ns);
+      const std::vector<double> p = distance_distribution(m, rmax, ns);
       t.p_r.resize(ns);
       for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(p[k] / l);
       print_p_of_r(out, ns, double(rmax) / ns * l, t.p_r);

@@ -19,9 +19,9 @@ constexpr int discat_nsmax = 1000;  // distance intervals
 // Phi = 3 (sin x - x cos x) / x^3; 1 - x^2/5 below x = 1e-4. Evaluated in
 // double: in single precision the difference sin x - x cos x loses most of its
 // digits for the small x of the Guinier region.
-double ffsph2(double x);
+double sphere_form_factor_squared(double x);
 // sin x / x; 1 - x^2/6 below x = 1e-4.
-double sincx(double x);
+double sinc_of(double x);
 
 // The h grid h_k = k * hmax / (nh - 1), k = 0..nh-1, evaluated in double and
 // stored in single precision. A single value (nh = 1) is h = 0, the first
@@ -29,8 +29,8 @@ double sincx(double x);
 std::vector<Real> h_grid(int nh, double hmax_per_cm);
 
 // The double sums of P(h) before normalisation, at every h of the list:
-//   spheres: sum_i sum_j w_i w_j |Phi(h a_i L)| |Phi(h a_j L)| sincx(h d_ij L), w = a^3;
-//   points:  sum_i sum_j sincx(h d_ij L).
+//   spheres: sum_i sum_j w_i w_j |Phi(h a_i L)| |Phi(h a_j L)| sinc_of(h d_ij L), w = a^3;
+//   points:  sum_i sum_j sinc_of(h d_ij L).
 // On a uniform grid starting at 0 (every grid that the program builds) the
 // per-element form factors are computed once per h, and sin(k theta) of a pair
 // follows for all k from one sine and cosine by the angle-addition recurrence
@@ -45,7 +45,7 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
 // of the model, at the centres of the `ns` intervals of [0, rmax] (model
 // units; the result in model units^-1). A pair visits only the intervals that
 // its distance plus or minus the sum of the radii can reach.
-std::vector<double> prsph(const SphereView& m, double rmax, int ns);
+std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns);
 // The same, every pair at every interval.
 std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns);
 

@@ -96,7 +96,7 @@ Real longest_pair_extent(const SphereView& m) {
   return best;
 }
 
-Real longd(const SphereView& m) {
+Real longest_distance(const SphereView& m) {
   if (m.size() == 1) return 2.0f * m.r[0];
   return longest_pair_extent(m);
 }
@@ -113,7 +113,7 @@ SizeProperties size_properties(const SphereView& m, Real unit_cm) {
   return p;
 }
 
-SizeProperties vrgld(const SphereView& m, Real unit_cm, records::Outputs& out, records::To to) {
+SizeProperties report_filling_rg_and_volume(const SphereView& m, Real unit_cm, records::Outputs& out, records::To to) {
   const SizeProperties p = size_properties(m, unit_cm);
   records::emit(out, to,
                 "('                                Volume:',1P,E11.3,' cm3',/,"

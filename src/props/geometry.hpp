@@ -19,7 +19,7 @@ Real longest_pair_extent_direct(const SphereView& m);
 
 // LONGD: the longest distance in model units; a single sphere gives its
 // diameter.
-Real longd(const SphereView& m);
+Real longest_distance(const SphereView& m);
 
 struct SizeProperties {
   double volume_cm3 = 0.0;
@@ -32,6 +32,6 @@ struct SizeProperties {
 SizeProperties size_properties(const SphereView& m, Real unit_cm);
 
 // VRGLD: computes the size properties and prints them on the chosen streams.
-SizeProperties vrgld(const SphereView& m, Real unit_cm, records::Outputs& out, records::To to);
+SizeProperties report_filling_rg_and_volume(const SphereView& m, Real unit_cm, records::Outputs& out, records::To to);
 
 }  // namespace mortavel

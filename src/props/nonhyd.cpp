@@ -1,6 +1,6 @@
 // The non-hydrodynamic step of a case: which model each property is computed
 // for, by the kind of structural input, and the report lines.
-#include "props/nonhyd.hpp"
+#include "props/non_hydrodynamic_properties.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -98,7 +98,7 @@ void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Re
 
 }  // namespace
 
-NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel& beads,
+NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
                     const PrimaryModel& primary, const FillingModel& filling,
                     const HydroResult& hr, RandomState& rng, records::Outputs& out) {
   NonHydResult result;
@@ -110,7 +110,7 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
 
   if (s.kind == InputKind::Subunits) {
     announce(out, "('   * Longest distance')");
-    result.longest_distance_cm = longd(bead_view) * l;
+    result.longest_distance_cm = longest_distance(bead_view) * l;
     records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Log, Log | Res, result);
     throw RunStop(Console | Log,
@@ -121,7 +121,7 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
   if (s.kind == InputKind::Beads) {
     if (q.ns > 0) {
       announce(out, "('   * Longest distance')");
-      result.longest_distance_cm = longd(bead_view) * l;
+      result.longest_distance_cm = longest_distance(bead_view) * l;
       records::emit(out, Res, longest_line_after_blank, {result.longest_distance_cm});
     }
     if (wants_scattering) {
@@ -136,7 +136,7 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
     const SphereView atoms = view_of(primary);
     announce(out, "(/,' Non-hydrodynamic calculations for ',' primary hydrodynamic model')");
     announce(out, "('   * Longest distance')");
-    result.longest_distance_cm = longd(atoms) * l;
+    result.longest_distance_cm = longest_distance(atoms) * l;
     records::emit(out, Res, longest_line_after_blank, {result.longest_distance_cm});
     if (wants_scattering) {
       announce(out, "('   * Scattering function and distribution',' of distances')");
@@ -152,10 +152,10 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
     const SphereView fill{filling.x, filling.y, filling.z, radii};
 
     announce(out, "('   * Radius of gyrations and volume (again)')");
-    vrgld(fill, l, out, Log);
+    report_filling_rg_and_volume(fill, l, out, Log);
     announce(out, "(/,' Non-hydrodynamic calculations for ',' primary hydrodynamic model')");
     announce(out, "('   * Longest distance')");
-    result.longest_distance_cm = longd(fill) * l;
+    result.longest_distance_cm = longest_distance(fill) * l;
     records::emit(out, Res, longest_line, {result.longest_distance_cm});
     if (wants_scattering) {
       announce(out, "('   * Scattering function and distribution',' of distances')");
@@ -168,7 +168,7 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
   return result;
 }
 
-void discatsub(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
+void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
                records::Outputs& out) {
   const int mode = extra_beads > 0 ? 1 : 2;
   records::emit(out, Console | Log,

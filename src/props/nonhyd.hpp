@@ -33,7 +33,7 @@ constexpr int filling_sphere_limit = 5000;
 // (NH -1 range). The filling radii are scaled on a copy: the filling model is
 // left as it is. Stops the run on the DISCAT size limits, and
 // for subunit structures (IMODE 41), whose filling model is not available yet.
-NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel& beads,
+NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
                     const PrimaryModel& primary, const FillingModel& filling,
                     const HydroResult& hr, RandomState& rng, records::Outputs& out);
 
@@ -41,7 +41,7 @@ NonHydResult nonhyd(const Settings& s, const NonHydInput& input, const BeadModel
 // spheres when the structure has extra beads, else as points. Uses the h and r
 // settings already in `result` (nh, hmax_per_cm, nr, rmax_cm) and fills its
 // tables.
-void discatsub(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
+void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
                records::Outputs& out);
 
 }  // namespace mortavel

@@ -31,7 +31,7 @@ void refill(RandomState& rng) {
 
 }  // namespace
 
-void rndinit(RandomState& rng, int seed) {
+void seed_random(RandomState& rng, int seed) {
   const int ij = seed / 30082;
   const int kl = seed - 30082 * ij;
   int i = (ij / 177) % 177 + 2;
@@ -56,12 +56,12 @@ void rndinit(RandomState& rng, int seed) {
   rng.j24 = 12;
 }
 
-void rndvec(RandomState& rng, int seed, std::span<Real> v) {
+void fill_uniform(RandomState& rng, int seed, std::span<Real> v) {
   const int n = static_cast<int>(v.size());
   assert(n <= RandomState::buffer_size);
   if (rng.served + n > RandomState::buffer_size) {
     if (!rng.is_seeded) {
-      rndinit(rng, seed);
+      seed_random(rng, seed);
       rng.is_seeded = true;
     }
     refill(rng);  // what was left of the old buffer is dropped

@@ -24,10 +24,10 @@ struct RandomState {
 };
 
 // Fills the 24 lagged values from `seed` and resets the lag pointers.
-void rndinit(RandomState& rng, int seed);
+void seed_random(RandomState& rng, int seed);
 
 // Returns v.size() (at most 10500) uniform numbers in [0, 1). The seed is used
 // only at the first refill of the run; later calls continue the sequence.
-void rndvec(RandomState& rng, int seed, std::span<Real> v);
+void fill_uniform(RandomState& rng, int seed, std::span<Real> v);
 
 }  // namespace mortavel

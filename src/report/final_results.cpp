@@ -17,7 +17,7 @@ double harmonic_mean_time(const std::array<Real, 5>& tau) {
   return 5.0 / inverse_sum;
 }
 
-void finalres(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
+void write_final_results(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
               records::Outputs& out) {
   if (settings.kind != InputKind::Nmr) {
     const double rs = stokes_radius_cm(c.t, c.eta, props.dt);

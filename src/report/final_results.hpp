@@ -9,7 +9,7 @@
 
 namespace mortavel {
 
-void finalres(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
+void write_final_results(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
               records::Outputs& out);
 
 // Stokes (translational) radius in cm of a particle with diffusion

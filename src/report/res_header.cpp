@@ -72,7 +72,7 @@ Banner edition_banner(InputKind kind, Interaction inter) {
   return {};
 }
 
-void resheader(const Settings& s, const CaseHeader& c, const CaseNames& names,
+void write_results_header(const Settings& s, const CaseHeader& c, const CaseNames& names,
                records::Outputs& out) {
   const Banner banner = edition_banner(s.kind, s.inter);
   const std::string rule = "     " + std::string(60, '-') + "\n";

@@ -22,7 +22,7 @@ struct Banner {
 Banner edition_banner(InputKind kind, Interaction inter);
 
 // `c` names the case; `names` gives the results file name it prints.
-void resheader(const Settings& settings, const CaseHeader& c, const CaseNames& names,
+void write_results_header(const Settings& settings, const CaseHeader& c, const CaseNames& names,
                records::Outputs& out);
 
 }  // namespace mortavel

@@ -56,12 +56,12 @@ ExportRecords export_records(const std::string& title, const CaseResults& r) {
   e.mw = r.conditions.mw;
   e.volume_cm3 = r.props.volume;
   e.rg_cm = r.props.rg;
-  e.longest_distance_cm = r.nonhyd.longest_distance_cm;
+  e.longest_distance_cm = r.non_hydrodynamic_properties.longest_distance_cm;
   e.drr = exported_drr(r);
   e.tau = r.props.tau;
   e.dt = r.props.dt;
   e.intrinsic_viscosity = r.props.intrinsic_viscosity;
-  e.covolume_cm3 = r.nonhyd.covolume_cm3;
+  e.covolume_cm3 = r.non_hydrodynamic_properties.covolume_cm3;
   return e;
 }
 

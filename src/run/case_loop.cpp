@@ -14,7 +14,7 @@
 #include "model/case_names.hpp"
 #include "model/case_results.hpp"
 #include "model/shell_series.hpp"
-#include "props/nonhyd.hpp"
+#include "props/non_hydrodynamic_properties.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
@@ -110,7 +110,7 @@ FinalProperties extrapolate_shells(const Settings& settings, const CaseNames& na
 // (created or overwritten), with its lines on the log stream.
 void write_exports(const CaseInput& input, const CaseNames& names, const CaseResults& results,
                    std::ostream& summary, records::Outputs& out) {
-  summary << summary_line(input.header.title, results.props, results.nonhyd);
+  summary << summary_line(input.header.title, results.props, results.non_hydrodynamic_properties);
   summary.flush();
 
   const std::string name = names.sol();
@@ -140,7 +140,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   open_log(s, names, files);
   write_case_opening(s, input.header, names, out);
   open_results_file(names, files);
-  resheader(s, input.header, names, out);
+  write_results_header(s, input.header, names, out);
 
   const InputKindRow& kind = input_kind(s.kind);
   const CaseModels models = kind.build_models(s, input, run, out);
@@ -186,10 +186,10 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
     solved = models.beads;
   }
   results.unit_cm = solved.unit_cm;
-  finalres(s, results.conditions, results.props, out);
+  write_final_results(s, results.conditions, results.props, out);
 
-  if (input.nonhyd) {
-    results.nonhyd = nonhyd(s, *input.nonhyd, solved, models.primary, series.filling,
+  if (input.non_hydrodynamic_properties) {
+    results.non_hydrodynamic_properties = non_hydrodynamic_properties(s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling,
                             results.last, run.rng, out);
   }
   if (input.idiff6 == 1) {
@@ -207,9 +207,9 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
 
   if (kind.draws_bead_model) {
-    visual::visualbeadmodels(s, input.header, solved, series.filling, 0, out, operator_in, interactive);
+    visual::draw_bead_models(s, input.header, solved, series.filling, 0, out, operator_in, interactive);
   } else {
-    visual::visualshellmodels(s, input.header, solved, series.filling, models.primary, out, operator_in,
+    visual::draw_shell_models(s, input.header, solved, series.filling, models.primary, out, operator_in,
                               interactive);
   }
   return true;

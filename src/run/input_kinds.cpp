@@ -12,7 +12,7 @@ namespace {
 CaseModels build_from_bead_file(const Settings&, const CaseInput& input, RunState&,
                                 records::Outputs& out) {
   CaseModels m;
-  beadread(input.header.structure_path(), m.beads, out);
+  read_bead_file(input.header.structure_path(), m.beads, out);
   return m;
 }
 

@@ -94,7 +94,7 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   c.temperature = read_temperature(data);
   if (kind != InputKind::Nmr) {
     c.solute = read_solute(data);
-    c.nonhyd = read_nonhyd(data);
+    c.non_hydrodynamic_properties = read_nonhyd(data);
     data.read_free(c.idiff6, "IDIFF6 (1 = write the 6x6 diffusion matrix)");
   }
   return c;

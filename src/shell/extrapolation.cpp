@@ -40,13 +40,13 @@ void put(std::ostream* os, std::string_view layout,
 
 }  // namespace
 
-int linsolve(FitMatrix& a, int m) {
+int invert_fit_matrix(FitMatrix& a, int m) {
   // The fits have always scaled the pivot row by the reciprocal of the pivot;
   // the extrapolated values keep that rounding.
   return gauss_jordan(a.v.data(), fit_matrix_order, m, PivotScaling::TimesReciprocal);
 }
 
-PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out) {
+PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out) {
   const int n = static_cast<int>(x.size());
   PolyFit fit;
   fit.m = m;
@@ -65,7 +65,7 @@ PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records
   // The normal matrix is singular exactly when there are fewer distinct
   // abscissae than coefficients; rounding can hide that from the pivot test
   // alone, so it is checked directly too.
-  if (distinct_values(x) < m || linsolve(a, m) != 0) {
+  if (distinct_values(x) < m || invert_fit_matrix(a, m) != 0) {
     records::emit(out, records::Console,
                   "(' AVISO',10('*'),'EL SISTEMA DE AJUSTE ES INDETERMINADO')");
     fit.singular = true;
@@ -101,7 +101,7 @@ PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records
   return fit;
 }
 
-void fitprint(std::ostream& report, std::string_view title, const PolyFit& fit,
+void write_fit_report(std::ostream& report, std::string_view title, const PolyFit& fit,
               std::span<const Real> x, std::span<const Real> y) {
   std::ostream* os = &report;
   put(os, "(10X,60('-'),/,10X,A30,/)", {std::string(title)});
@@ -115,14 +115,14 @@ void fitprint(std::ostream& report, std::string_view title, const PolyFit& fit,
   put(os, "(10X,'STANDARD DEVIATION=',1P,E11.4,/,10X,60('-'),/)", {fit.sd});
 }
 
-std::vector<PolyFit> polyfits(std::ostream* report, std::span<const int> degrees,
+std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> degrees,
                               std::span<const Real> x, std::span<const Real> y,
                               std::string_view title, records::Outputs& out) {
   std::vector<PolyFit> fits;
   for (int d : degrees) {
-    fits.push_back(lsqpoly(x, y, d + 1, out));
+    fits.push_back(fit_polynomial(x, y, d + 1, out));
     // A singular fit has nothing to show beyond the console warning.
-    if (report != nullptr && !fits.back().singular) fitprint(*report, title, fits.back(), x, y);
+    if (report != nullptr && !fits.back().singular) write_fit_report(*report, title, fits.back(), x, y);
   }
   return fits;
 }
@@ -161,7 +161,7 @@ FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigm
   std::vector<std::vector<PolyFit>> fits(nprop);
   for (int p = 0; p < nprop; ++p) {
     const std::string& title = names[p];
-    fits[p] = polyfits(report, degrees, sigma, table.values[p], title, out);
+    fits[p] = fit_polynomials(report, degrees, sigma, table.values[p], title, out);
     for (int d = 1; d <= order; ++d) {
       const PolyFit& f = fits[p][d - 1];
       put(report,

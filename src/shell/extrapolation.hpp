@@ -40,19 +40,19 @@ struct PolyFit {
 // LINSOLVE: replaces the leading m x m block of `a` by its inverse
 // (Gauss-Jordan elimination with full pivoting). Returns 0, or 1 when the
 // matrix is singular.
-int linsolve(FitMatrix& a, int m);
+int invert_fit_matrix(FitMatrix& a, int m);
 
 // LSQPOLY: fit with m coefficients by the normal equations, single precision.
 // A singular system writes the program's warning on the console.
-PolyFit lsqpoly(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out);
+PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out);
 
 // FITPRINT: the report of one fit.
-void fitprint(std::ostream& report, std::string_view title, const PolyFit& fit,
+void write_fit_report(std::ostream& report, std::string_view title, const PolyFit& fit,
               std::span<const Real> x, std::span<const Real> y);
 
 // POLYFITS: one fit per degree in `degrees`, in that order; each one is
 // reported on `report` when it is given (a singular one is not).
-std::vector<PolyFit> polyfits(std::ostream* report, std::span<const int> degrees,
+std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> degrees,
                               std::span<const Real> x, std::span<const Real> y,
                               std::string_view title, records::Outputs& out);
 

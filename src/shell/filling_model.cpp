@@ -50,7 +50,7 @@ std::array<Real, 3> FillLattice::point(int ix, int jy, int kz) const {
   return {x, y, z};
 }
 
-bool insideprim(Real x, Real y, Real z, const PrimaryModel& primary) {
+bool is_inside_primary_by_scan(Real x, Real y, Real z, const PrimaryModel& primary) {
   const int n = primary.size();
   for (int i = 0; i < n; ++i) {
     if (inside_sphere(x, y, z, primary.x[i], primary.y[i], primary.z[i], primary.r[i])) return true;
@@ -80,7 +80,7 @@ bool PrimaryIndex::inside(Real x, Real y, Real z) const {
   });
 }
 
-void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill) {
+void fill_model(Real sigma, const PrimaryIndex& primary, FillingModel& fill) {
   const std::array<Real, 3>& box = primary.model().box;
   const FillLattice lat = FillLattice::in_box(sigma, box);
   if (lat.points() > max_lattice_points) {
@@ -134,7 +134,7 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
 
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
                BeadModel& beads, records::Outputs& out) {
-  fillmodel(sigma, primary, fill);
+  fill_model(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
   const CellGrid grid(fill.x, fill.y, fill.z, reach);

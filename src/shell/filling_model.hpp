@@ -60,10 +60,10 @@ inline bool within_reach(Real xi, Real yi, Real zi, Real xj, Real yj, Real zj, R
 }
 
 // INSIDEPRIM by a full scan of the primary spheres in order.
-bool insideprim(Real x, Real y, Real z, const PrimaryModel& primary);
+bool is_inside_primary_by_scan(Real x, Real y, Real z, const PrimaryModel& primary);
 
 // The primary spheres sorted into cells, built once per case and used for
-// every filling model of it. inside() answers exactly as insideprim().
+// every filling model of it. inside() answers exactly as is_inside_primary_by_scan().
 class PrimaryIndex {
  public:
   explicit PrimaryIndex(const PrimaryModel& primary);
@@ -80,7 +80,7 @@ class PrimaryIndex {
 // inside the primary model, in lattice order, and sets its volume and radius
 // of gyration (CAFILL). The radii are set to sigma. Stops the run when the
 // filling model exceeds its capacity.
-void fillmodel(Real sigma, const PrimaryIndex& primary, FillingModel& fill);
+void fill_model(Real sigma, const PrimaryIndex& primary, FillingModel& fill);
 
 // ROUGHSHELL: builds the filling model, then puts into `beads` the filling
 // minibeads with at most 12 neighbours (themselves included) within 2.2 sigma,

@@ -6,7 +6,7 @@
 
 namespace mortavel {
 
-void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill) {
+void fill_model_by_scan(Real sigma, const PrimaryModel& primary, FillingModel& fill) {
   const FillLattice lat = FillLattice::in_box(sigma, primary.box);
   fill = FillingModel{};
   long long ntried = 0;
@@ -15,7 +15,7 @@ void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fil
       for (int ix = 1; ix <= lat.nx; ++ix) {
         ++ntried;
         const auto [x, y, z] = lat.point(ix, jy, kz);
-        if (!insideprim(x, y, z, primary)) continue;
+        if (!is_inside_primary_by_scan(x, y, z, primary)) continue;
         fill.x.push_back(x);
         fill.y.push_back(y);
         fill.z.push_back(z);
@@ -30,7 +30,7 @@ void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fil
 
 int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary,
                             FillingModel& fill, BeadModel& beads) {
-  fillmodel_direct(sigma, primary, fill);
+  fill_model_by_scan(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
   const int nfill = fill.size();

@@ -11,7 +11,7 @@
 
 namespace mortavel {
 
-void fillmodel_direct(Real sigma, const PrimaryModel& primary, FillingModel& fill);
+void fill_model_by_scan(Real sigma, const PrimaryModel& primary, FillingModel& fill);
 
 int cut_rough_shell_by_scan(Real sigma, int limit, const PrimaryModel& primary,
                             FillingModel& fill, BeadModel& beads);

@@ -53,7 +53,7 @@ Real centres_rg(const PrimaryModel& primary) {
   return static_cast<Real>(std::sqrt(msd));
 }
 
-SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
+SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
                       records::Outputs& out) {
   // Trial shells are built and dropped; only their counts matter here.
   FillingModel fill;
@@ -114,7 +114,7 @@ SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& p
   return found;
 }
 
-SigmaBounds sigmaest(const Settings& settings, CountRange a, CountRange b,
+SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
                      const PrimaryIndex& primary, records::Outputs& out) {
   if (settings.kind == InputKind::Subunits) {
     // Subunit structures need their own search over surface-built shells.
@@ -122,7 +122,7 @@ SigmaBounds sigmaest(const Settings& settings, CountRange a, CountRange b,
                   "(' *** SORRY !!! Automatic SIGMA bounds for subunit structures',/,'     are not "
                   "available yet in this version')");
   }
-  const SigmaBounds found = sigmafind(a, b, largest_shell(settings.inter), primary, out);
+  const SigmaBounds found = search_shell_counts(a, b, largest_shell(settings.inter), primary, out);
   if (found.n1 != -1 && found.n2 != -1) {
     records::emit(out, records::Console | records::Log,
                   "(' Succesful automatic determination of bounds for SIGMA',/,' SIGMAMIN =',F6.2,"
@@ -146,7 +146,7 @@ SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& prim
                 "('    According to INTER=',I1,' :',/,'       For SIGMAMAX, N between',I6,'  and',"
                 "I6,/,'       For SIGMAMIN, N between',I6,'  and',I6)",
                 {settings.inter_number(), first_range.lo, first_range.hi, b.lo, b.hi});
-  const SigmaBounds found = sigmaest(settings, first_range, b, primary, out);
+  const SigmaBounds found = estimate_sigma_bounds(settings, first_range, b, primary, out);
   records::emit(out, records::Console | records::Log,
                 "(' Number of points in extrapolations ','(values of SIGMA): ',I2)",
                 {automatic_nsigma});

@@ -34,11 +34,11 @@ Real centres_rg(const PrimaryModel& primary);
 constexpr int automatic_nsigma = 7;
 
 // SIGMAFIND: two damped searches of at most 10 trial shells each (limit nmx).
-SigmaBounds sigmafind(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
+SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
                       records::Outputs& out);
 
 // SIGMAEST: runs the search and reports it; stops the run when it failed.
-SigmaBounds sigmaest(const Settings& settings, CountRange a, CountRange b,
+SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
                      const PrimaryIndex& primary, records::Outputs& out);
 
 // SIGMAAUTO: the bounds of an automatic series of automatic_nsigma shells, or

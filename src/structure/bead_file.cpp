@@ -21,7 +21,7 @@ namespace mortavel {
 
 using records::To;
 
-void beadread(std::istream& in, const std::string& source, BeadModel& beads,
+void read_bead_file(std::istream& in, const std::string& source, BeadModel& beads,
               records::Outputs& out) {
   records::LineSource lines(in, source);
   double unit_cm = 0.0;
@@ -69,12 +69,12 @@ void beadread(std::istream& in, const std::string& source, BeadModel& beads,
                 {last + 1, beads.x[last], beads.y[last], beads.z[last], beads.r[last]});
 }
 
-void beadread(const std::string& filestruct, BeadModel& beads, records::Outputs& out) {
+void read_bead_file(const std::string& filestruct, BeadModel& beads, records::Outputs& out) {
   records::emit(out, To::Console | To::Log, "(/,' Reading VANTO (beads) file: ',A30)",
                 {filestruct});
   std::ifstream in(filestruct);
   if (!in) throw records::InputError(filestruct, 0, "cannot open the bead file (it must exist)");
-  beadread(in, filestruct, beads, out);
+  read_bead_file(in, filestruct, beads, out);
 }
 
 }  // namespace mortavel

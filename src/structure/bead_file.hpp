@@ -14,10 +14,10 @@ namespace mortavel {
 // it on the console and the log stream, and replaces `beads`. A missing file or
 // a bad line throws records::InputError naming the file and line; a count
 // outside 1..20000 writes a message and stops the run (RunStop).
-void beadread(const std::string& filestruct, BeadModel& beads, records::Outputs& out);
+void read_bead_file(const std::string& filestruct, BeadModel& beads, records::Outputs& out);
 
 // The same from an open stream; `source` names it in messages.
-void beadread(std::istream& in, const std::string& source, BeadModel& beads,
+void read_bead_file(std::istream& in, const std::string& source, BeadModel& beads,
               records::Outputs& out);
 
 }  // namespace mortavel

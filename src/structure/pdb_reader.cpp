@@ -145,7 +145,7 @@ std::optional<Real> pdb_field_value(Real v) {
   return static_cast<Real>(thousandths / 1000.0);
 }
 
-void pdbread(std::istream& pdb, const std::string& source, Real aer, bool internal,
+void read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer, bool internal,
              PrimaryModel& model, PdbLog& pdblog, records::Outputs& out) {
   PrimaryModelBuilder builder(internal, model, pdblog, out);
 

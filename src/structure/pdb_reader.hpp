@@ -46,7 +46,7 @@ bool pdb_line_accepted(const std::string& line);
 
 // Reads `pdb` from its current position to its end into `model`, every
 // sphere of radius `aer`, then translates the model to start at 0.
-void pdbread(std::istream& pdb, const std::string& source, Real aer, bool internal,
+void read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer, bool internal,
              PrimaryModel& model, PdbLog& pdblog, records::Outputs& out);
 
 // The x, y, z fields of an accepted line; a bad field is an InputError that
@@ -59,7 +59,7 @@ std::array<Real, 3> pdb_coordinates(const std::string& line, const std::string& 
 // nothing when F8.3 cannot hold `v` (the field would be stars).
 std::optional<Real> pdb_field_value(Real v);
 
-// Builds the primary model sphere by sphere, as pdbread does from text, for
+// Builds the primary model sphere by sphere, as read_pdb_spheres does from text, for
 // callers that hold the centres in memory: the same reading log, capacity
 // stop, translation and log lines.
 class PrimaryModelBuilder {

@@ -110,7 +110,7 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
   return g;
 }
 
-PixbitGrid pixmodel(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
+PixbitGrid build_voxel_model(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
                     PdbLog& pdblog, records::Outputs& out) {
   records::emit(out, Console | Log, "(' Reading PIXBIT file: ',A30,/)", {header.filestruct});
 
@@ -184,7 +184,7 @@ namespace mortavel {
 PrimaryModel voxel_primary_model(const Settings& settings, const CaseHeader& header,
                                  PdbLog& pdblog, records::Outputs& out) {
   PrimaryModel model;
-  pixmodel(settings, header, model, pdblog, out);
+  build_voxel_model(settings, header, model, pdblog, out);
   return model;
 }
 

@@ -39,7 +39,7 @@ std::string pseudo_pdb_line(int count, const std::array<Real, 3>& centre);
 // set voxel at its centre rounded to three decimals (as in the pseudo-PDB
 // lines), sets AER to the voxel spacing and reports. In internal mode the
 // lines are kept in pdbpix.pdb.
-PixbitGrid pixmodel(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
+PixbitGrid build_voxel_model(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
                     PdbLog& pdblog, records::Outputs& out);
 
 // The primary model of the voxel file FILESTRUCT of a case; its AER is the

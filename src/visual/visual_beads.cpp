@@ -313,7 +313,7 @@ void buildvisual(int display_type, const VisualScene& scene, const std::string& 
     written = modpb2(nb, r1, scene.x, scene.y, scene.z, conect, file_name, out);
   } else if (display_type == display_vrml) {
     report_output_name(file_name, out);
-    written = writevrml(scene, file_name, out);
+    written = write_vrml(scene, file_name, out);
   } else {
     // Named and reported only: no writer exists for these kinds.
     report_output_name(file_name, out);

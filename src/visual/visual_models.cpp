@@ -149,7 +149,7 @@ void write_colours_file(std::ostream& os, std::span<const int> colour) {
   os << " 0\n";
 }
 
-void visualshellmodels(const Settings& settings, const CaseHeader& header,
+void draw_shell_models(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,
                        const PrimaryModel& primary, records::Outputs& out,
                        std::istream& operator_in, bool is_interactive) {
@@ -175,7 +175,7 @@ void visualshellmodels(const Settings& settings, const CaseHeader& header,
   show_model(shell, header, out, pause);
 }
 
-void visualbeadmodels(const Settings& settings, const CaseHeader& header,
+void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       records::Outputs& out, std::istream& operator_in, bool is_interactive) {
   const OperatorPause pause{&operator_in, is_interactive};

@@ -23,7 +23,7 @@ namespace mortavel::visual {
 // of bead 1 of its model (the filling model takes that of the shell model).
 // Files go to the working directory. `operator_in` and `is_interactive` serve
 // the pause after a damaged intermediate file (main passes std::cin, isatty(0)).
-void visualshellmodels(const Settings& settings, const CaseHeader& header,
+void draw_shell_models(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,
                        const PrimaryModel& primary, records::Outputs& out,
                        std::istream& operator_in, bool is_interactive);
@@ -32,7 +32,7 @@ void visualshellmodels(const Settings& settings, const CaseHeader& header,
 // no suffix, then, for IMODE 41 in internal working mode, the filling model
 // ("-fil"). Beads keep their own radii. For IMODE 41 the last `nextra` beads
 // of each model (the extra beads of the subunit file) have colour 4.
-void visualbeadmodels(const Settings& settings, const CaseHeader& header,
+void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       records::Outputs& out, std::istream& operator_in, bool is_interactive);
 

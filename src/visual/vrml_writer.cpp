@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "model/case_names.hpp"
-#include "core/eigsym.hpp"
+#include "core/jacobi_eigen.hpp"
 #include "core/run_stop.hpp"
 #include "records/layout.hpp"
 
@@ -125,7 +125,7 @@ void write_connector(std::ostream& os, const AlignedScene& a, const VisualScene&
 
 }  // namespace
 
-AlignedScene alignscale(const VisualScene& s) {
+AlignedScene align_and_scale(const VisualScene& s) {
   const int nb = s.beads();
   AlignedScene a;
   a.x.resize(nb);
@@ -172,7 +172,7 @@ AlignedScene alignscale(const VisualScene& s) {
 
   std::array<Real, 3> values{};
   Mat3 axes{};
-  eigsym(tensor, values, axes);
+  jacobi_eigen(tensor, values, axes);
 
   std::array<Real, 3> lo{}, hi{};
   for (int i = 0; i < nb; ++i) {
@@ -202,7 +202,7 @@ AlignedScene alignscale(const VisualScene& s) {
   return a;
 }
 
-bool writevrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
+bool write_vrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
   const std::string path = trimmed(file_name);
   std::ofstream os(path, std::ios::out | std::ios::trunc);
   if (!os) {
@@ -210,7 +210,7 @@ bool writevrml(const VisualScene& scene, const std::string& file_name, records::
     return false;
   }
   check_scene(scene);
-  const AlignedScene a = alignscale(scene);
+  const AlignedScene a = align_and_scale(scene);
   os << "#VRML V2.0 utf8\n";
   for (int i = 0; i < scene.beads(); ++i) write_bead(os, a.x[i], a.y[i], a.z[i], a.r[i], scene.colour[i]);
   for (int j = 0; j < scene.connectors(); ++j) write_connector(os, a, scene, j);

@@ -19,12 +19,12 @@ struct AlignedScene {
   std::vector<Real> connector_radius;
 };
 
-AlignedScene alignscale(const VisualScene& scene);
+AlignedScene align_and_scale(const VisualScene& scene);
 
 // Writes the scene to `file_name` (trailing blanks ignored), replacing any
 // file of that name. An invalid connector bead number or colour code writes
 // the program's message on the console and throws RunStop, leaving the file
 // empty. Returns false (with a console line) when the file cannot be created.
-bool writevrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
+bool write_vrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
 
 }  // namespace mortavel::visual

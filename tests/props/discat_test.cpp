@@ -41,13 +41,13 @@ TEST(FormFactors, AgainstIndependentForms) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const double phi = sphere_amplitude(row.x);
-    EXPECT_NEAR(ffsph2(row.x), phi * phi, 1e-9);
-    EXPECT_NEAR(sincx(row.x), std::sin(row.x) / row.x, 1e-12);
+    EXPECT_NEAR(sphere_form_factor_squared(row.x), phi * phi, 1e-9);
+    EXPECT_NEAR(sinc_of(row.x), std::sin(row.x) / row.x, 1e-12);
   }
   // The series branch joins the closed form at x = 1e-4 (where the closed form
   // keeps about 8 digits in double precision).
-  EXPECT_NEAR(ffsph2(0.99999e-4), ffsph2(1.00001e-4), 1e-7);
-  EXPECT_NEAR(sincx(0.99999e-4), sincx(1.00001e-4), 1e-12);
+  EXPECT_NEAR(sphere_form_factor_squared(0.99999e-4), sphere_form_factor_squared(1.00001e-4), 1e-7);
+  EXPECT_NEAR(sinc_of(0.99999e-4), sinc_of(1.00001e-4), 1e-12);
 }
 
 // A single sphere, mode 1: P(h) is its form factor with P(0) = 1, and p(r)
@@ -146,9 +146,9 @@ TEST(Prsph, NormalisationAndSecondMoment) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const SphereView m = row.model.view();
-    const double rmax = longd(m);
+    const double rmax = longest_distance(m);
     const int ns = 1000;
-    const std::vector<double> p = prsph(m, rmax, ns);
+    const std::vector<double> p = distance_distribution(m, rmax, ns);
     const double delta = rmax / ns;
     double zeroth = 0.0, second = 0.0;
     for (int k = 0; k < ns; ++k) {
@@ -166,8 +166,8 @@ TEST(Prsph, VisitingOnlyReachableIntervalsChangesNothing) {
   const Spheres model = test::cloud(120, 20.0, 10.0, 10.0, 0.5, 3.0, 8);
   for (int ns : {1, 7, 100}) {
     SCOPED_TRACE(ns);
-    const double rmax = 0.8 * longd(model.view());  // some pairs reach beyond
-    const std::vector<double> fast = prsph(model.view(), rmax, ns);
+    const double rmax = 0.8 * longest_distance(model.view());  // some pairs reach beyond
+    const std::vector<double> fast = distance_distribution(model.view(), rmax, ns);
     const std::vector<double> direct = prsph_direct(model.view(), rmax, ns);
     ASSERT_EQ(fast.size(), direct.size());
     for (int k = 0; k < ns; ++k) EXPECT_NEAR(fast[k], direct[k], 1e-12 * std::fabs(direct[k]) + 1e-300);

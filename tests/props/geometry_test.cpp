@@ -16,17 +16,17 @@ using test::Spheres;
 TEST(Longd, SmallModels) {
   Spheres one;
   one.add(1.0, 2.0, 3.0, 2.5);
-  EXPECT_FLOAT_EQ(longd(one.view()), 5.0f);  // a single sphere: its diameter
+  EXPECT_FLOAT_EQ(longest_distance(one.view()), 5.0f);  // a single sphere: its diameter
 
   Spheres two;
   two.add(0.0, 0.0, 0.0, 1.0);
   two.add(3.0, 4.0, 0.0, 2.0);  // centres 5 apart
-  EXPECT_FLOAT_EQ(longd(two.view()), 8.0f);
+  EXPECT_FLOAT_EQ(longest_distance(two.view()), 8.0f);
 
   Spheres inner;  // a small sphere inside a large one: the large diameter is not a pair value
   inner.add(0.0, 0.0, 0.0, 10.0);
   inner.add(1.0, 0.0, 0.0, 1.0);
-  EXPECT_FLOAT_EQ(longd(inner.view()), 12.0f);
+  EXPECT_FLOAT_EQ(longest_distance(inner.view()), 12.0f);
 }
 
 // The pruned search must find exactly the value of the full double loop.
@@ -73,7 +73,7 @@ TEST(Vrgld, SphereAndDumbbell) {
   std::ostringstream log;
   records::Outputs out;
   out.log = &log;
-  vrgld(two.view(), l, out, records::Log);
+  report_filling_rg_and_volume(two.view(), l, out, records::Log);
   EXPECT_EQ(log.str(),
             "                                Volume:  6.702E-23 cm3\n"
             "                    Radius of gyration:  5.235E-08 cm\n"

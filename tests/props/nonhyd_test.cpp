@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "props/nonhyd.hpp"
+#include "props/non_hydrodynamic_properties.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
 #include "test_models.hpp"
@@ -40,7 +40,7 @@ struct Case {
 
   explicit Case(InputKind kind) { settings.kind = kind; }
   void run(const NonHydInput& input) {
-    result = nonhyd(settings, input, beads, primary, filling, hr, rng, cap.out);
+    result = non_hydrodynamic_properties(settings, input, beads, primary, filling, hr, rng, cap.out);
   }
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<Real> draw(RandomState& rng, int seed, int n) {
   std::vector<Real> v(n);
-  rndvec(rng, seed, v);
+  fill_uniform(rng, seed, v);
   return v;
 }
 

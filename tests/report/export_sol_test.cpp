@@ -22,7 +22,7 @@ struct Inputs {
   CaseResults r;
   FinalProperties& fp = r.props;
   HydroResult& hr = r.last;
-  NonHydResult& nh = r.nonhyd;
+  NonHydResult& nh = r.non_hydrodynamic_properties;
   Inputs() {
     r.conditions.t = 293.0f;
     r.conditions.eta = 0.01f;

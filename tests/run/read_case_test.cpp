@@ -66,12 +66,12 @@ TEST(ReadCase, EveryLineOfAVoxelCase) {
   EXPECT_EQ(c.solute->mw, 14300.0f);
   EXPECT_EQ(c.solute->vbar, 0.73f);
   EXPECT_EQ(c.solute->rho, 1.02f);
-  ASSERT_TRUE(c.nonhyd);
-  EXPECT_EQ(c.nonhyd->nh, 3);
-  EXPECT_EQ(c.nonhyd->hmax_per_cm, 1.0e7f);
-  EXPECT_EQ(c.nonhyd->ns, 10);
-  EXPECT_EQ(c.nonhyd->rmax_cm, -1.0f);
-  EXPECT_EQ(c.nonhyd->trials, 20000);
+  ASSERT_TRUE(c.non_hydrodynamic_properties);
+  EXPECT_EQ(c.non_hydrodynamic_properties->nh, 3);
+  EXPECT_EQ(c.non_hydrodynamic_properties->hmax_per_cm, 1.0e7f);
+  EXPECT_EQ(c.non_hydrodynamic_properties->ns, 10);
+  EXPECT_EQ(c.non_hydrodynamic_properties->rmax_cm, -1.0f);
+  EXPECT_EQ(c.non_hydrodynamic_properties->trials, 20000);
   EXPECT_EQ(c.idiff6, 1);
   EXPECT_EQ(r.lines, 17);
   EXPECT_EQ(r.next, "Next case");
@@ -85,8 +85,8 @@ TEST(ReadCase, BeadFileCaseHasNoShellSizeLines) {
   EXPECT_EQ(r.input->temperature.t, 293.0f);
   ASSERT_TRUE(r.input->solute);
   EXPECT_EQ(r.input->solute->mw, 14300.0f);
-  ASSERT_TRUE(r.input->nonhyd);
-  EXPECT_EQ(r.input->nonhyd->trials, 0);
+  ASSERT_TRUE(r.input->non_hydrodynamic_properties);
+  EXPECT_EQ(r.input->non_hydrodynamic_properties->trials, 0);
   EXPECT_EQ(r.input->idiff6, 0);
   EXPECT_EQ(r.lines, 12);
   EXPECT_EQ(r.next, "Next case");
@@ -95,7 +95,7 @@ TEST(ReadCase, BeadFileCaseHasNoShellSizeLines) {
 TEST(ReadCase, LinesReadOnlyForSomeValues) {
   struct Row {
     const char* name;
-    std::string shell, nonhyd;
+    std::string shell, non_hydrodynamic_properties;
     long lines;  // of the whole case
     int nsigma;
     Real sigmamin, sigmamax;
@@ -126,17 +126,17 @@ TEST(ReadCase, LinesReadOnlyForSomeValues) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Read r = read(InputKind::Voxels, header_lines + row.shell + temperature_lines +
-                                               solute_lines + row.nonhyd + "1\nNext case\n");
+                                               solute_lines + row.non_hydrodynamic_properties + "1\nNext case\n");
     ASSERT_TRUE(r.input);
     const CaseInput& c = *r.input;
     EXPECT_FALSE(c.ends_at_shell_sizes);
     EXPECT_EQ(c.shell_sizes->nsigma, row.nsigma);
     EXPECT_EQ(c.shell_sizes->sigmamin, row.sigmamin);
     EXPECT_EQ(c.shell_sizes->sigmamax, row.sigmamax);
-    EXPECT_EQ(c.nonhyd->nh, row.nh);
-    EXPECT_EQ(c.nonhyd->hmax_per_cm, row.hmax);
-    EXPECT_EQ(c.nonhyd->ns, row.ns);
-    EXPECT_EQ(c.nonhyd->rmax_cm, row.rmax);
+    EXPECT_EQ(c.non_hydrodynamic_properties->nh, row.nh);
+    EXPECT_EQ(c.non_hydrodynamic_properties->hmax_per_cm, row.hmax);
+    EXPECT_EQ(c.non_hydrodynamic_properties->ns, row.ns);
+    EXPECT_EQ(c.non_hydrodynamic_properties->rmax_cm, row.rmax);
     EXPECT_EQ(c.idiff6, 1);
     EXPECT_EQ(r.lines, row.lines);
     EXPECT_EQ(r.next, "Next case");
@@ -186,7 +186,7 @@ TEST(ReadCase, StopsAfterShellSizesThatEndTheRun) {
     EXPECT_TRUE(r.input->ends_at_shell_sizes);
     EXPECT_FALSE(r.input->shell_sizes->is_usable());
     EXPECT_FALSE(r.input->solute);
-    EXPECT_FALSE(r.input->nonhyd);
+    EXPECT_FALSE(r.input->non_hydrodynamic_properties);
     EXPECT_EQ(r.next, row.next);
   }
 }

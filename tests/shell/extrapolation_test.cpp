@@ -36,7 +36,7 @@ TEST(Linsolve, InvertsOrReportsSingular) {
     for (int r = 0; r < c.m; ++r)
       for (int k = 0; k < c.m; ++k) a(r, k) = c.rows[r * c.m + k];
     const FitMatrix original = a;
-    const int flag = linsolve(a, c.m);
+    const int flag = invert_fit_matrix(a, c.m);
     EXPECT_EQ(flag, c.singular ? 1 : 0);
     if (c.singular) continue;
     for (int r = 0; r < c.m; ++r)
@@ -71,7 +71,7 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
     Captured o;
-    const PolyFit f = lsqpoly(c.x, c.y, c.m, o.out);
+    const PolyFit f = fit_polynomial(c.x, c.y, c.m, o.out);
     ASSERT_FALSE(f.singular);
     EXPECT_EQ(f.m, c.m);
     double scale = 0.0;
@@ -96,7 +96,7 @@ TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Captured o;
-    const PolyFit f = lsqpoly(r.x, r.y, r.m, o.out);
+    const PolyFit f = fit_polynomial(r.x, r.y, r.m, o.out);
     EXPECT_TRUE(f.singular);
     EXPECT_EQ(o.console.str(), " AVISO**********EL SISTEMA DE AJUSTE ES INDETERMINADO\n");
     for (Real a : f.a) EXPECT_EQ(a, 0.0f);
@@ -108,7 +108,7 @@ TEST(Fitprint, ReportsCoefficientsPointsAndQuality) {
   const std::vector<Real> x{3, 2, 1}, y{7, 5, 3};
   std::ostringstream report;
   const std::vector<int> degrees{1};
-  const auto fits = polyfits(&report, degrees, x, y, " TRASLATIONAL DIFFUSION COEFFI", o.out);
+  const auto fits = fit_polynomials(&report, degrees, x, y, " TRASLATIONAL DIFFUSION COEFFI", o.out);
   ASSERT_EQ(fits.size(), 1u);
   const std::string r = report.str();
   const char* want[] = {

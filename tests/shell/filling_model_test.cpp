@@ -126,7 +126,7 @@ TEST(FillingModel, InsideTestIsStrict) {
   const PrimaryIndex index(m);
   for (const InsideCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(insideprim(c.x, c.y, c.z, m), c.inside);
+    EXPECT_EQ(is_inside_primary_by_scan(c.x, c.y, c.z, m), c.inside);
     EXPECT_EQ(index.inside(c.x, c.y, c.z), c.inside);
   }
 }
@@ -228,7 +228,7 @@ TEST(FillingModel, FillingVolumeAndRadiusOfGyrationOfASphere) {
   for (Real sigma : {0.6f, 0.3f}) {
     SCOPED_TRACE(sigma);
     FillingModel fill;
-    fillmodel(sigma, index, fill);
+    fill_model(sigma, index, fill);
     for (Real r : fill.r) ASSERT_EQ(r, sigma);
     // Each lattice point stands for 4*sqrt(2) sigma^3, and the lattice spans
     // a little more than the box, so the count-based volume falls short by

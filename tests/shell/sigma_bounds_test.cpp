@@ -47,7 +47,7 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   const PrimaryIndex index(m);
   Captured o;
   const CountRange a{100, 130}, b{300, 360};
-  const SigmaBounds found = sigmafind(a, b, 2000, index, o.out);
+  const SigmaBounds found = search_shell_counts(a, b, 2000, index, o.out);
   EXPECT_GT(found.n1, a.lo);
   EXPECT_LE(found.n1, a.hi);
   EXPECT_GT(found.n2, b.lo);
@@ -106,7 +106,7 @@ TEST(SigmaBounds, LatticeTooLargeForTheBoxStops) {
   const PrimaryIndex index(m);
   Captured o;
   FillingModel fill;
-  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { fillmodel(0.005f, index, fill); }));
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { fill_model(0.005f, index, fill); }));
   EXPECT_NE(o.console.str().find("    SIGMAMIN (lowest shell minibead radius) must be increased"),
             std::string::npos);
 }

@@ -19,7 +19,7 @@ using testing::Captured;
 BeadModel read(const std::string& text, Captured& cap) {
   std::istringstream in(text);
   BeadModel beads;
-  beadread(in, "beads.txt", beads, cap.out);
+  read_bead_file(in, "beads.txt", beads, cap.out);
   return beads;
 }
 
@@ -145,7 +145,7 @@ TEST(BeadRead, OpensTheNamedFile) {
   }
   Captured cap;
   BeadModel beads;
-  beadread(name, beads, cap.out);
+  read_bead_file(name, beads, cap.out);
   EXPECT_EQ(beads.size(), 2);
   const std::string a30 = (name + std::string(30, ' ')).substr(0, 30);  // A30
   EXPECT_EQ(cap.console.str().rfind("\n Reading VANTO (beads) file: " + a30 + "\n", 0), 0u)
@@ -153,7 +153,7 @@ TEST(BeadRead, OpensTheNamedFile) {
 
   const std::string missing = (dir / "absent.bea").string();
   try {
-    beadread(missing, beads, cap.out);
+    read_bead_file(missing, beads, cap.out);
     ADD_FAILURE() << "no error";
   } catch (const records::InputError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();

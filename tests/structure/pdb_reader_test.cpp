@@ -18,7 +18,7 @@ using testing::Captured;
 PrimaryModel read(const std::string& text, PdbLog& pdblog, Captured& s, Real aer = 1.5f) {
   std::istringstream in(text);
   PrimaryModel m;
-  pdbread(in, "test.pdb", aer, false, m, pdblog, s.out);
+  read_pdb_spheres(in, "test.pdb", aer, false, m, pdblog, s.out);
   return m;
 }
 
@@ -105,7 +105,7 @@ TEST(PdbRead, ReadingLogNumbersTheSpheres) {
   const std::string water = atom("HETATM", " O  ", "HOH", 0, 0, 0);
   std::istringstream in(a + "\n" + water + "\n" + a + "\n" + a + "\n");
   PrimaryModel m;
-  pdbread(in, "test.pdb", 1.5f, true, m, pdblog, s.out);
+  read_pdb_spheres(in, "test.pdb", 1.5f, true, m, pdblog, s.out);
   pdblog.stream()->flush();
   const std::string log = testing::read_file("pdblog001.txt");
   const std::string cols = a.substr(0, 72) + std::string(72 - std::min<std::size_t>(a.size(), 72), ' ');

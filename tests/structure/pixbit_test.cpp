@@ -199,8 +199,8 @@ TEST(PdbFieldValue, EqualsTheTextRoundTripOverManyValues) {
   }
 }
 
-// The primary model and the reading log that pixmodel gives, against reading
-// its pseudo-PDB lines with pdbread: the path the program used to take.
+// The primary model and the reading log that build_voxel_model gives, against reading
+// its pseudo-PDB lines with read_pdb_spheres: the path the program used to take.
 TEST(Pixmodel, InternalModeKeepsPdbpixAndMatchesReadingItsLines) {
   testing::ScratchDir dir;
   std::vector<std::uint8_t> bytes(27 * 27 * 27 / 8 + 1);
@@ -215,7 +215,7 @@ TEST(Pixmodel, InternalModeKeepsPdbpixAndMatchesReadingItsLines) {
   PdbLog pdblog;
   std::ostringstream console, log, res;
   records::Outputs out{&console, &log, &res};
-  const PixbitGrid g = pixmodel(settings, header, model, pdblog, out);
+  const PixbitGrid g = build_voxel_model(settings, header, model, pdblog, out);
   ASSERT_GT(g.npix, 1000);
 
   const std::string pdb = testing::read_file("pdbpix.pdb");
@@ -229,7 +229,7 @@ TEST(Pixmodel, InternalModeKeepsPdbpixAndMatchesReadingItsLines) {
   std::ostringstream console2, log2;
   records::Outputs out2{&console2, &log2, nullptr};
   std::istringstream text(pdb);
-  pdbread(text, "pdbpix.pdb", model.aer, true, read_back, fresh_log, out2);
+  read_pdb_spheres(text, "pdbpix.pdb", model.aer, true, read_back, fresh_log, out2);
 
   EXPECT_EQ(testing::read_file("pdblog001.txt"), pixmodel_log);
   EXPECT_EQ(model.x, read_back.x);
@@ -238,7 +238,7 @@ TEST(Pixmodel, InternalModeKeepsPdbpixAndMatchesReadingItsLines) {
   EXPECT_EQ(model.r, read_back.r);
   EXPECT_EQ(model.translation, read_back.translation);
   EXPECT_EQ(model.box, read_back.box);
-  // What pdbread wrote on the log follows pixmodel's own lines, unchanged.
+  // What read_pdb_spheres wrote on the log follows build_voxel_model's own lines, unchanged.
   EXPECT_NE(log.str().find(log2.str()), std::string::npos);
 }
 

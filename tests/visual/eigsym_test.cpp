@@ -1,6 +1,6 @@
 // The Jacobi eigen solver: order of the eigenvalues, the row convention of the
 // eigenvectors, and agreement with matrices built from known eigen systems.
-#include "core/eigsym.hpp"
+#include "core/jacobi_eigen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(Eigsym, DiagonalMatrixIsSortedWithItsAxes) {
   const Mat3 a = {1, 0, 0, 0, 3, 0, 0, 0, 2};
   std::array<Real, 3> values{};
   Mat3 vectors{};
-  eigsym(a, values, vectors);
+  jacobi_eigen(a, values, vectors);
   EXPECT_EQ(values, (std::array<Real, 3>{3, 2, 1}));
   // Row k holds eigenvector k: e2, e3, e1 of the input frame.
   const int axis_of_row[3] = {1, 2, 0};
@@ -71,7 +71,7 @@ TEST(Eigsym, RecoversKnownEigenSystems) {
         a[i + lda * j] = static_cast<Real>(s);
       }
     std::vector<Real> values(n), vectors(lda * n, -7.0f);
-    eigsym(a, n, lda, values, vectors);
+    jacobi_eigen(a, n, lda, values, vectors);
 
     double largest = 0.0;
     for (double l : row.eigenvalues) largest = std::max(largest, std::fabs(l));
@@ -96,7 +96,7 @@ TEST(Eigsym, ZeroMatrixGivesTheIdentity) {
   const Mat3 a{};
   std::array<Real, 3> values{1, 1, 1};
   Mat3 vectors{};
-  eigsym(a, values, vectors);
+  jacobi_eigen(a, values, vectors);
   EXPECT_EQ(values, (std::array<Real, 3>{0, 0, 0}));
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(vectors[idx3(k, i)], k == i ? 1.0f : 0.0f);

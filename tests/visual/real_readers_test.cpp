@@ -109,7 +109,7 @@ TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
     s.connector_radius.push_back(0.2f);
     s.connector_colour.push_back(7);
   }
-  ASSERT_TRUE(writevrml(s, "scene.vrml", out));
+  ASSERT_TRUE(write_vrml(s, "scene.vrml", out));
   std::string warnings;
   const std::string x3d = read_with_tovrmlx3d("scene.vrml", warnings);
   EXPECT_EQ(warnings, "");
@@ -129,7 +129,7 @@ TEST(RealReaders, VrmlReaderReadsTheNumberLayout) {
   s.z = {30};
   s.r = {2};
   s.colour = {3};
-  ASSERT_TRUE(writevrml(s, "one.vrml", out));
+  ASSERT_TRUE(write_vrml(s, "one.vrml", out));
   std::string warnings;
   const std::string x3d = read_with_tovrmlx3d("one.vrml", warnings);
   EXPECT_EQ(warnings, "");

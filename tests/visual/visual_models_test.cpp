@@ -72,7 +72,7 @@ TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
   Captured c;
   Settings settings;  // IMODE 34, public working mode
   std::istringstream operator_in;
-  visualshellmodels(settings, named("case1"), bead_model(3), copy_of<FillingModel>(bead_model(5)),
+  draw_shell_models(settings, named("case1"), bead_model(3), copy_of<FillingModel>(bead_model(5)),
                     copy_of<PrimaryModel>(bead_model(7)), c.out, operator_in, false);
   EXPECT_EQ(files_here(), (std::set<std::string>{"case1-she.bea", "case1-she.vrml"}));
   EXPECT_EQ(c.log.str(),
@@ -104,7 +104,7 @@ TEST(Visualshellmodels, EveryShellBeadTakesTheRadiusOfBeadOne) {
   Captured c;
   std::istringstream operator_in;
   // Radii 2, 3, 4 are drawn as 2, 2, 2: no unequal-bead warning, equal spheres.
-  visualshellmodels(Settings{}, named("r"), bead_model(3, 2.0f, 1.0f), FillingModel{}, PrimaryModel{},
+  draw_shell_models(Settings{}, named("r"), bead_model(3, 2.0f, 1.0f), FillingModel{}, PrimaryModel{},
                     c.out, operator_in, false);
   EXPECT_NE(c.log.str().find("    3    6.00    1.00   -2.00      2.00\n"), std::string::npos);
   EXPECT_EQ(c.console.str().find("Unequal"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(Visualshellmodels, InternalModeShowsPrimaryFillingAndShell) {
   Settings settings;
   settings.internal = true;
   std::istringstream operator_in;
-  visualshellmodels(settings, named("in"), bead_model(2), copy_of<FillingModel>(bead_model(4, 1.0f)),
+  draw_shell_models(settings, named("in"), bead_model(2), copy_of<FillingModel>(bead_model(4, 1.0f)),
                     copy_of<PrimaryModel>(bead_model(6, 1.5f)), c.out, operator_in, false);
   EXPECT_EQ(files_here(), (std::set<std::string>{"in-pri.bea", "in-pri.vrml", "in-fil.bea",
                                                  "in-fil.vrml", "in-she.bea", "in-she.vrml"}));
@@ -148,7 +148,7 @@ TEST(Visualshellmodels, LargeModelsGetNoFilesAndTheCaseGoesOn) {
   Settings settings;
   settings.internal = true;
   std::istringstream operator_in;
-  visualshellmodels(settings, named("big"), bead_model(2), copy_of<FillingModel>(bead_model(3)),
+  draw_shell_models(settings, named("big"), bead_model(2), copy_of<FillingModel>(bead_model(3)),
                     copy_of<PrimaryModel>(bead_model(10'001)), c.out, operator_in, false);
   EXPECT_EQ(files_here(), (std::set<std::string>{"big-fil.bea", "big-fil.vrml", "big-she.bea",
                                                  "big-she.vrml"}));
@@ -174,7 +174,7 @@ TEST(Visualshellmodels, NamesAreCutAtThirtyCharacters) {
     Captured c;
     const CaseHeader cs = named(row.nameout);
     std::istringstream operator_in;
-    visualshellmodels(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, c.out, operator_in,
+    draw_shell_models(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, c.out, operator_in,
                       false);
     EXPECT_EQ(files_here(), row.files);
     if (row.content_start) {
@@ -187,7 +187,7 @@ TEST(Visualshellmodels, EmptyShellIsReportedWithoutFiles) {
   ScratchDir dir;
   Captured c;
   std::istringstream operator_in;
-  visualshellmodels(Settings{}, named("none"), BeadModel{}, FillingModel{}, PrimaryModel{}, c.out,
+  draw_shell_models(Settings{}, named("none"), BeadModel{}, FillingModel{}, PrimaryModel{}, c.out,
                     operator_in, false);
   EXPECT_TRUE(files_here().empty());
   EXPECT_EQ(c.console.str(), " No beads in the shell model: visual files not generated\n");
@@ -212,7 +212,7 @@ TEST(Visualbeadmodels, BeadFileBeadsAreAllYellow) {
     Settings settings;
     settings.kind = static_cast<InputKind>(row.imode);
     std::istringstream operator_in;
-    visualbeadmodels(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra, c.out, operator_in,
+    draw_bead_models(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra, c.out, operator_in,
                      false);
     // The bead model has no suffix.
     EXPECT_EQ(files_here(), (std::set<std::string>{"sub.bea", "sub.vrml"}));

@@ -53,7 +53,7 @@ std::string material_line(std::string_view indent, std::string_view colour_text)
 TEST(Writevrml, OneBeadFileIsHeaderAndNineLines) {
   ScratchDir dir;
   Captured c;
-  ASSERT_TRUE(writevrml(beads({{10, 20, 30, 2}}), "one.vrml                      ", c.out));
+  ASSERT_TRUE(write_vrml(beads({{10, 20, 30, 2}}), "one.vrml                      ", c.out));
   const std::string material = material_line("      ", "{ diffuseColor 1.0 1.0 0.0 }");
   EXPECT_EQ(material.size(), 199u);
   const std::string want = "#VRML V2.0 utf8\n"
@@ -73,7 +73,7 @@ TEST(Writevrml, OneBeadFileIsHeaderAndNineLines) {
 TEST(Writevrml, TwoBeadsAreCentredAndScaledToFive) {
   ScratchDir dir;
   Captured c;
-  ASSERT_TRUE(writevrml(beads({{0, 0, 0, 1}, {4, 0, 0, 1}}), "two.vrml", c.out));
+  ASSERT_TRUE(write_vrml(beads({{0, 0, 0, 1}, {4, 0, 0, 1}}), "two.vrml", c.out));
   const auto lines = lines_of(read_file("two.vrml"));
   ASSERT_EQ(lines.size(), 1u + 2 * 9);
   // Aligned at x = -2 and +2, box 6 long along x: scale 5/6.
@@ -94,7 +94,7 @@ TEST(Writevrml, ConnectorBlockLayout) {
   Captured c;
   VisualScene s = cross();
   connect(s, 3, 4, 0.5f, 2);  // along -y
-  ASSERT_TRUE(writevrml(s, "cross.vrml", c.out));
+  ASSERT_TRUE(write_vrml(s, "cross.vrml", c.out));
   const auto lines = lines_of(read_file("cross.vrml"));
   ASSERT_EQ(lines.size(), 1u + 4 * 9 + 19);
   const std::vector<std::string> want = {
@@ -139,7 +139,7 @@ TEST(Writevrml, ConnectorRotations) {
     Captured c;
     VisualScene s = cross();
     connect(s, row.first, row.second, 0.5f, 3);
-    ASSERT_TRUE(writevrml(s, "cross.vrml", c.out));
+    ASSERT_TRUE(write_vrml(s, "cross.vrml", c.out));
     const auto lines = lines_of(read_file("cross.vrml"));
     ASSERT_GT(lines.size(), 41u);
     EXPECT_EQ(lines[41], row.rotation);
@@ -165,7 +165,7 @@ TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
     Captured c;
     VisualScene s = beads({{0, 0, 0, 1}, {3, 0, 0, 1}}, row.bead_colour);
     connect(s, row.first, row.second, 0.5f, row.connector_colour);
-    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { writevrml(s, "bad.vrml", c.out); }));
+    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { write_vrml(s, "bad.vrml", c.out); }));
     EXPECT_EQ(c.console.str(), row.message);
     ASSERT_TRUE(std::filesystem::exists("bad.vrml"));
     EXPECT_EQ(read_file("bad.vrml"), "");
@@ -175,7 +175,7 @@ TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
 TEST(Writevrml, EmptyModelIsAValidEmptyScene) {
   ScratchDir dir;
   Captured c;
-  ASSERT_TRUE(writevrml(VisualScene{}, "empty.vrml", c.out));
+  ASSERT_TRUE(write_vrml(VisualScene{}, "empty.vrml", c.out));
   EXPECT_EQ(read_file("empty.vrml"), "#VRML V2.0 utf8\n");
 }
 
@@ -196,7 +196,7 @@ TEST(Alignscale, SameFrameWhateverThePlacementOfTheModel) {
     moved.y[i] = static_cast<Real>(y2 - 3.0);
     moved.z[i] = static_cast<Real>(z2 + 7.5);
   }
-  const AlignedScene p = alignscale(s), q = alignscale(moved);
+  const AlignedScene p = align_and_scale(s), q = align_and_scale(moved);
   const std::vector<Real>* axes_p[3] = {&p.x, &p.y, &p.z};
   const std::vector<Real>* axes_q[3] = {&q.x, &q.y, &q.z};
   double longest = 0.0;
