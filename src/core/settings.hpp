@@ -3,6 +3,11 @@
 
 namespace mortavel {
 
+// How the direct method solves the mobility supermatrix: a blocked Cholesky
+// factorisation and solves for the sums it needs (the default), or the
+// single-precision packed inversion of the whole matrix.
+enum class SolverPath { Cholesky, Packed };
+
 struct Settings {
   int imode = 34;         // kind of structural input
   int inter = 1;          // type of hydrodynamic treatment
@@ -16,6 +21,7 @@ struct Settings {
   int ivolr = 0;          //   rotational friction,
   int ivolv = 0;          //   intrinsic viscosity
   int ip = 0;             // solver print flag
+  SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 
   // Iterative solver controls; the program starts with all three at 0.
   float iter_tolerance = 0.0f;

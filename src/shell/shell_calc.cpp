@@ -121,7 +121,8 @@ void shellcalc(const Settings& settings, CaseSettings& c, const ShellStore& stor
   set_names(table, nmr);
   table.values.assign(table.names.size(), std::vector<Real>(nsigma, 0.0f));
 
-  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter, c.ip};
+  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter, c.ip,
+                          settings.solver};
   auto clock_start = std::chrono::steady_clock::now();
   for (int k = 0; k < nsigma; ++k) {
     const Shell& shell = store.shells[k];

@@ -40,6 +40,7 @@ void beadhyd(const Settings& settings, CaseSettings& c, BeadModel& beads,
   flags.ivolv = settings.ivolv;
   flags.ind = settings.inter;
   flags.ip = c.ip;
+  flags.path = settings.solver;
   vanto(flags, beads, pc, a, state, result, out);
 
   const auto& phys = result.phys;
