@@ -34,11 +34,12 @@ TEST(Options, NoArgumentsGiveTheStartUpSettings) {
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.factort, 1.0f);
   EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv + s.ip, 0);
+  EXPECT_EQ(s.solver, SolverPath::Cholesky);
 }
 
 TEST(Options, ValuesReachTheSettings) {
   const auto p = parse({"--imode", "11", "--inter", "9", "--internal", "--advanced", "--order",
-                        "2", "--ivolr", "1", "--factorv", "0.5"});
+                        "2", "--ivolr", "1", "--factorv", "0.5", "--solver", "packed"});
   ASSERT_TRUE(p.outcome.settings) << p.err;
   const Settings& s = *p.outcome.settings;
   EXPECT_EQ(s.imode, 11);
@@ -48,6 +49,7 @@ TEST(Options, ValuesReachTheSettings) {
   EXPECT_EQ(s.order, 2);
   EXPECT_EQ(s.ivolr, 1);
   EXPECT_FLOAT_EQ(s.factorv, 0.5f);
+  EXPECT_EQ(s.solver, SolverPath::Packed);
 }
 
 TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
@@ -58,6 +60,7 @@ TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
       {"inter not valid", {"--inter", "5"}, "--inter 5: expected"},
       {"inter not built yet", {"--inter", "4"}, "not available yet"},
       {"order zero", {"--order", "0"}, "--order 0"},
+      {"unknown solver", {"--solver", "fast"}, "--solver"},
       {"order above capacity", {"--order", "11"}, "--order 11"},
       {"volume flag", {"--ivolg", "2"}, "--ivolg 2: expected 0 or 1"},
       {"not a number", {"--imode", "abc"}, "mortavel:"},
