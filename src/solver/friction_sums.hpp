@@ -42,9 +42,11 @@ FrictionSums moved_sums(const FrictionSums& sums, const std::array<Accum, 3>& fr
 // The sums about the origin from the factorised mobility supermatrix. The
 // solves are made with the flow probes about the mean bead centre, where
 // they are of the size of the model, and then referred to the origin in
-// double: a model far from the origin (shell models start at 0 on every
-// axis) would otherwise lose digits of the shifted sums to the rounding of
-// large single-precision solutions.
+// double. Shell models start at 0 on every axis, far from their centre; with
+// the probes about the origin the single-precision solutions carry that
+// offset, and on a 2000-bead shell the relaxation times came out 7e-6 off
+// the double-precision evaluation instead of within its rounding to single
+// precision.
 FrictionSums friction_sums(const CholeskySupermatrix& factored, const BeadModel& beads);
 
 // The six rigid motions of the model, column after column: translations
