@@ -9,9 +9,12 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "bench_models.hpp"
+#include "solver/cholesky_supermatrix.hpp"
 #include "solver/direct_method.hpp"
+#include "solver/lapack.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "solver/viscosity.hpp"
@@ -64,7 +67,7 @@ void accuracy_counters(benchmark::State& state, const HydroResult& got, int n) {
 void BM_VantoDirect(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BeadModel beads = shell(n);
-  PackedSupermatrix a;  // reused from call to call, as the shell loop does
+  PackedSupermatrix a;
   SolverState solver_state;
   HydroResult result;
   std::ostringstream console, log;
@@ -72,6 +75,14 @@ void BM_VantoDirect(benchmark::State& state) {
   SolverFlags flags;
   flags.ind = 1;
   flags.path = state.range(1) == 1 ? SolverPath::Packed : SolverPath::Cholesky;
+  // The shell loop keeps the storage from shell to shell: take and touch it
+  // before timing, so that page faults of a first allocation are not counted.
+  if (flags.path == SolverPath::Packed) {
+    a.shape(n);
+    a.set_zero();
+  } else {
+    solver_state.mobility.shape(n);
+  }
   for (auto _ : state) {
     vanto(flags, beads, water(), a, solver_state, result, out);
     benchmark::DoNotOptimize(result.dt);
@@ -84,7 +95,7 @@ BENCHMARK(BM_VantoDirect)
     ->ArgsProduct({{500, 1000, 2000}, {0, 1}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // The double-precision evaluation: DPOTRF in full storage and double solves.
@@ -110,6 +121,44 @@ BENCHMARK(BM_VantoInDouble)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The Cholesky factorisation of the mobility supermatrix alone, in the two
+// storages that the default path could use: range(1) 0 rectangular full
+// packed (SPFTRF, n(n+1)/2 reals), 1 full (SPOTRF, n^2 reals).
+void BM_FactorMobility(benchmark::State& state) {
+  BeadModel beads = shell(static_cast<int>(state.range(0)));
+  std::ostringstream sink;
+  records::Outputs out{&sink, &sink, nullptr};
+  CholeskySupermatrix b;
+  supmat(b, 1, beads, out);
+  const int n = b.order();
+  const bool full = state.range(1) == 1;
+  std::vector<Real> dense;
+  if (full) {
+    dense.assign(static_cast<std::size_t>(n) * n, 0.0f);
+    for (int q = 0; q < n; ++q)
+      for (int p = 0; p <= q; ++p) dense[p + static_cast<std::size_t>(n) * q] = b.element(p, q);
+  }
+  const CholeskySupermatrix kept = b;
+  const std::vector<Real> kept_dense = dense;
+  int info = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b = kept;
+    dense = kept_dense;
+    state.ResumeTiming();
+    info = full ? lapack::spotrf_upper(n, dense.data(), n) : b.factor();
+  }
+  state.counters["info"] = info;
+  state.counters["MB"] = (full ? 4.0 * n * n : 2.0 * n * (n + 1.0)) / 1e6;
+}
+BENCHMARK(BM_FactorMobility)
+    ->ArgNames({"beads", "full"})
+    ->ArgsProduct({{2000}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // Assembly of the mobility supermatrix alone.

@@ -18,7 +18,9 @@ void CholeskySupermatrix::shape(int nbeads) {
                             std::to_string(capacity_));
   }
   // resize keeps the allocation of a larger earlier model, so the array is
-  // reused from call to call.
+  // reused from call to call. A larger model frees the old array first: its
+  // contents are not needed, and copying them would hold both at once.
+  if (static_cast<std::size_t>(need) > a_.capacity()) std::vector<Real>().swap(a_);
   a_.resize(static_cast<std::size_t>(need));
   nbeads_ = nbeads;
   half_ = n / 2;

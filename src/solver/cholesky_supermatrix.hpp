@@ -6,9 +6,11 @@
 // Storage: rectangular full packed (RFP, LAPACK's TRANSR "N", UPLO "U"),
 // which holds the upper triangle in exactly n(n+1)/2 reals, the memory of the
 // packed supermatrix, yet is factorised by level-3 BLAS. Full storage
-// (SPOTRF) was measured as well: on 2 cores at order 6000 both factorise in
-// about 0.8 s, within the run-to-run noise of each other, but full storage
-// takes twice the memory (144 MB at 2000 beads against 72 MB). RFP wins.
+// (SPOTRF) was measured beside it (bench BM_FactorMobility, 2000 beads, order
+// 6000, 2 cores): 0.369 s for RFP against 0.373 s for full storage, medians
+// of five, so no speed is bought with the 144 MB that full storage takes
+// against 72 MB. RFP keeps the default path's peak memory at that of the
+// packed path.
 #pragma once
 
 #include <cstddef>

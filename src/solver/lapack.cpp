@@ -1,6 +1,7 @@
 // Fortran bindings of the LAPACK routines of the solver: the packed Cholesky
 // routines SPPTRF and SPPTRI, their blocked counterparts in rectangular full
-// packed storage SPFTRF, SPFTRS and STFSM (all single precision), and the
+// packed storage SPFTRF, SPFTRS and STFSM and in full storage SPOTRF (all
+// single precision), and the
 // double-precision DPOTRF and DPOTRS of the accuracy reference.
 #include "solver/lapack.hpp"
 
@@ -20,6 +21,8 @@ void stfsm_(const char* transr, const char* side, const char* uplo, const char* 
             const char* diag, const int* m, const int* n, const float* alpha, const float* arf,
             float* b, const int* ldb, std::size_t transr_len, std::size_t side_len,
             std::size_t uplo_len, std::size_t trans_len, std::size_t diag_len);
+void spotrf_(const char* uplo, const int* n, float* a, const int* lda, int* info,
+             std::size_t uplo_len);
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
              std::size_t uplo_len);
 void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
@@ -55,6 +58,12 @@ int spftrs_upper(int n, int nrhs, const float* arf, float* b, int ldb) {
 void stfsm_upper_transposed(int n, int nrhs, const float* arf, float* b, int ldb) {
   const float one = 1.0f;
   stfsm_("N", "L", "U", "T", "N", &n, &nrhs, &one, arf, b, &ldb, 1, 1, 1, 1, 1);
+}
+
+int spotrf_upper(int n, float* a, int lda) {
+  int info = 0;
+  spotrf_("U", &n, a, &lda, &info, 1);
+  return info;
 }
 
 int dpotrf_upper(int n, double* a, int lda) {

@@ -25,6 +25,10 @@ int spftrs_upper(int n, int nrhs, const float* arf, float* b, int ldb);
 // spftrf_upper (STFSM, transr "N", side "L", uplo "U", trans "T", diag "N").
 void stfsm_upper_transposed(int n, int nrhs, const float* arf, float* b, int ldb);
 
+// The same factorisation in full storage with leading dimension lda (SPOTRF,
+// uplo "U"); the benchmark that chose the storage of the default path uses it.
+int spotrf_upper(int n, float* a, int lda);
+
 // Double-precision Cholesky factorisation U^T U in full storage, in place
 // (DPOTRF, uplo "U"), and the solve B := A^-1 B from it (DPOTRS, uplo "U").
 // Return LAPACK's info as above.
