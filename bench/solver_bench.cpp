@@ -1,13 +1,20 @@
 // Cost of one direct solution (VANTO, IND 1) of bead models on a spherical
-// shell, and of its O(N^2) parts alone. Results at the bottom of this file.
+// shell on each path (blocked Cholesky with solves, the default; the packed
+// inversion) and of the double-precision evaluation that is the accuracy
+// reference, with each path's relative error against it; and of the O(N^2)
+// parts alone. Results in RESULTS.md beside this file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <map>
 #include <sstream>
+#include <vector>
 
+#include "bench_models.hpp"
+#include "solver/cholesky_supermatrix.hpp"
 #include "solver/direct_method.hpp"
+#include "solver/lapack.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "solver/viscosity.hpp"
@@ -15,38 +22,144 @@
 namespace {
 
 using namespace mortavel;
+using bench::shell;
 
-// n touching beads evenly spread on a sphere of radius 50 (Fibonacci lattice).
-BeadModel shell(int n) {
-  BeadModel b;
-  const double big_r = 50.0, golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
-  const double sigma = big_r * std::sqrt(4.0 * std::numbers::pi / n) / 2.2;
-  for (int i = 0; i < n; ++i) {
-    const double y = 1.0 - 2.0 * (i + 0.5) / n;
-    const double ring = std::sqrt(1.0 - y * y);
-    b.add(static_cast<Real>(big_r * ring * std::cos(golden * i)), static_cast<Real>(big_r * y),
-          static_cast<Real>(big_r * ring * std::sin(golden * i)), static_cast<Real>(sigma));
-  }
-  return b;
+// Water at 20 C and a particle of 100 kDa, so that every physical field is defined.
+PhysicalConstants water() {
+  PhysicalConstants pc;
+  pc.mw = 100000.0f;
+  pc.buoyancy = 0.27f;
+  return pc;
 }
 
+// The double-precision results of the shell of n beads, computed once.
+const HydroResult& reference(int n) {
+  static std::map<int, HydroResult> done;  // a cache of the benchmark program, not of the solver
+  auto it = done.find(n);
+  if (it != done.end()) return it->second;
+  BeadModel beads = shell(n);
+  std::ostringstream sink;
+  records::Outputs out{&sink, &sink, nullptr};
+  SolverFlags flags;
+  flags.ind = 1;
+  HydroResult r;
+  direct_method_in_double(flags, beads, r, out);
+  to_physical(water(), r);
+  return done.emplace(n, r).first->second;
+}
+
+double rel_err(double got, double want) { return std::abs(got - want) / std::abs(want); }
+
+// Relative errors of Dt, Dr, the largest of the five relaxation times and
+// [eta] against the double-precision evaluation, as counters.
+void accuracy_counters(benchmark::State& state, const HydroResult& got, int n) {
+  const HydroResult& want = reference(n);
+  auto mean3 = [](const std::array<Real, 3>& e) { return (double{e[0]} + e[1] + e[2]) / 3; };
+  double tau = 0;
+  for (int k = 0; k < 5; ++k) tau = std::max(tau, rel_err(got.phys.tau[k], want.phys.tau[k]));
+  state.counters["err_Dt"] = rel_err(got.phys.dt, want.phys.dt);
+  state.counters["err_Dr"] = rel_err(mean3(got.phys.eigenvalues), mean3(want.phys.eigenvalues));
+  state.counters["err_tau"] = tau;
+  state.counters["err_eta"] = rel_err(got.phys.intrinsic_viscosity, want.phys.intrinsic_viscosity);
+}
+
+// range(0): beads; range(1): 0 the default Cholesky path, 1 the packed path.
 void BM_VantoDirect(benchmark::State& state) {
-  BeadModel beads = shell(static_cast<int>(state.range(0)));
-  PackedSupermatrix a;  // reused from call to call, as the shell loop does
+  const int n = static_cast<int>(state.range(0));
+  BeadModel beads = shell(n);
+  PackedSupermatrix a;
   SolverState solver_state;
   HydroResult result;
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
   flags.ind = 1;
+  flags.path = state.range(1) == 1 ? SolverPath::Packed : SolverPath::Cholesky;
+  // The shell loop keeps the storage from shell to shell: take and touch it
+  // before timing, so that page faults of a first allocation are not counted.
+  if (flags.path == SolverPath::Packed) {
+    a.shape(n);
+    a.set_zero();
+  } else {
+    solver_state.mobility.shape(n);
+  }
   for (auto _ : state) {
-    vanto(flags, beads, PhysicalConstants{}, a, solver_state, result, out);
+    vanto(flags, beads, water(), a, solver_state, result, out);
     benchmark::DoNotOptimize(result.dt);
   }
   state.counters["info"] = solver_state.info1 + solver_state.info2;
+  accuracy_counters(state, result, n);
 }
-BENCHMARK(BM_VantoDirect)->Arg(500)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(BM_VantoDirect)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_VantoDirect)
+    ->ArgNames({"beads", "packed"})
+    ->ArgsProduct({{500, 1000, 2000}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The double-precision evaluation: DPOTRF in full storage and double solves.
+void BM_VantoInDouble(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BeadModel beads = shell(n);
+  HydroResult result;
+  std::ostringstream sink;
+  records::Outputs out{&sink, &sink, nullptr};
+  SolverFlags flags;
+  flags.ind = 1;
+  for (auto _ : state) {
+    direct_method_in_double(flags, beads, result, out);
+    to_physical(water(), result);
+    benchmark::DoNotOptimize(result.dt);
+  }
+}
+BENCHMARK(BM_VantoInDouble)
+    ->ArgName("beads")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The Cholesky factorisation of the mobility supermatrix alone, in the two
+// storages that the default path could use: range(1) 0 rectangular full
+// packed (SPFTRF, n(n+1)/2 reals), 1 full (SPOTRF, n^2 reals).
+void BM_FactorMobility(benchmark::State& state) {
+  BeadModel beads = shell(static_cast<int>(state.range(0)));
+  std::ostringstream sink;
+  records::Outputs out{&sink, &sink, nullptr};
+  CholeskySupermatrix b;
+  supmat(b, 1, beads, out);
+  const int n = b.order();
+  const bool full = state.range(1) == 1;
+  std::vector<Real> dense;
+  if (full) {
+    dense.assign(static_cast<std::size_t>(n) * n, 0.0f);
+    for (int q = 0; q < n; ++q)
+      for (int p = 0; p <= q; ++p) dense[p + static_cast<std::size_t>(n) * q] = b.element(p, q);
+  }
+  const CholeskySupermatrix kept = b;
+  const std::vector<Real> kept_dense = dense;
+  int info = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b = kept;
+    dense = kept_dense;
+    state.ResumeTiming();
+    info = full ? lapack::spotrf_upper(n, dense.data(), n) : b.factor();
+  }
+  state.counters["info"] = info;
+  state.counters["MB"] = (full ? 4.0 * n * n : 2.0 * n * (n + 1.0)) / 1e6;
+}
+BENCHMARK(BM_FactorMobility)
+    ->ArgNames({"beads", "full"})
+    ->ArgsProduct({{2000}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Assembly of the mobility supermatrix alone.
 void BM_Supmat(benchmark::State& state) {
@@ -84,11 +197,3 @@ void BM_Fric66AndViscos(benchmark::State& state) {
 BENCHMARK(BM_Fric66AndViscos)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Results, 2026-12-13, 2 x AMD EPYC 2.1 GHz (shared, load average 5-8),
-// g++ 12.2 Release, OpenBLAS (Debian) with OPENBLAS_NUM_THREADS=1:
-//   BM_VantoDirect/500       0.144 s per call
-//   BM_VantoDirect/1000      1.25 s
-//   BM_VantoDirect/2000     13.5 s   (packed Cholesky factorisation + inversion dominate)
-//   BM_Supmat/2000          39 ms    (assembly of the 6000 x 6000 packed matrix)
-//   BM_Fric66AndViscos/2000 98 ms    (the three O(N^2) passes over the friction matrix)

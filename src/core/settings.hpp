@@ -30,6 +30,11 @@ enum class Interaction : int {
 constexpr int imode_of(InputKind k) { return static_cast<int>(k); }
 constexpr int inter_of(Interaction i) { return static_cast<int>(i); }
 
+// How the direct method solves the mobility supermatrix: a blocked Cholesky
+// factorisation and solves for the sums it needs (the default), or the
+// single-precision packed inversion of the whole matrix.
+enum class SolverPath { Cholesky, Packed };
+
 struct Settings {
   InputKind kind = InputKind::Voxels;
   Interaction inter = Interaction::Rpy;
@@ -43,6 +48,7 @@ struct Settings {
   int ivolr = 0;          //   rotational friction,
   int ivolv = 0;          //   intrinsic viscosity
   int ip = 0;             // solver print flag
+  SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 
   // Iterative solver controls; the program starts with all three at 0.
   float iter_tolerance = 0.0f;

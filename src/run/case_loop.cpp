@@ -14,7 +14,7 @@
 #include "model/case_names.hpp"
 #include "model/case_results.hpp"
 #include "model/shell_series.hpp"
-#include "props/non_hydrodynamic_properties.hpp"
+#include "props/non_hydrodynamic.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"

@@ -65,6 +65,12 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
       ->capture_default_str();
   app.add_option("--factorv", s.factorv, "double-sum correction factor, viscosity")
       ->capture_default_str();
+  std::string solver = "cholesky";
+  app.add_option("--solver", solver,
+                 "direct method: cholesky (blocked factorisation and solves) or packed "
+                 "(the single-precision packed inversion)")
+      ->check(CLI::IsMember({"cholesky", "packed"}))
+      ->capture_default_str();
 
   try {
     app.parse(argc, argv);
@@ -78,6 +84,8 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
     err << "mortavel: " << first_line(e.what()) << " (see --help)\n";
     return {std::nullopt, 2};
   }
+
+  s.solver = solver == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
 
   auto fail = [&](const std::string& msg) {
     err << "mortavel: " << msg << '\n';

@@ -105,7 +105,8 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   table.rows.assign(rows.begin(), rows.end());
   table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
-  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0};
+  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0,
+                          settings.solver};
   auto clock_start = std::chrono::steady_clock::now();
   for (int k = 0; k < nsigma; ++k) {
     const Shell& shell = series.shells[k];

@@ -44,6 +44,7 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   flags.ivolv = settings.ivolv;
   flags.ind = settings.inter_number();
   flags.ip = settings.ip;
+  flags.path = settings.solver;
   vanto(flags, beads, pc, a, state, result, out);
 
   const auto& phys = result.phys;

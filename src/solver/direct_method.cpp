@@ -1,9 +1,14 @@
-// The direct method: supermatrix assembly, packed Cholesky inversion and the
-// contraction of the friction supermatrix into the 6x6 friction matrix.
+// The direct method: supermatrix assembly; either the blocked Cholesky
+// factorisation with the friction sums from solves, or the packed Cholesky
+// inversion and the contraction of the friction supermatrix; the 6x6
+// friction and diffusion matrices.
 #include "solver/direct_method.hpp"
 
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 #include "core/constants.hpp"
@@ -74,7 +79,11 @@ void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
   }
 }
 
-void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outputs& out) {
+namespace {
+
+// The mobility blocks of IND 0, 1 or 9 into either storage of the supermatrix.
+template <class Storage>
+void fill_mobility(Storage& a, int ind, const BeadModel& beads, records::Outputs& out) {
   a.shape(beads.size());
   const Real* x = beads.x.data();
   const Real* y = beads.y.data();
@@ -114,6 +123,27 @@ void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outp
       for (int k = 0; k < 3; ++k)
         t[idx3(k, l)] = static_cast<Real>((k == l ? c_iso : 0.0) + c_dd * d[k] * d[l]);
   });
+}
+
+// Levi-Civita symbol of 0-based indices.
+constexpr int levi_civita(int i, int j, int k) { return (i - j) * (j - k) * (k - i) / 2; }
+
+}  // namespace
+
+void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outputs& out) {
+  fill_mobility(a, ind, beads, out);
+}
+
+void supmat(CholeskySupermatrix& b, int ind, const BeadModel& beads, records::Outputs& out) {
+  fill_mobility(b, ind, beads, out);
+}
+
+bool factor_mobility(CholeskySupermatrix& b, int ind, const BeadModel& beads,
+                     SolverState& state, records::Outputs& out) {
+  supmat(b, ind, beads, out);
+  state.info1 = b.factor();
+  state.info2 = 0;
+  return state.info1 == 0;
 }
 
 void free_bead_friction(PackedSupermatrix& a, const BeadModel& beads) {
@@ -179,9 +209,43 @@ std::array<Accum, 36> assemble_f66(const PackedSupermatrix& a, const BeadModel& 
   return f;
 }
 
-Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
-                   HydroResult& result, records::Outputs& out) {
-  std::array<Accum, 36> f = assemble_f66(a, beads);
+std::array<Accum, 36> f66_from_sums(const FrictionSums& sums) {
+  // With U_i the cross-product matrix of x_i, U_i(k, m) = eps(k, c, m) x_ic:
+  // Ftt(k, l) = G(k, l); Frt(k, l) = sum_ij (U_i C_ij)(k, l)
+  //   = eps(k, c, m) G((c, m), l); Frr(k, l) = -sum_ij (U_i C_ij U_j)(k, l)
+  //   = -eps(k, c, m) eps(n, d, l) G((c, m), (d, n)).
+  std::array<Accum, 36> f{};
+  auto at = [&f](int row, int col) -> Accum& { return f[row + 6 * col]; };
+  for (int l = 0; l < 3; ++l) {
+    for (int k = 0; k < 3; ++k) {
+      Accum frt = 0, frr = 0;
+      for (int c = 0; c < 3; ++c) {
+        for (int m = 0; m < 3; ++m) {
+          const int e_kcm = levi_civita(k, c, m);
+          if (e_kcm == 0) continue;
+          frt += e_kcm * sums(flow_probe(c, m), l);
+          for (int d = 0; d < 3; ++d)
+            for (int nn = 0; nn < 3; ++nn) {
+              const int e_ndl = levi_civita(nn, d, l);
+              if (e_ndl != 0) frr -= e_kcm * e_ndl * sums(flow_probe(c, m), flow_probe(d, nn));
+            }
+        }
+      }
+      at(k, l) = sums(k, l);
+      at(3 + k, l) = frt;
+      at(l, 3 + k) = frt;
+      at(3 + k, 3 + l) = frr;
+    }
+  }
+  return f;
+}
+
+namespace {
+
+// The rest of FRIC66 once F66 is known: the rotational volume correction,
+// the inverse and Drr into the results record.
+Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResult& result,
+                                   records::Outputs& out) {
   auto at = [&f](int row, int col) -> Accum& { return f[row + 6 * col]; };
   // Without the volume correction a small multiple of the trace keeps Frr
   // invertible for models whose beads all lie on one line.
@@ -202,36 +266,95 @@ Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads
   return d;
 }
 
+void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outputs& out) {
+  records::emit(out, To::Console,
+                "(/,/,' SUBROUTINE TRV HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',/,"
+                "'  IND   IP',/,2I5)",
+                {flags.ind, flags.ip});
+  records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
+  for (int i = 0; i < beads.size(); ++i)
+    records::emit(out, To::Console, "(I4,4F13.4)",
+                  {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
+}
+
+void report_factorisation(const SolverState& state, records::Outputs& out) {
+  records::emit(out, To::Console,
+                "(' ERROR: INFO1=',I1,' INFO2=',I1,"
+                "' . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')",
+                {state.info1, state.info2});
+}
+
+// RESDIF, ROTREL and VISCOS from the friction sums, after CMVRG.
+void results_from_sums(const SolverFlags& flags, const FrictionSums& sums, HydroResult& result,
+                       records::Outputs& out) {
+  const Diffusion66 d = fric66(flags.ivolr, sums, result, out);
+  resdif(flags.ip, d.dtt_o, d.drt_o, d.drr, result, out);
+  if (rotrel(flags.ip, result, out) == 1)
+    records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
+  viscos(flags.ivolv, flags.ip, sums, result, out);
+}
+
+}  // namespace
+
+Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
+                   HydroResult& result, records::Outputs& out) {
+  return diffusion_about_origin(ivolr, assemble_f66(a, beads), result, out);
+}
+
+Diffusion66 fric66(int ivolr, const FrictionSums& sums, HydroResult& result,
+                   records::Outputs& out) {
+  return diffusion_about_origin(ivolr, f66_from_sums(sums), result, out);
+}
+
 void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out) {
-  const int n = beads.size();
-  if (flags.ip != 0) {
-    records::emit(out, To::Console,
-                  "(/,/,' SUBROUTINE TRV HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',/,"
-                  "'  IND   IP',/,2I5)",
-                  {flags.ind, flags.ip});
-    records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-    for (int i = 0; i < n; ++i)
-      records::emit(out, To::Console, "(I4,4F13.4)",
-                    {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
-  }
+  if (flags.ip != 0) print_model(flags, beads, out);
   cmvrg(flags.ivolg, flags.ip, beads, result, out);
+  if (flags.ind != 9 && flags.path == SolverPath::Cholesky) {
+    // Never inverted: the friction sums come from twelve solves.
+    if (!factor_mobility(state.mobility, flags.ind, beads, state, out))
+      report_factorisation(state, out);
+    results_from_sums(flags, friction_sums(state.mobility, beads), result, out);
+    return;
+  }
   if (flags.ind == 9) {
     free_bead_friction(a, beads);
   } else {
     supmat(a, flags.ind, beads, out);
-    if (!invsto_d(a, state)) {
-      records::emit(out, To::Console,
-                    "(' ERROR: INFO1=',I1,' INFO2=',I1,"
-                    "' . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')",
-                    {state.info1, state.info2});
-    }
+    if (!invsto_d(a, state)) report_factorisation(state, out);
   }
   const Diffusion66 d = fric66(flags.ivolr, a, beads, result, out);
   resdif(flags.ip, d.dtt_o, d.drt_o, d.drr, result, out);
   if (rotrel(flags.ip, result, out) == 1)
     records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
   viscos(flags.ivolv, flags.ip, a, beads, result, out);
+}
+
+void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
+                             HydroResult& result, records::Outputs& out) {
+  if (flags.ind != 0 && flags.ind != 1)
+    throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
+  cmvrg(flags.ivolg, flags.ip, beads, result, out);
+  CholeskySupermatrix single;
+  supmat(single, flags.ind, beads, out);
+  const int n = single.order();
+  const std::size_t nn = static_cast<std::size_t>(n);
+  std::vector<Accum> b(nn * nn);
+  for (int q = 0; q < n; ++q)
+    for (int p = 0; p <= q; ++p) b[static_cast<std::size_t>(p) + nn * q] = single.element(p, q);
+  if (lapack::dpotrf_upper(n, b.data(), std::max(n, 1)) != 0)
+    throw std::runtime_error("direct_method_in_double: mobility matrix not positive definite");
+  const std::vector<Accum> u = probe_vectors<Accum>(beads, {0.0, 0.0, 0.0});
+  std::vector<Accum> x = u;
+  lapack::dpotrs_upper(n, probe_count, b.data(), std::max(n, 1), x.data(), std::max(n, 1));
+  FrictionSums sums;
+  for (int q = 0; q < probe_count; ++q)
+    for (int p = 0; p < probe_count; ++p) {
+      Accum s = 0;
+      for (std::size_t r = 0; r < nn; ++r) s += u[r + nn * p] * x[r + nn * q];
+      sums(p, q) = s;
+    }
+  results_from_sums(flags, sums, result, out);
 }
 
 }  // namespace mortavel

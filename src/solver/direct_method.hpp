@@ -9,7 +9,9 @@
 #include "records/outputs.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
+#include "solver/cholesky_supermatrix.hpp"
 #include "solver/diffusion_tensors.hpp"
+#include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 
@@ -23,6 +25,10 @@ struct Diffusion66 {
 };
 
 // The whole direct method for IND 0, 1 or 9 (the caller checked the size).
+// For IND 0 and 1 flags.path chooses between the factorisation of the
+// mobility supermatrix in state.mobility with solves for the sums
+// (Cholesky, the default) and the packed inversion into `a` (Packed); IND 9
+// needs no factorisation and fills `a` on either path.
 void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out);
 
@@ -34,6 +40,14 @@ void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
 // overlap) or 9 (free beads). Two beads at the same position have no defined
 // interaction: the run stops with a message naming them (IND 0 and 1).
 void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outputs& out);
+// The same mobility supermatrix, element for element, for the factorisation.
+void supmat(CholeskySupermatrix& b, int ind, const BeadModel& beads, records::Outputs& out);
+
+// The mobility supermatrix of IND 0 or 1 into b, factorised in place. Sets
+// state.info1 to the factorisation's info and state.info2 to 0 (there is no
+// inversion); true when the matrix is positive definite.
+bool factor_mobility(CholeskySupermatrix& b, int ind, const BeadModel& beads,
+                     SolverState& state, records::Outputs& out);
 
 // The friction supermatrix of free beads: a_i on the diagonal, zero elsewhere.
 void free_bead_friction(PackedSupermatrix& a, const BeadModel& beads);
@@ -47,9 +61,22 @@ bool invsto_d(PackedSupermatrix& a, SolverState& state);
 // column by column: [[Ftt, Frt^T], [Frt, Frr]].
 std::array<Accum, 36> assemble_f66(const PackedSupermatrix& a, const BeadModel& beads);
 
+// The same 6x6 friction matrix from the friction sums about the origin.
+std::array<Accum, 36> f66_from_sums(const FrictionSums& sums);
+
 // FRIC66: F66 from the friction supermatrix, the rotational volume correction
 // (uses result.volume), its inverse; stores Drr in result.drr.
 Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
                    HydroResult& result, records::Outputs& out);
+// FRIC66 with F66 from the friction sums about the origin.
+Diffusion66 fric66(int ivolr, const FrictionSums& sums, HydroResult& result,
+                   records::Outputs& out);
+
+// The direct method for IND 0 or 1 evaluated in double precision: the same
+// single-precision mobility supermatrix, factorised by DPOTRF in full
+// storage, and the friction sums from double solves. The accuracy reference
+// of the tests and benchmarks; it takes 8 (3N)^2 bytes.
+void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
+                             HydroResult& result, records::Outputs& out);
 
 }  // namespace mortavel

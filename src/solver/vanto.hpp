@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "core/settings.hpp"
 #include "records/outputs.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
+#include "solver/cholesky_supermatrix.hpp"
 
 namespace mortavel {
 
@@ -28,13 +30,16 @@ struct SolverFlags {
   int ivolv = 0;
   int ind = 1;
   int ip = 0;
+  SolverPath path = SolverPath::Cholesky;  // how IND 0 and 1 solve the supermatrix
 };
 
 // What the solver keeps from one call to the next within a run: the
-// factorisation status and the iterative method's force estimates.
+// factorisation status, the iterative method's force estimates and the
+// storage of the factorised mobility supermatrix (reused from call to call).
 struct SolverState {
   int info1 = 0;
   int info2 = 0;
+  CholeskySupermatrix mobility;
   bool has_estimates = false;     // "previous estimates of forces/torques available"
   std::vector<Real> estimates;    // 6 columns of 3*NDIM forces
 };

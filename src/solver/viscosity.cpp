@@ -1,6 +1,7 @@
-// Intrinsic viscosity of a rigid bead model from the friction supermatrix.
-// The viscosity centre solves the normal equations that make the expression
-// of the second pass stationary under a shift of the origin.
+// Intrinsic viscosity of a rigid bead model, from the friction supermatrix
+// or from the friction sums of the probe vectors. The viscosity centre solves
+// the normal equations that make the expression of the second pass
+// stationary under a shift of the origin.
 #include "solver/viscosity.hpp"
 
 #include <array>
@@ -33,6 +34,50 @@ void add_centre_terms(const Mat3& c, const Accum* xi, const Accum* xj, Mat3d& s,
   }
 }
 
+// The viscosity centre from the first-pass sums S and w: the normal
+// equations COEF r_V = w. Stored in the results record and returned in double.
+std::array<Accum, 3> viscosity_centre(int ip, const Mat3d& s, const std::array<Accum, 3>& w,
+                                      HydroResult& result, records::Outputs& out) {
+  Mat3d coef{};
+  for (int k = 0; k < 3; ++k) {
+    for (int l = 0; l < 3; ++l) {
+      if (k == l) continue;
+      coef[idx3(k, l)] = s[idx3(k, l)] + s[idx3(l, k)];
+    }
+    const Accum others = s[idx3(0, 0)] + s[idx3(1, 1)] + s[idx3(2, 2)] - s[idx3(k, k)];
+    coef[idx3(k, k)] = 8.0 * s[idx3(k, k)] + 6.0 * others;
+  }
+  if (spin(coef.data(), 3, 3) != 0)
+    records::emit(out, To::Console, "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
+  std::array<Accum, 3> rv{};
+  for (int k = 0; k < 3; ++k)
+    rv[k] = coef[idx3(k, 0)] * w[0] + coef[idx3(k, 1)] * w[1] + coef[idx3(k, 2)] * w[2];
+  for (int k = 0; k < 3; ++k) result.viscosity_centre[k] = static_cast<Real>(rv[k]);
+  if (ip != 0)
+    records::emit(out, To::Console, "(/,' VISCOSITY CENTER',3X,3F10.4)",
+                  {result.viscosity_centre[0], result.viscosity_centre[1],
+                   result.viscosity_centre[2]});
+  return rv;
+}
+
+// VIS, its volume correction and the Scheraga-Mandelkern parameter from the
+// four second-pass sums.
+void viscosity_from_pair_sums(int ivolv, int ip, Accum a0, Accum a1, Accum a2, Accum a3,
+                              HydroResult& result, records::Outputs& out) {
+  Accum vis = (a0 / 15.0 + a1 / 20.0 - a2 / 30.0 + a3 / 20.0) * constants::six_pi_viscosity;
+  if (ivolv == 1) vis += 2.5 * Accum{result.volume};
+  result.vis = static_cast<Real>(vis);
+  if (ip != 0)
+    records::emit(out, To::Console, "(/,' INTRINSIC VISCOSITY',3X,1P,E10.3)", {result.vis});
+
+  const Accum beta = std::cbrt(vis * constants::avogadro / 100.0) * Accum{result.dt} /
+                     constants::six_pi_viscosity;
+  result.scheraga_mandelkern = static_cast<Real>(beta);
+  if (ip != 0)
+    records::emit(out, To::Console, "(/,' SCHERAGA-MANDELKERN PARAMETER',3X,1P,E15.4)",
+                  {result.scheraga_mandelkern});
+}
+
 }  // namespace
 
 void viscos(int ivolv, int ip, const PackedSupermatrix& a, const BeadModel& beads,
@@ -57,25 +102,7 @@ void viscos(int ivolv, int ip, const PackedSupermatrix& a, const BeadModel& bead
     }
   });
 
-  Mat3d coef{};
-  for (int k = 0; k < 3; ++k) {
-    for (int l = 0; l < 3; ++l) {
-      if (k == l) continue;
-      coef[idx3(k, l)] = s[idx3(k, l)] + s[idx3(l, k)];
-    }
-    const Accum others = s[idx3(0, 0)] + s[idx3(1, 1)] + s[idx3(2, 2)] - s[idx3(k, k)];
-    coef[idx3(k, k)] = 8.0 * s[idx3(k, k)] + 6.0 * others;
-  }
-  if (spin(coef.data(), 3, 3) != 0)
-    records::emit(out, To::Console, "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
-  std::array<Accum, 3> rv{};
-  for (int k = 0; k < 3; ++k)
-    rv[k] = coef[idx3(k, 0)] * w[0] + coef[idx3(k, 1)] * w[1] + coef[idx3(k, 2)] * w[2];
-  for (int k = 0; k < 3; ++k) result.viscosity_centre[k] = static_cast<Real>(rv[k]);
-  if (ip != 0)
-    records::emit(out, To::Console, "(/,' VISCOSITY CENTER',3X,3F10.4)",
-                  {result.viscosity_centre[0], result.viscosity_centre[1],
-                   result.viscosity_centre[2]});
+  const std::array<Accum, 3> rv = viscosity_centre(ip, s, w, result, out);
 
   // Second pass about the viscosity centre. Every term is symmetric in the
   // pair, so each stored block off the diagonal counts twice.
@@ -101,18 +128,46 @@ void viscos(int ivolv, int ip, const PackedSupermatrix& a, const BeadModel& bead
     a2 += times * b2;
     a3 += times * b3;
   });
-  Accum vis = (a0 / 15.0 + a1 / 20.0 - a2 / 30.0 + a3 / 20.0) * constants::six_pi_viscosity;
-  if (ivolv == 1) vis += 2.5 * Accum{result.volume};
-  result.vis = static_cast<Real>(vis);
-  if (ip != 0)
-    records::emit(out, To::Console, "(/,' INTRINSIC VISCOSITY',3X,1P,E10.3)", {result.vis});
+  viscosity_from_pair_sums(ivolv, ip, a0, a1, a2, a3, result, out);
+}
 
-  const Accum beta = std::cbrt(vis * constants::avogadro / 100.0) * Accum{result.dt} /
-                     constants::six_pi_viscosity;
-  result.scheraga_mandelkern = static_cast<Real>(beta);
-  if (ip != 0)
-    records::emit(out, To::Console, "(/,' SCHERAGA-MANDELKERN PARAMETER',3X,1P,E15.4)",
-                  {result.scheraga_mandelkern});
+void viscos(int ivolv, int ip, const FrictionSums& sums, HydroResult& result,
+            records::Outputs& out) {
+  // First pass: S(k, l) = sum_ij C_ij(k, l) = G(k, l), and with
+  // P(c; a, b) = sum_ij x_ic C_ij(a, b) = G((c, a), b), which by symmetry is
+  // also sum_ij C_ij(b, a) x_jc, the pair terms add up to
+  // w_k = 8 P(k; k, k) + sum_{l != k} (6 P(k; l, l) + 6 P(l; k, l) - 4 P(l; l, k)).
+  auto p = [&sums](int c, int a, int b) { return sums(flow_probe(c, a), b); };
+  Mat3d s{};
+  for (int l = 0; l < 3; ++l)
+    for (int k = 0; k < 3; ++k) s[idx3(k, l)] = sums(k, l);
+  std::array<Accum, 3> w{};
+  for (int k = 0; k < 3; ++k) {
+    w[k] = 8.0 * p(k, k, k);
+    for (int l = 0; l < 3; ++l) {
+      if (l == k) continue;
+      w[k] += 6.0 * p(k, l, l) + 6.0 * p(l, k, l) - 4.0 * p(l, l, k);
+    }
+  }
+  const std::array<Accum, 3> rv = viscosity_centre(ip, s, w, result, out);
+
+  // Second pass: with the flow probes about the viscosity centre,
+  // M(c, a; d, b) = sum_ij y_ic C_ij(a, b) y_jd = G((c, a), (d, b)).
+  const FrictionSums about_centre = moved_sums(sums, {0.0, 0.0, 0.0}, rv);
+  auto m = [&about_centre](int c, int a, int d, int b) {
+    return about_centre(flow_probe(c, a), flow_probe(d, b));
+  };
+  Accum a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+  for (int k = 0; k < 3; ++k) {
+    a0 += m(k, k, k, k);
+    for (int l = 0; l < 3; ++l) {
+      if (l == k) continue;
+      a1 += m(k, l, l, k);  // y_ik C(l, k) y_jl
+      a2 += m(k, k, l, l);  // y_ik C(k, l) y_jl
+      a3 += m(k, l, k, l);  // y_ik C(l, l) y_jk
+    }
+  }
+  viscosity_from_pair_sums(ivolv, ip, a0, a1, a2, a3, result, out);
 }
 
 }  // namespace mortavel

@@ -5,6 +5,7 @@
 #include "records/outputs.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
+#include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 
 namespace mortavel {
@@ -14,5 +15,10 @@ namespace mortavel {
 // centre on a copy, so `beads` is not touched.
 void viscos(int ivolv, int ip, const PackedSupermatrix& a, const BeadModel& beads,
             HydroResult& result, records::Outputs& out);
+// The same from the friction sums about the origin: both passes are sums of
+// G entries, the second after referring the flow probes to the viscosity
+// centre.
+void viscos(int ivolv, int ip, const FrictionSums& sums, HydroResult& result,
+            records::Outputs& out);
 
 }  // namespace mortavel

@@ -181,5 +181,17 @@ TEST(Example, SphereMatchesItsGoldenReport) {
   EXPECT_TRUE(std::filesystem::exists("sphere-she.vrml"));
 }
 
+// The packed inversion, kept beside the default path, still writes the
+// reports it wrote before the default changed (golden files of that time).
+TEST(Example, PackedSolverMatchesItsGoldenReport) {
+  const std::filesystem::path source = std::filesystem::path(MORTAVEL_SOURCE_DIR) / "examples/sphere";
+  testing::ScratchDir dir;
+  for (const char* f : {"mortavel.dat", "sphere.pix"}) std::filesystem::copy_file(source / f, f);
+  ASSERT_EQ(testing::run_program("--solver packed"), 0) << read_file("console.txt");
+  const std::filesystem::path data(MORTAVEL_TEST_DATA);
+  expect_same_report(read_file("sphere.res"), read_file(data / "sphere-packed.res.golden"));
+  expect_same_report(read_file("summary.txt"), read_file(data / "sphere-packed.summary.golden"));
+}
+
 }  // namespace
 }  // namespace mortavel

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "props/non_hydrodynamic_properties.hpp"
+#include "props/non_hydrodynamic.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
 #include "test_models.hpp"

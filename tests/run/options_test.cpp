@@ -36,11 +36,12 @@ TEST(Options, NoArgumentsGiveTheStartUpSettings) {
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.factort, 1.0f);
   EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv + s.ip, 0);
+  EXPECT_EQ(s.solver, SolverPath::Cholesky);
 }
 
 TEST(Options, ValuesReachTheSettings) {
   const auto p = parse({"--imode", "11", "--inter", "9", "--internal", "--advanced", "--order",
-                        "2", "--ivolr", "1", "--factorv", "0.5"});
+                        "2", "--ivolr", "1", "--factorv", "0.5", "--solver", "packed"});
   ASSERT_TRUE(p.outcome.settings) << p.err;
   const Settings& s = *p.outcome.settings;
   EXPECT_EQ(s.kind, InputKind::Beads);
@@ -50,6 +51,7 @@ TEST(Options, ValuesReachTheSettings) {
   EXPECT_EQ(s.order, 2);
   EXPECT_EQ(s.ivolr, 1);
   EXPECT_FLOAT_EQ(s.factorv, 0.5f);
+  EXPECT_EQ(s.solver, SolverPath::Packed);
 }
 
 TEST(Options, EveryBuiltKindAndTreatmentIsAccepted) {
@@ -80,6 +82,7 @@ TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
       {"large double sums not built yet", {"--inter", "3"}, "--inter 3: this hydrodynamic treatment is not available yet"},
       {"iterative not built yet", {"--inter", "4"}, "--inter 4: this hydrodynamic treatment is not available yet"},
       {"order zero", {"--order", "0"}, "--order 0"},
+      {"unknown solver", {"--solver", "fast"}, "--solver"},
       {"order above capacity", {"--order", "11"}, "--order 11"},
       {"volume flag", {"--ivolg", "2"}, "--ivolg 2: expected 0 or 1"},
       {"not a number", {"--imode", "abc"}, "mortavel:"},

@@ -1,8 +1,10 @@
-// Whole direct calculations against analytic results and invariances.
+// Whole direct calculations against analytic results and invariances, on
+// both ways of solving the direct method.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
@@ -31,14 +33,16 @@ TEST(TwoBeads, TranslationalDiffusion) {
       {"RPY deep overlap", 1, 2.0, 0.5, 0.5 - 0.5 / 32.0, 0.25 + 0.25 * (1 - 0.5 * 3 / 32.0)},
       {"free beads", 9, 1.0, 3.0, 0.5, 0.5},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    BeadModel beads = testing::dumbbell(row.a, row.r);
-    const HydroResult res = solve(beads, row.ind);
-    EXPECT_LT(rel_diff(res.dt, row.dt), 2e-6) << res.dt << " vs " << row.dt;
-    EXPECT_LT(rel_diff(res.dtt[idx3(0, 0)], row.axial), 2e-6);
-    EXPECT_LT(rel_diff(res.translational_friction, 1 / row.dt), 2e-6);
-    for (Real c : res.centre_of_diffusion) EXPECT_NEAR(c, 0.0, 1e-6);
+  for (const auto& p : testing::both_paths) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(p.name) + ", " + row.name);
+      BeadModel beads = testing::dumbbell(row.a, row.r);
+      const HydroResult res = solve(beads, row.ind, 0, 0, {}, p.path);
+      EXPECT_LT(rel_diff(res.dt, row.dt), 2e-6) << res.dt << " vs " << row.dt;
+      EXPECT_LT(rel_diff(res.dtt[idx3(0, 0)], row.axial), 2e-6);
+      EXPECT_LT(rel_diff(res.translational_friction, 1 / row.dt), 2e-6);
+      for (Real c : res.centre_of_diffusion) EXPECT_NEAR(c, 0.0, 1e-6);
+    }
   }
 }
 
@@ -74,34 +78,36 @@ TEST(Invariance, TranslationAndRotation) {
     }
     return m;
   };
-  BeadModel b0 = base;
-  const HydroResult r0 = solve(b0, 1, 1, 1);
-  for (bool rotate : {false, true}) {
-    SCOPED_TRACE(rotate ? "rotated" : "translated");
-    BeadModel b1 = move(base, rotate);
-    const HydroResult r1 = solve(b1, 1, 1, 1);
-    const double tol = 2e-5;
-    EXPECT_LT(rel_diff(r1.dt, r0.dt), tol);
-    EXPECT_LT(rel_diff(r1.dr, r0.dr), tol);
-    for (int k = 0; k < 3; ++k) EXPECT_LT(rel_diff(r1.eigenvalues[k], r0.eigenvalues[k]), tol);
-    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.tim[k], r0.tim[k]), tol) << "TIM" << k + 1;
-    EXPECT_LT(rel_diff(r1.vis, r0.vis), tol);
-    EXPECT_LT(rel_diff(r1.rg, r0.rg), tol);
-    auto moved = [&](const std::array<Real, 3>& p) {
-      std::array<double, 3> q{};
-      for (int k = 0; k < 3; ++k)
-        q[k] = rotate ? rot[idx3(k, 0)] * p[0] + rot[idx3(k, 1)] * p[1] + rot[idx3(k, 2)] * p[2]
-                      : p[k] + shift[k];
-      return q;
-    };
-    const double size = r0.rg;  // lengths compared on the scale of the model
-    const auto cd = moved(r0.centre_of_diffusion);
-    const auto cv = moved(r0.viscosity_centre);
-    const auto cm = moved(r0.centre_of_mass);
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_NEAR(r1.centre_of_diffusion[k], cd[k], tol * size) << "centre of diffusion " << k;
-      EXPECT_NEAR(r1.viscosity_centre[k], cv[k], tol * size) << "viscosity centre " << k;
-      EXPECT_NEAR(r1.centre_of_mass[k], cm[k], 1e-5 * size) << "centre of mass " << k;
+  for (const auto& path : testing::both_paths) {
+    BeadModel b0 = base;
+    const HydroResult r0 = solve(b0, 1, 1, 1, {}, path.path);
+    for (bool rotate : {false, true}) {
+      SCOPED_TRACE(std::string(path.name) + (rotate ? ", rotated" : ", translated"));
+      BeadModel b1 = move(base, rotate);
+      const HydroResult r1 = solve(b1, 1, 1, 1, {}, path.path);
+      const double tol = 2e-5;
+      EXPECT_LT(rel_diff(r1.dt, r0.dt), tol);
+      EXPECT_LT(rel_diff(r1.dr, r0.dr), tol);
+      for (int k = 0; k < 3; ++k) EXPECT_LT(rel_diff(r1.eigenvalues[k], r0.eigenvalues[k]), tol);
+      for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.tim[k], r0.tim[k]), tol) << "TIM" << k + 1;
+      EXPECT_LT(rel_diff(r1.vis, r0.vis), tol);
+      EXPECT_LT(rel_diff(r1.rg, r0.rg), tol);
+      auto moved = [&](const std::array<Real, 3>& p) {
+        std::array<double, 3> q{};
+        for (int k = 0; k < 3; ++k)
+          q[k] = rotate ? rot[idx3(k, 0)] * p[0] + rot[idx3(k, 1)] * p[1] + rot[idx3(k, 2)] * p[2]
+                        : p[k] + shift[k];
+        return q;
+      };
+      const double size = r0.rg;  // lengths compared on the scale of the model
+      const auto cd = moved(r0.centre_of_diffusion);
+      const auto cv = moved(r0.viscosity_centre);
+      const auto cm = moved(r0.centre_of_mass);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(r1.centre_of_diffusion[k], cd[k], tol * size) << "centre of diffusion " << k;
+        EXPECT_NEAR(r1.viscosity_centre[k], cv[k], tol * size) << "viscosity centre " << k;
+        EXPECT_NEAR(r1.centre_of_mass[k], cm[k], 1e-5 * size) << "centre of mass " << k;
+      }
     }
   }
 }
@@ -117,13 +123,16 @@ TEST(Invariance, RotationWithoutVolumeCorrection) {
     b1.x[i] = -b0.y[i];
     b1.y[i] = x;
   }
-  const HydroResult r0 = solve(b0, 1);
-  const HydroResult r1 = solve(b1, 1);
-  EXPECT_LT(rel_diff(r1.dt, r0.dt), 1e-5);
-  EXPECT_LT(rel_diff(r1.dr, r0.dr), 1e-5);
-  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.tim[k], r0.tim[k]), 1e-5);
-  EXPECT_NEAR(r1.centre_of_diffusion[0], -r0.centre_of_diffusion[1], 1e-4);
-  EXPECT_NEAR(r1.centre_of_diffusion[1], r0.centre_of_diffusion[0], 1e-4);
+  for (const auto& p : testing::both_paths) {
+    SCOPED_TRACE(p.name);
+    const HydroResult r0 = solve(b0, 1, 0, 0, {}, p.path);
+    const HydroResult r1 = solve(b1, 1, 0, 0, {}, p.path);
+    EXPECT_LT(rel_diff(r1.dt, r0.dt), 1e-5);
+    EXPECT_LT(rel_diff(r1.dr, r0.dr), 1e-5);
+    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.tim[k], r0.tim[k]), 1e-5);
+    EXPECT_NEAR(r1.centre_of_diffusion[0], -r0.centre_of_diffusion[1], 1e-4);
+    EXPECT_NEAR(r1.centre_of_diffusion[1], r0.centre_of_diffusion[0], 1e-4);
+  }
 }
 
 TEST(Units, AngstromAndNanometreModelsGiveTheSamePhysicalResults) {
@@ -138,20 +147,23 @@ TEST(Units, AngstromAndNanometreModelsGiveTheSamePhysicalResults) {
   pc.eta = 0.0089f;
   pc.mw = 50000.0f;
   pc.buoyancy = 0.27f;
-  pc.unit_cm = angstrom.unit_cm;
-  const HydroResult ra = solve(angstrom, 1, 0, 0, pc);
-  pc.unit_cm = nm.unit_cm;
-  const HydroResult rn = solve(nm, 1, 0, 0, pc);
-  const auto& a = ra.phys;
-  const auto& n = rn.phys;
-  const double tol = 1e-4;  // single-precision solve of two differently scaled matrices
-  EXPECT_LT(rel_diff(n.dt, a.dt), tol);
-  EXPECT_LT(rel_diff(n.s, a.s), tol);
-  EXPECT_LT(rel_diff(n.rg_cm, a.rg_cm), tol);
-  EXPECT_LT(rel_diff(n.volume_cm3, a.volume_cm3), tol);
-  EXPECT_LT(rel_diff(n.intrinsic_viscosity, a.intrinsic_viscosity), tol);
-  for (int k = 0; k < 3; ++k) EXPECT_LT(rel_diff(n.eigenvalues[k], a.eigenvalues[k]), tol);
-  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(n.tau[k], a.tau[k]), tol);
+  for (const auto& path : testing::both_paths) {
+    SCOPED_TRACE(path.name);
+    pc.unit_cm = angstrom.unit_cm;
+    const HydroResult ra = solve(angstrom, 1, 0, 0, pc, path.path);
+    pc.unit_cm = nm.unit_cm;
+    const HydroResult rn = solve(nm, 1, 0, 0, pc, path.path);
+    const auto& a = ra.phys;
+    const auto& n = rn.phys;
+    const double tol = 1e-4;  // single-precision solve of two differently scaled matrices
+    EXPECT_LT(rel_diff(n.dt, a.dt), tol);
+    EXPECT_LT(rel_diff(n.s, a.s), tol);
+    EXPECT_LT(rel_diff(n.rg_cm, a.rg_cm), tol);
+    EXPECT_LT(rel_diff(n.volume_cm3, a.volume_cm3), tol);
+    EXPECT_LT(rel_diff(n.intrinsic_viscosity, a.intrinsic_viscosity), tol);
+    for (int k = 0; k < 3; ++k) EXPECT_LT(rel_diff(n.eigenvalues[k], a.eigenvalues[k]), tol);
+    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(n.tau[k], a.tau[k]), tol);
+  }
 }
 
 // A shell of touching beads of radius sigma on a sphere of radius R behaves
@@ -163,31 +175,36 @@ TEST(SphereShell, ApproachesTheSolidSphere) {
   const double dt_exact = 1 / big_r;
   const double dr_exact = 3 / (4 * big_r * big_r * big_r);
   const double vis_exact = 2.5 * 4.0 / 3.0 * std::numbers::pi * big_r * big_r * big_r;
-  struct Point { double sigma, dt, dr, vis; };
-  Point pts[2];
-  const int sizes[2] = {400, 800};
-  for (int s = 0; s < 2; ++s) {
-    BeadModel shell = testing::sphere_shell(sizes[s], big_r);
-    const HydroResult res = solve(shell, 1);
-    pts[s] = {shell.r[0], res.dt, res.dr, res.vis};
-    const double ratio = pts[s].sigma / big_r;  // 0.077 and 0.055
-    SCOPED_TRACE(sizes[s]);
-    // One shell: low by less than sigma/R (about 0.35 sigma/R for Dt).
-    EXPECT_LT(res.dt, dt_exact);
-    EXPECT_GT(res.dt, dt_exact * (1 - ratio));
-    EXPECT_LT(res.dr, dr_exact);
-    EXPECT_GT(res.dr, dr_exact * (1 - 1.5 * ratio));
-  }
-  // Straight line through the two shells, taken to sigma = 0.
-  auto extrapolate = [&](double Point::*f) {
-    const double slope = (pts[1].*f - pts[0].*f) / (pts[1].sigma - pts[0].sigma);
-    return pts[1].*f - slope * pts[1].sigma;
+  struct Point {
+    double sigma, dt, dr, vis;
   };
-  // Within 1 % (Dt, Dr) and 3 % (viscosity, whose shell error is larger and
-  // less linear), the accuracy shell-model extrapolation is known for.
-  EXPECT_LT(rel_diff(extrapolate(&Point::dt), dt_exact), 0.01);
-  EXPECT_LT(rel_diff(extrapolate(&Point::dr), dr_exact), 0.01);
-  EXPECT_LT(rel_diff(extrapolate(&Point::vis), vis_exact), 0.03);
+  for (const auto& p : testing::both_paths) {
+    SCOPED_TRACE(p.name);
+    Point pts[2];
+    const int sizes[2] = {400, 800};
+    for (int s = 0; s < 2; ++s) {
+      BeadModel shell = testing::sphere_shell(sizes[s], big_r);
+      const HydroResult res = solve(shell, 1, 0, 0, {}, p.path);
+      pts[s] = {shell.r[0], res.dt, res.dr, res.vis};
+      const double ratio = pts[s].sigma / big_r;  // 0.077 and 0.055
+      SCOPED_TRACE(sizes[s]);
+      // One shell: low by less than sigma/R (about 0.35 sigma/R for Dt).
+      EXPECT_LT(res.dt, dt_exact);
+      EXPECT_GT(res.dt, dt_exact * (1 - ratio));
+      EXPECT_LT(res.dr, dr_exact);
+      EXPECT_GT(res.dr, dr_exact * (1 - 1.5 * ratio));
+    }
+    // Straight line through the two shells, taken to sigma = 0.
+    auto extrapolate = [&](double Point::*f) {
+      const double slope = (pts[1].*f - pts[0].*f) / (pts[1].sigma - pts[0].sigma);
+      return pts[1].*f - slope * pts[1].sigma;
+    };
+    // Within 1 % (Dt, Dr) and 3 % (viscosity, whose shell error is larger and
+    // less linear), the accuracy shell-model extrapolation is known for.
+    EXPECT_LT(rel_diff(extrapolate(&Point::dt), dt_exact), 0.01);
+    EXPECT_LT(rel_diff(extrapolate(&Point::dr), dr_exact), 0.01);
+    EXPECT_LT(rel_diff(extrapolate(&Point::vis), vis_exact), 0.03);
+  }
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ inline BeadModel sphere_shell(int n, double big_r) {
 }
 
 inline HydroResult solve(BeadModel& beads, int ind, int ivolr = 0, int ivolv = 0,
-                         const PhysicalConstants& pc = {}) {
+                         const PhysicalConstants& pc = {},
+                         SolverPath path = SolverPath::Cholesky) {
   Captured cap;
   PackedSupermatrix a;
   SolverState state;
@@ -69,9 +70,18 @@ inline HydroResult solve(BeadModel& beads, int ind, int ivolr = 0, int ivolv = 0
   flags.ind = ind;
   flags.ivolr = ivolr;
   flags.ivolv = ivolv;
+  flags.path = path;
   vanto(flags, beads, pc, a, state, result, cap.out);
   return result;
 }
+
+// Both ways of solving the direct method, named for SCOPED_TRACE.
+struct NamedPath {
+  SolverPath path;
+  const char* name;
+};
+inline constexpr NamedPath both_paths[] = {{SolverPath::Cholesky, "cholesky path"},
+                                           {SolverPath::Packed, "packed path"}};
 
 // Relative difference with an absolute floor, for tolerances near zero.
 inline double rel_diff(double got, double want, double floor = 1e-12) {

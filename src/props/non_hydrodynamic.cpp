@@ -1,6 +1,6 @@
 // The non-hydrodynamic step of a case: which model each property is computed
 // for, by the kind of structural input, and the report lines.
-#include "props/non_hydrodynamic_properties.hpp"
+#include "props/non_hydrodynamic.hpp"
 
 #include <algorithm>
 #include <optional>
