@@ -131,7 +131,7 @@ void BM_FactorMobility(benchmark::State& state) {
   std::ostringstream sink;
   records::Outputs out{&sink, &sink, nullptr};
   CholeskySupermatrix b;
-  supmat(b, 1, beads, out);
+  assemble_mobility(b, 1, beads);
   const int n = b.order();
   const bool full = state.range(1) == 1;
   std::vector<Real> dense;
@@ -168,7 +168,7 @@ void BM_Supmat(benchmark::State& state) {
   std::ostringstream sink;
   records::Outputs out{&sink, &sink, nullptr};
   for (auto _ : state) {
-    supmat(a, 1, beads, out);
+    assemble_mobility(a, 1, beads);
     benchmark::DoNotOptimize(a.packed());
   }
 }

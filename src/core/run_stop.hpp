@@ -27,9 +27,6 @@ class RunStop : public std::runtime_error {
   // The message is `text` as it stands (lines ending in '\n').
   static RunStop with_text(records::To to, std::string text) { return RunStop(to, std::move(text), 0); }
 
-  // A stop whose message the caller has already written.
-  explicit RunStop(const std::string& reason) : std::runtime_error(reason) {}
-
   // A further part of the message, written after the others.
   void add(records::To to, std::string_view layout, std::initializer_list<records::Value> values = {}) {
     parts_.push_back({to, records::format(layout, values)});

@@ -16,9 +16,9 @@ struct DiffusionUnits {
   double length_cm;   // the model's unit of length, cm
 
   double factor(int n) const {
-    double f = kt / (six_pi_eta * length_cm);
-    for (int i = 1; i < n; ++i) f /= length_cm;
-    return f;
+    double length_n = length_cm;
+    for (int i = 1; i < n; ++i) length_n *= length_cm;
+    return kt / (six_pi_eta * length_n);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/run_stop.hpp"
+#include "records/free_output.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel {
@@ -343,10 +344,8 @@ void print_p_of_r(records::Outputs& out, int ns, double delta_cm, const std::vec
                 {check});
 }
 
-[[noreturn]] void stop(records::Outputs& out, std::initializer_list<records::Value> message,
-                       const std::string& reason) {
-  records::emit_free(out, records::Console, message);
-  throw RunStop(reason);
+[[noreturn]] void stop(std::initializer_list<records::Value> message) {
+  throw RunStop::with_text(records::Console, records::free_line(message));
 }
 
 }  // namespace
@@ -354,13 +353,13 @@ void print_p_of_r(records::Outputs& out, int ns, double delta_cm, const std::vec
 ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
                         int nh, std::span<const Real> h, int ns, Real rmax) {
   if (itype != 1 && itype != 2) {
-    stop(out, {"***ERROR IN DISCAT: ITYPE=", itype, " NOT VALID"}, "invalid DISCAT mode");
+    stop({"***ERROR IN DISCAT: ITYPE=", itype, " NOT VALID"});
   }
   if (nh > discat_nhmax) {
-    stop(out, {"***ERROR NH=", nh, "  GREATER THAN NHMAX=", discat_nhmax}, "too many h values");
+    stop({"***ERROR NH=", nh, "  GREATER THAN NHMAX=", discat_nhmax});
   }
   if (ns > discat_nsmax) {
-    stop(out, {"***ERROR NS=", ns, "  GREATER THAN NSMAX=", discat_nsmax}, "too many r intervals");
+    stop({"***ERROR NS=", ns, "  GREATER THAN NSMAX=", discat_nsmax});
   }
   const int n = m.size();
   const std::span<const Real> hs = h.first(std::max(nh, 0));

@@ -20,7 +20,10 @@ void fill_model_by_scan(Real sigma, const PrimaryModel& primary, FillingModel& f
         fill.y.push_back(y);
         fill.z.push_back(z);
         if (fill.x.size() > static_cast<std::size_t>(constants::filling_capacity)) {
-          throw RunStop("filling model larger than its capacity");
+          throw RunStop(records::Console,
+                        "(' ERROR: NUMBER OF BEADS IN INITIAL FILLING MODEL=',I6,' GREATER THAN "
+                        "PROGRAM DIMENSION =',I7)",
+                        {static_cast<int>(fill.x.size()), constants::filling_capacity});
         }
       }
     }

@@ -54,12 +54,11 @@ Mat3 transposed(const Mat3& c) {
   return {c[0], c[3], c[6], c[1], c[4], c[7], c[2], c[5], c[8]};
 }
 
-void stop_coincident(int i, int j, records::Outputs& out) {
-  records::emit(out, To::Console | To::Log,
+[[noreturn]] void stop_coincident(int i, int j) {
+  throw RunStop(To::Console | To::Log,
                 "(/,' *** ERROR: beads',I6,' and',I6,' are at the same position:',/,"
                 "' their hydrodynamic interaction is undefined; correct the bead model')",
                 {i + 1, j + 1});
-  throw RunStop("two beads at the same position");
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ namespace {
 
 // The mobility blocks of IND 0, 1 or 9 into either storage of the supermatrix.
 template <class Storage>
-void fill_mobility(Storage& a, int ind, const BeadModel& beads, records::Outputs& out) {
+void fill_mobility(Storage& a, int ind, const BeadModel& beads) {
   a.shape(beads.size());
   const Real* x = beads.x.data();
   const Real* y = beads.y.data();
@@ -101,7 +100,7 @@ void fill_mobility(Storage& a, int ind, const BeadModel& beads, records::Outputs
     }
     const Accum dx = Accum{x[j]} - x[i], dy = Accum{y[j]} - y[i], dz = Accum{z[j]} - z[i];
     const Accum r2 = dx * dx + dy * dy + dz * dz;
-    if (r2 == 0) stop_coincident(i, j, out);
+    if (r2 == 0) stop_coincident(i, j);
     const Accum dist = std::sqrt(r2);
     const Accum ai = r[i], aj = r[j];
     Accum c_iso = 0;  // coefficient of I
@@ -130,17 +129,17 @@ constexpr int levi_civita(int i, int j, int k) { return (i - j) * (j - k) * (k -
 
 }  // namespace
 
-void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outputs& out) {
-  fill_mobility(a, ind, beads, out);
+void assemble_mobility(PackedSupermatrix& a, int ind, const BeadModel& beads) {
+  fill_mobility(a, ind, beads);
 }
 
-void supmat(CholeskySupermatrix& b, int ind, const BeadModel& beads, records::Outputs& out) {
-  fill_mobility(b, ind, beads, out);
+void assemble_mobility(CholeskySupermatrix& b, int ind, const BeadModel& beads) {
+  fill_mobility(b, ind, beads);
 }
 
 bool factor_mobility(CholeskySupermatrix& b, int ind, const BeadModel& beads,
-                     SolverState& state, records::Outputs& out) {
-  supmat(b, ind, beads, out);
+                     SolverState& state) {
+  assemble_mobility(b, ind, beads);
   state.info1 = b.factor();
   state.info2 = 0;
   return state.info1 == 0;
@@ -312,7 +311,7 @@ void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
   cmvrg(flags.ivolg, flags.ip, beads, result, out);
   if (flags.ind != 9 && flags.path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
-    if (!factor_mobility(state.mobility, flags.ind, beads, state, out))
+    if (!factor_mobility(state.mobility, flags.ind, beads, state))
       report_factorisation(state, out);
     results_from_sums(flags, friction_sums(state.mobility, beads), result, out);
     return;
@@ -320,7 +319,7 @@ void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
   if (flags.ind == 9) {
     free_bead_friction(a, beads);
   } else {
-    supmat(a, flags.ind, beads, out);
+    assemble_mobility(a, flags.ind, beads);
     if (!invsto_d(a, state)) report_factorisation(state, out);
   }
   const Diffusion66 d = fric66(flags.ivolr, a, beads, result, out);
@@ -336,7 +335,7 @@ void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
     throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
   cmvrg(flags.ivolg, flags.ip, beads, result, out);
   CholeskySupermatrix single;
-  supmat(single, flags.ind, beads, out);
+  assemble_mobility(single, flags.ind, beads);
   const int n = single.order();
   const std::size_t nn = static_cast<std::size_t>(n);
   std::vector<Accum> b(nn * nn);

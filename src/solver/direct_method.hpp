@@ -39,15 +39,15 @@ void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
 // The mobility supermatrix for IND 0 (Oseen), 1 (Rotne-Prager-Yamakawa with
 // overlap) or 9 (free beads). Two beads at the same position have no defined
 // interaction: the run stops with a message naming them (IND 0 and 1).
-void supmat(PackedSupermatrix& a, int ind, const BeadModel& beads, records::Outputs& out);
+void assemble_mobility(PackedSupermatrix& a, int ind, const BeadModel& beads);
 // The same mobility supermatrix, element for element, for the factorisation.
-void supmat(CholeskySupermatrix& b, int ind, const BeadModel& beads, records::Outputs& out);
+void assemble_mobility(CholeskySupermatrix& b, int ind, const BeadModel& beads);
 
 // The mobility supermatrix of IND 0 or 1 into b, factorised in place. Sets
 // state.info1 to the factorisation's info and state.info2 to 0 (there is no
 // inversion); true when the matrix is positive definite.
 bool factor_mobility(CholeskySupermatrix& b, int ind, const BeadModel& beads,
-                     SolverState& state, records::Outputs& out);
+                     SolverState& state);
 
 // The friction supermatrix of free beads: a_i on the diagonal, zero elsewhere.
 void free_bead_friction(PackedSupermatrix& a, const BeadModel& beads);

@@ -3,7 +3,9 @@
 #include "solver/vanto.hpp"
 
 #include "core/constants.hpp"
+#include "core/units.hpp"
 #include "core/run_stop.hpp"
+#include "records/free_output.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/supermatrix.hpp"
 
@@ -14,17 +16,16 @@ using records::To;
 void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   const Accum length = pc.unit_cm;
   const Accum length3 = length * length * length;
-  const Accum kt = Accum{pc.t} * constants::boltzmann_solver;
-  const Accum six_pi_eta = Accum{pc.eta} * constants::six_pi_solver;
+  const DiffusionUnits units{Accum{pc.t} * constants::boltzmann_solver,
+                            Accum{pc.eta} * constants::six_pi_solver, length};
   auto& phys = result.phys;
   phys.rg_cm = static_cast<Real>(result.rg * length);
   phys.volume_cm3 = static_cast<Real>(result.volume * length3);
-  const Accum dt = result.dt * kt / (six_pi_eta * length);
+  const Accum dt = result.dt * units.factor(1);
   phys.dt = static_cast<Real>(dt);
   for (int k = 0; k < 3; ++k)
-    phys.eigenvalues[k] = static_cast<Real>(result.eigenvalues[k] * kt / (six_pi_eta * length3));
-  for (int k = 0; k < 5; ++k)
-    phys.tau[k] = static_cast<Real>(result.tim[k] * six_pi_eta * length3 / kt);
+    phys.eigenvalues[k] = static_cast<Real>(result.eigenvalues[k] * units.factor(3));
+  for (int k = 0; k < 5; ++k) phys.tau[k] = static_cast<Real>(result.tim[k] / units.factor(3));
   // A negative molecular weight means "unknown": the viscosity is then given
   // per mole of particles and the sedimentation coefficient is not defined.
   const Accum vis = result.vis * length3 * constants::avogadro;
@@ -44,21 +45,19 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
   // The iterative method's estimates array holds 3*NDIM forces per motion;
   // NDIM is fixed here, so this guards against a change of the constant.
   if (ind == 4 && constants::ndim > 20000) {
-    records::emit(out, To::Console,
+    throw RunStop(To::Console,
                   "('*** ERROR IN SUBROUTINE VANTO:',' DIMENSION NMX=',I6,"
                   "' SHOULD BE EQUAL OR GREATER NDIM=',I6)",
                   {20000, constants::ndim});
-    throw RunStop("estimates array smaller than the bead model capacity");
   }
   const long long packed = PackedSupermatrix::packed_size(3LL * n);
   if (ind != 3 && packed > a.capacity()) {
-    records::emit(out, To::Console,
+    throw RunStop(To::Console,
                   "(' N=',I5,' requires a dimension of',I10,' for the supermatrix',/,"
                   "' The maximum dimension is',I10,/,"
                   "' You must reduce the number of elements in the model',/,"
                   "' See the User Guide for this program')",
                   {n, packed, a.capacity()});
-    throw RunStop("bead model too large for the supermatrix");
   }
 
   switch (ind) {
@@ -78,16 +77,13 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
     case 2:
     case 3:
     case 4:
-      records::emit(out, To::Console | To::Log,
+      throw RunStop(To::Console | To::Log,
                     "(/,' *** ERROR: calculation type IND=',I2,"
                     "' (double-sum or iterative method)',/,"
                     "'     is not available yet in this version of the program')",
                     {ind});
-      throw RunStop("calculation type not available in this version");
     default:
-      records::emit_free(out, To::Console,
-                         {" ERROR IND=", ind, " NOT EQUAL 0, 1, 2, 3, 4 or 9"});
-      throw RunStop("invalid calculation type IND");
+      throw RunStop::with_text(To::Console, records::free_line({" ERROR IND=", ind, " NOT EQUAL 0, 1, 2, 3, 4 or 9"}));
   }
   to_physical(pc, result);
 }

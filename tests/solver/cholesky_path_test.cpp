@@ -230,10 +230,10 @@ TEST(CholeskyPath, FrictionMatrixFromSumsMatchesTheContraction) {
   Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invsto_d(a, state));
   const std::array<Accum, 36> want = assemble_f66(a, beads);
-  ASSERT_TRUE(factor_mobility(state.mobility, 1, beads, state, cap.out));
+  ASSERT_TRUE(factor_mobility(state.mobility, 1, beads, state));
   const std::array<Accum, 36> got = f66_from_sums(friction_sums(state.mobility, beads));
   double scale = 0;
   for (double v : want) scale = std::max(scale, std::abs(v));
@@ -250,9 +250,9 @@ TEST(CholeskyPath, RigidMotionForcesMatchTheFrictionSupermatrix) {
   Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invsto_d(a, state));
-  ASSERT_TRUE(factor_mobility(state.mobility, 1, beads, state, cap.out));
+  ASSERT_TRUE(factor_mobility(state.mobility, 1, beads, state));
   const std::vector<Real> forces = rigid_motion_forces(state.mobility, beads);
   const std::vector<Real> motions = rigid_motions(beads);
   const int n = a.order();

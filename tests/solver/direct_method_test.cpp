@@ -9,6 +9,7 @@
 #include "solver/direct_method.hpp"
 #include "solver/spin.hpp"
 #include "solver_fixtures.hpp"
+#include "support/run_stops.hpp"
 
 namespace mortavel {
 namespace {
@@ -54,7 +55,7 @@ TEST(Supmat, InteractionTensorOfTwoBeads) {
               static_cast<Real>(0.5 + row.r * n[2]), static_cast<Real>(row.aj));
     Captured cap;
     PackedSupermatrix a;
-    supmat(a, row.ind, beads, cap.out);
+    assemble_mobility(a, row.ind, beads);
     Mat3 t{};
     a.get_block(1, 0, t);
     for (int l = 0; l < 3; ++l)
@@ -80,7 +81,7 @@ TEST(Supmat, StopsOnTwoBeadsAtTheSamePlace) {
     beads.add(1, 2, 3, 0.5f);
     Captured cap;
     PackedSupermatrix a;
-    EXPECT_THROW(supmat(a, ind, beads, cap.out), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { assemble_mobility(a, ind, beads); }));
     const std::string said = cap.console.str();
     EXPECT_NE(said.find("beads     2 and     4 are at the same position"), std::string::npos)
         << said;
@@ -147,7 +148,7 @@ TEST(Fric66, ContractionMatchesTheDirectDoubleLoop) {
   Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invsto_d(a, state));
   const auto fast = assemble_f66(a, beads);
   const auto slow = f66_slow(a, beads);
@@ -167,7 +168,7 @@ TEST(Fric66, SingleBead) {
   Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   EXPECT_FLOAT_EQ(a.element(1, 1), static_cast<float>(1 / radius));
   ASSERT_TRUE(invsto_d(a, state));
   EXPECT_FLOAT_EQ(a.element(2, 2), static_cast<float>(radius));
@@ -213,7 +214,7 @@ TEST(Fric66, RotationalCorrectionsAddAPureCouple) {
   Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invsto_d(a, state));
   const auto f = assemble_f66(a, beads);
   const double by_trace = 1e-4 * (f[3 + 6 * 3] + f[4 + 6 * 4] + f[5 + 6 * 5]);

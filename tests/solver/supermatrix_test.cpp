@@ -83,7 +83,7 @@ TEST(InvstoD, LeavesTheInverseOfTheMobilityMatrix) {
   BeadModel beads = testing::irregular_model(6);
   testing::Captured cap;
   PackedSupermatrix a;
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   const int n = a.order();
   std::vector<double> b(static_cast<std::size_t>(n) * n);
   for (int q = 0; q < n; ++q)

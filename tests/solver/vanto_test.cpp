@@ -9,6 +9,7 @@
 #include "core/run_stop.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/run_stops.hpp"
 
 namespace mortavel {
 namespace {
@@ -46,7 +47,7 @@ TEST(Vanto, SizeChecksComeBeforeTheCalculationType) {
     HydroResult res;
     SolverFlags flags;
     flags.ind = row.ind;
-    EXPECT_THROW(vanto(flags, beads, {}, a, state, res, cap.out), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
     EXPECT_EQ(cap.console.str().rfind(row.console_start, 0), 0u) << cap.console.str();
   }
 }
@@ -62,7 +63,7 @@ TEST(Vanto, ModelThatFillsTheSupermatrixExactlyIsSolved) {
   EXPECT_NO_THROW(vanto(flags, two, {}, a, state, res, cap.out));
   EXPECT_GT(res.dt, 0.0f);
   BeadModel three = row_of_beads(3);
-  EXPECT_THROW(vanto(flags, three, {}, a, state, res, cap.out), RunStop);
+  EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, three, {}, a, state, res, cap.out); }));
   EXPECT_NE(cap.console.str().find(" N=    3 requires a dimension of        45 for the supermatrix\n"
                                    " The maximum dimension is        21\n"),
             std::string::npos);
@@ -78,7 +79,7 @@ TEST(Vanto, RefusesAnUnknownCalculationType) {
     HydroResult res;
     SolverFlags flags;
     flags.ind = ind;
-    EXPECT_THROW(vanto(flags, beads, {}, a, state, res, cap.out), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
     char want[80];
     std::snprintf(want, sizeof want, "  ERROR IND=%12d NOT EQUAL 0, 1, 2, 3, 4 or 9\n", ind);
     EXPECT_EQ(cap.console.str(), want);
@@ -95,7 +96,7 @@ TEST(Vanto, CalculationTypesNotBuiltStopWithAClearMessage) {
     HydroResult res;
     SolverFlags flags;
     flags.ind = ind;
-    EXPECT_THROW(vanto(flags, beads, {}, a, state, res, cap.out), RunStop);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
     EXPECT_NE(cap.console.str().find("is not available yet in this version"), std::string::npos);
   }
 }

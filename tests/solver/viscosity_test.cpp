@@ -21,7 +21,7 @@ HydroResult run_viscos(const BeadModel& beads, bool free_beads, int ivolv, Captu
     free_bead_friction(a, beads);
   } else {
     SolverState state;
-    supmat(a, 1, beads, cap.out);
+    assemble_mobility(a, 1, beads);
     EXPECT_TRUE(invsto_d(a, state));
   }
   viscos(ivolv, 0, a, beads, res, cap.out);
@@ -114,7 +114,7 @@ TEST(Viscos, TheViscosityCentreMakesTheExpressionStationary) {
   SolverState state;
   HydroResult res;
   cmvrg(0, 0, beads, res, cap.out);
-  supmat(a, 1, beads, cap.out);
+  assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invsto_d(a, state));
   viscos(0, 0, a, beads, res, cap.out);
 

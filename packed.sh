@@ -1,0 +1,2 @@
+#!/bin/sh
+exec /tmp/cmp/mortavel-new --solver packed "$@"
