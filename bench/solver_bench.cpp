@@ -187,9 +187,9 @@ void BM_Fric66AndViscos(benchmark::State& state) {
   HydroResult result;
   std::ostringstream sink;
   records::Outputs out{&sink, &sink, nullptr};
-  cmvrg(0, 0, beads, result, out);
+  centre_volume_rg(0, 0, beads, result, out);
   for (auto _ : state) {
-    fric66(0, a, beads, result, out);
+    friction_6x6(0, a, beads, result, out);
     viscos(0, 0, a, beads, result, out);
     benchmark::DoNotOptimize(result.vis);
   }

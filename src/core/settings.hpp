@@ -47,7 +47,7 @@ struct Settings {
   int ivolg = 0;          // volume corrections: radius of gyration,
   int ivolr = 0;          //   rotational friction,
   int ivolv = 0;          //   intrinsic viscosity
-  int ip = 0;             // solver print flag
+  int print_flag = 0;             // solver print flag
   SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 
   // Iterative solver controls; the program starts with all three at 0.

@@ -32,7 +32,7 @@ struct HydroResult {
   std::array<Real, 3> viscosity_centre{};
   std::array<Real, 3> eigenvalues{};  // of Drr, ascending
   Real dr = 0.0f;
-  Real del = 0.0f;
+  Real anisotropy = 0.0f;
   std::array<Real, 5> relaxation_constants{};
   std::array<Real, 5> tim{};
   Mat3 dtt{};  // translational diffusion tensor about the centre of diffusion

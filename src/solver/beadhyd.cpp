@@ -23,7 +23,7 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   constexpr const char* vanto_block =
       "(/,' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND    IP:',/,6I6)";
   const std::initializer_list<records::Value> block_values = {
-      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), settings.ip};
+      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), settings.print_flag};
   records::emit(out, To::Log, vanto_block, block_values);
   // The advanced mode shows the block a second time; it goes to the console,
   // where that mode's other calculation lines are.
@@ -43,7 +43,7 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   flags.ivolr = settings.ivolr;
   flags.ivolv = settings.ivolv;
   flags.ind = settings.inter_number();
-  flags.ip = settings.ip;
+  flags.print_flag = settings.print_flag;
   flags.path = settings.solver;
   vanto(flags, beads, pc, a, state, result, out);
 

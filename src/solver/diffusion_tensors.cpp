@@ -49,7 +49,7 @@ void print_tensor(records::Outputs& out, std::string_view title_layout, const Ma
 
 }  // namespace
 
-void resdif(int ip, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
+void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
             HydroResult& result, records::Outputs& out) {
   const Accum trace = drr[idx3(0, 0)] + drr[idx3(1, 1)] + drr[idx3(2, 2)];
   Mat3d qq{};
@@ -65,7 +65,7 @@ void resdif(int ip, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
   for (int k = 0; k < 3; ++k)
     rd[k] = qq[idx3(k, 0)] * w[0] + qq[idx3(k, 1)] * w[1] + qq[idx3(k, 2)] * w[2];
   for (int k = 0; k < 3; ++k) result.centre_of_diffusion[k] = static_cast<Real>(rd[k]);
-  if (ip != 0)
+  if (print_flag != 0)
     records::emit(out, To::Console, "(/,' CENTER OF DIFFUSION,',3X,3F10.4)",
                   {result.centre_of_diffusion[0], result.centre_of_diffusion[1],
                    result.centre_of_diffusion[2]});
@@ -87,7 +87,7 @@ void resdif(int ip, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
   result.dt = static_cast<Real>(dt);
   result.translational_friction = static_cast<Real>(1.0 / dt);
 
-  if (ip != 0) {
+  if (print_flag != 0) {
     print_tensor(out, "(/,' TRANSLATIONAL DIFFUSION TENSOR')", result.dtt);
     records::emit(out, To::Console,
                   "(/,' TRANSLATIONAL DIFFUSION COEFF.=',F9.4,/,"
@@ -98,7 +98,7 @@ void resdif(int ip, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
   }
 }
 
-int rotrel(int ip, HydroResult& result, records::Outputs& out) {
+int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out) {
   const Mat3& d = result.drr;
   const Accum d11 = d[idx3(0, 0)], d22 = d[idx3(1, 1)], d33 = d[idx3(2, 2)];
   const Accum d12 = d[idx3(0, 1)], d13 = d[idx3(0, 2)], d23 = d[idx3(1, 2)];
@@ -134,27 +134,27 @@ int rotrel(int ip, HydroResult& result, records::Outputs& out) {
     lam[1] = m * std::cos(phi / 3.0 + two_pi_3) - a / 3.0;
     lam[2] = m * std::cos(phi / 3.0 + 2.0 * two_pi_3) - a / 3.0;
   }
-  const Accum del = std::sqrt(std::max(0.0, lam[0] * lam[0] + lam[1] * lam[1] + lam[2] * lam[2] -
+  const Accum anisotropy = std::sqrt(std::max(0.0, lam[0] * lam[0] + lam[1] * lam[1] + lam[2] * lam[2] -
                                                 lam[0] * lam[1] - lam[0] * lam[2] - lam[1] * lam[2]));
   for (int i = 1; i < 3; ++i)
     for (int j = 0; j < i; ++j)
       if (lam[i] < lam[j]) std::swap(lam[i], lam[j]);
-  const Accum k[5] = {6.0 * dr - 2.0 * del, 3.0 * (dr + lam[0]), 3.0 * (dr + lam[1]),
-                      3.0 * (dr + lam[2]), 6.0 * dr + 2.0 * del};
+  const Accum k[5] = {6.0 * dr - 2.0 * anisotropy, 3.0 * (dr + lam[0]), 3.0 * (dr + lam[1]),
+                      3.0 * (dr + lam[2]), 6.0 * dr + 2.0 * anisotropy};
   for (int i = 0; i < 3; ++i) result.eigenvalues[i] = static_cast<Real>(lam[i]);
-  result.del = static_cast<Real>(del);
+  result.anisotropy = static_cast<Real>(anisotropy);
   for (int i = 0; i < 5; ++i) {
     result.relaxation_constants[i] = static_cast<Real>(k[i]);
     result.tim[i] = static_cast<Real>(1.0 / k[i]);
   }
 
-  if (ip != 0) {
+  if (print_flag != 0) {
     records::emit(out, To::Console,
                   "(/,' EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR',/,3F10.5)",
                   {result.eigenvalues[0], result.eigenvalues[1], result.eigenvalues[2]});
     records::emit(out, To::Console,
                   "(/,' TRACE OF ROT.DIF.TEN.=',F10.5,/,' ANISOTROPY OF ROT.DIF.TEN.=',F10.5)",
-                  {result.dr, result.del});
+                  {result.dr, result.anisotropy});
     records::emit(out, To::Console, "(/,' RELAXATION CONSTANSTS ',/,' INDEX',11X,5(6X,I2,4X))",
                   {1, 2, 3, 4, 5});
     records::emit(out, To::Console,

@@ -19,13 +19,13 @@ using Mat3d = std::array<Accum, 9>;
 // friction, into `result`. dtt_o and drt_o are blocks of the diffusion matrix
 // about the origin (drt_o(k, l) = D(3+k, l)); drr is the rotational diffusion
 // tensor (the same about every point). Prints the tensors on the console
-// when ip != 0.
-void resdif(int ip, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
+// when print_flag != 0.
+void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
             HydroResult& result, records::Outputs& out);
 
 // DR, the eigenvalues of result.drr (closed form, ascending), DEL, the five
 // relaxation constants and times. Returns 0, or 1 when the cubic has no three
-// real roots; then only DR has been updated. Prints on the console when ip != 0.
-int rotrel(int ip, HydroResult& result, records::Outputs& out);
+// real roots; then only DR has been updated. Prints on the console when print_flag != 0.
+int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out);
 
 }  // namespace mortavel

@@ -63,14 +63,14 @@ Mat3 transposed(const Mat3& c) {
 
 }  // namespace
 
-void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
+void centre_volume_rg(int ivolg, int print_flag, const BeadModel& beads, HydroResult& result,
            records::Outputs& out) {
   const SphereMoments m = sphere_moments(beads.x, beads.y, beads.z, beads.r, ivolg == 1);
   result.centre_of_mass = {static_cast<Real>(m.centre[0]), static_cast<Real>(m.centre[1]),
                            static_cast<Real>(m.centre[2])};
   result.rg = static_cast<Real>(std::sqrt(m.rg2));
   result.volume = static_cast<Real>(m.volume);
-  if (ip != 0) {
+  if (print_flag != 0) {
     records::emit(out, To::Console, "(/,' VOLUME=',F10.2,'  RADIUS OF GYRATION=',F10.4)",
                   {result.volume, result.rg});
     records::emit(out, To::Console, "(/,' CENTER OF MASS (UNIFORM DENSITY)',4X,3F10.4)",
@@ -154,14 +154,14 @@ void free_bead_friction(PackedSupermatrix& a, const BeadModel& beads) {
   }
 }
 
-bool invsto_d(PackedSupermatrix& a, SolverState& state) {
+bool invert_packed(PackedSupermatrix& a, SolverState& state) {
   const int n = a.order();
   state.info1 = lapack::spptrf_upper(n, a.packed());
   if (state.info1 == 0) state.info2 = lapack::spptri_upper(n, a.packed());
   return state.info1 == 0 && state.info2 == 0;
 }
 
-std::array<Accum, 36> assemble_f66(const PackedSupermatrix& a, const BeadModel& beads) {
+std::array<Accum, 36> assemble_friction_6x6(const PackedSupermatrix& a, const BeadModel& beads) {
   // With T_i = sum_j C_ij and Q_i = sum_j C_ij U_j, the sums over all ordered
   // pairs are Ftt = sum T_i, Frt = sum U_i T_i and Frr = -sum U_i Q_i; every
   // stored block serves its pair in both orders (C_ji = C_ij^T).
@@ -269,7 +269,7 @@ void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outp
   records::emit(out, To::Console,
                 "(/,/,' SUBROUTINE TRV HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',/,"
                 "'  IND   IP',/,2I5)",
-                {flags.ind, flags.ip});
+                {flags.ind, flags.print_flag});
   records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
   for (int i = 0; i < beads.size(); ++i)
     records::emit(out, To::Console, "(I4,4F13.4)",
@@ -286,29 +286,29 @@ void report_factorisation(const SolverState& state, records::Outputs& out) {
 // RESDIF, ROTREL and VISCOS from the friction sums, after CMVRG.
 void results_from_sums(const SolverFlags& flags, const FrictionSums& sums, HydroResult& result,
                        records::Outputs& out) {
-  const Diffusion66 d = fric66(flags.ivolr, sums, result, out);
-  resdif(flags.ip, d.dtt_o, d.drt_o, d.drr, result, out);
-  if (rotrel(flags.ip, result, out) == 1)
+  const Diffusion66 d = friction_6x6(flags.ivolr, sums, result, out);
+  resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
+  if (relaxation_times(flags.print_flag, result, out) == 1)
     records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  viscos(flags.ivolv, flags.ip, sums, result, out);
+  viscos(flags.ivolv, flags.print_flag, sums, result, out);
 }
 
 }  // namespace
 
-Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
+Diffusion66 friction_6x6(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
                    HydroResult& result, records::Outputs& out) {
-  return diffusion_about_origin(ivolr, assemble_f66(a, beads), result, out);
+  return diffusion_about_origin(ivolr, assemble_friction_6x6(a, beads), result, out);
 }
 
-Diffusion66 fric66(int ivolr, const FrictionSums& sums, HydroResult& result,
+Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& result,
                    records::Outputs& out) {
   return diffusion_about_origin(ivolr, f66_from_sums(sums), result, out);
 }
 
 void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out) {
-  if (flags.ip != 0) print_model(flags, beads, out);
-  cmvrg(flags.ivolg, flags.ip, beads, result, out);
+  if (flags.print_flag != 0) print_model(flags, beads, out);
+  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
   if (flags.ind != 9 && flags.path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
     if (!factor_mobility(state.mobility, flags.ind, beads, state))
@@ -320,20 +320,20 @@ void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
     free_bead_friction(a, beads);
   } else {
     assemble_mobility(a, flags.ind, beads);
-    if (!invsto_d(a, state)) report_factorisation(state, out);
+    if (!invert_packed(a, state)) report_factorisation(state, out);
   }
-  const Diffusion66 d = fric66(flags.ivolr, a, beads, result, out);
-  resdif(flags.ip, d.dtt_o, d.drt_o, d.drr, result, out);
-  if (rotrel(flags.ip, result, out) == 1)
+  const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, out);
+  resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
+  if (relaxation_times(flags.print_flag, result, out) == 1)
     records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  viscos(flags.ivolv, flags.ip, a, beads, result, out);
+  viscos(flags.ivolv, flags.print_flag, a, beads, result, out);
 }
 
 void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
                              HydroResult& result, records::Outputs& out) {
   if (flags.ind != 0 && flags.ind != 1)
     throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
-  cmvrg(flags.ivolg, flags.ip, beads, result, out);
+  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
   CholeskySupermatrix single;
   assemble_mobility(single, flags.ind, beads);
   const int n = single.order();

@@ -33,7 +33,7 @@ void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out);
 
 // Centre of mass, volume and radius of gyration (a^3 weights).
-void cmvrg(int ivolg, int ip, const BeadModel& beads, HydroResult& result,
+void centre_volume_rg(int ivolg, int print_flag, const BeadModel& beads, HydroResult& result,
            records::Outputs& out);
 
 // The mobility supermatrix for IND 0 (Oseen), 1 (Rotne-Prager-Yamakawa with
@@ -55,21 +55,21 @@ void free_bead_friction(PackedSupermatrix& a, const BeadModel& beads);
 // Packed Cholesky factorisation and inversion in place: A becomes the
 // friction supermatrix. Sets state.info1, and state.info2 when the inversion
 // runs; true when both are 0.
-bool invsto_d(PackedSupermatrix& a, SolverState& state);
+bool invert_packed(PackedSupermatrix& a, SolverState& state);
 
 // The 6x6 friction matrix about the origin before the volume correction,
 // column by column: [[Ftt, Frt^T], [Frt, Frr]].
-std::array<Accum, 36> assemble_f66(const PackedSupermatrix& a, const BeadModel& beads);
+std::array<Accum, 36> assemble_friction_6x6(const PackedSupermatrix& a, const BeadModel& beads);
 
 // The same 6x6 friction matrix from the friction sums about the origin.
 std::array<Accum, 36> f66_from_sums(const FrictionSums& sums);
 
 // FRIC66: F66 from the friction supermatrix, the rotational volume correction
 // (uses result.volume), its inverse; stores Drr in result.drr.
-Diffusion66 fric66(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
+Diffusion66 friction_6x6(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
                    HydroResult& result, records::Outputs& out);
 // FRIC66 with F66 from the friction sums about the origin.
-Diffusion66 fric66(int ivolr, const FrictionSums& sums, HydroResult& result,
+Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& result,
                    records::Outputs& out);
 
 // The direct method for IND 0 or 1 evaluated in double precision: the same

@@ -29,7 +29,7 @@ struct SolverFlags {
   int ivolr = 0;
   int ivolv = 0;
   int ind = 1;
-  int ip = 0;
+  int print_flag = 0;
   SolverPath path = SolverPath::Cholesky;  // how IND 0 and 1 solve the supermatrix
 };
 

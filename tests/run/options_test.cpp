@@ -35,7 +35,7 @@ TEST(Options, NoArgumentsGiveTheStartUpSettings) {
   EXPECT_FALSE(s.advanced);
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.factort, 1.0f);
-  EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv + s.ip, 0);
+  EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv + s.print_flag, 0);
   EXPECT_EQ(s.solver, SolverPath::Cholesky);
 }
 

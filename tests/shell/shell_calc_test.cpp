@@ -35,7 +35,7 @@ struct Case {
   SolverState state;
   Case() {
     // The shell loop always calls the solver with print flag 0.
-    settings.ip = 5;
+    settings.print_flag = 5;
     const CaseInput input = testing::voxel_case("3\n2.2\n3.0\n");
     cond = solution_conditions(input);
     series = build_shells(settings, input, testing::voxel_sphere(7.0, 1.0), o.out, nullptr);

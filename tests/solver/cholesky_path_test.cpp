@@ -181,7 +181,7 @@ TEST(CholeskyPath, AgreesWithThePackedInversionOnSmallModels) {
     expect_close("translational friction", got.translational_friction,
                  want.translational_friction, 0);
     expect_close("DR", got.dr, want.dr, 0);
-    expect_close("DEL", got.del, want.del, want.dr);
+    expect_close("DEL", got.anisotropy, want.anisotropy, want.dr);
     expect_close("VIS", got.vis, want.vis, 0);
     expect_close("Scheraga-Mandelkern", got.scheraga_mandelkern, want.scheraga_mandelkern, 0);
     for (int k = 0; k < 3; ++k) {
@@ -231,8 +231,8 @@ TEST(CholeskyPath, FrictionMatrixFromSumsMatchesTheContraction) {
   PackedSupermatrix a;
   SolverState state;
   assemble_mobility(a, 1, beads);
-  ASSERT_TRUE(invsto_d(a, state));
-  const std::array<Accum, 36> want = assemble_f66(a, beads);
+  ASSERT_TRUE(invert_packed(a, state));
+  const std::array<Accum, 36> want = assemble_friction_6x6(a, beads);
   ASSERT_TRUE(factor_mobility(state.mobility, 1, beads, state));
   const std::array<Accum, 36> got = f66_from_sums(friction_sums(state.mobility, beads));
   double scale = 0;
@@ -251,7 +251,7 @@ TEST(CholeskyPath, RigidMotionForcesMatchTheFrictionSupermatrix) {
   PackedSupermatrix a;
   SolverState state;
   assemble_mobility(a, 1, beads);
-  ASSERT_TRUE(invsto_d(a, state));
+  ASSERT_TRUE(invert_packed(a, state));
   ASSERT_TRUE(factor_mobility(state.mobility, 1, beads, state));
   const std::vector<Real> forces = rigid_motion_forces(state.mobility, beads);
   const std::vector<Real> motions = rigid_motions(beads);

@@ -49,7 +49,7 @@ TEST(Rotrel, EigenvaluesAndRelaxationTimes) {
     Captured cap;
     HydroResult res;
     res.drr = row.drr;
-    ASSERT_EQ(rotrel(0, res, cap.out), 0);
+    ASSERT_EQ(relaxation_times(0, res, cap.out), 0);
     const double d = (row.l1 + row.l2 + row.l3) / 3;
     const double del = std::sqrt(row.l1 * row.l1 + row.l2 * row.l2 + row.l3 * row.l3 -
                                  row.l1 * row.l2 - row.l1 * row.l3 - row.l2 * row.l3);
@@ -57,7 +57,7 @@ TEST(Rotrel, EigenvaluesAndRelaxationTimes) {
     EXPECT_NEAR(res.eigenvalues[0], row.l1, 2e-5 * d);
     EXPECT_NEAR(res.eigenvalues[1], row.l2, 2e-5 * d);
     EXPECT_NEAR(res.eigenvalues[2], row.l3, 2e-5 * d);
-    EXPECT_NEAR(res.del, del, 2e-4 * d);  // a square root of a difference near 0
+    EXPECT_NEAR(res.anisotropy, del, 2e-4 * d);  // a square root of a difference near 0
     const double k[5] = {6 * d - 2 * del, 3 * (d + row.l1), 3 * (d + row.l2), 3 * (d + row.l3),
                          6 * d + 2 * del};
     for (int i = 0; i < 5; ++i) {
@@ -72,9 +72,9 @@ TEST(Rotrel, IsotropicTensorGivesFiveEqualTimes) {
   Captured cap;
   HydroResult res;
   res.drr = {0.25f, 0, 0, 0, 0.25f, 0, 0, 0, 0.25f};
-  ASSERT_EQ(rotrel(1, res, cap.out), 0);
+  ASSERT_EQ(relaxation_times(1, res, cap.out), 0);
   for (Real t : res.tim) EXPECT_FLOAT_EQ(t, 1.0f / 1.5f);  // 1/(6D) = TIMH
-  EXPECT_EQ(res.del, 0.0f);
+  EXPECT_EQ(res.anisotropy, 0.0f);
   EXPECT_EQ(cap.console.str(),
             "\n EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR\n   0.25000   0.25000   0.25000\n"
             "\n TRACE OF ROT.DIF.TEN.=   0.25000\n ANISOTROPY OF ROT.DIF.TEN.=   0.00000\n"

@@ -97,7 +97,7 @@ TEST(Cmvrg, WeighsBeadsByTheCubeOfTheirRadius) {
     SCOPED_TRACE("IVOLG " + std::to_string(ivolg));
     Captured cap;
     HydroResult res;
-    cmvrg(ivolg, 0, beads, res, cap.out);
+    centre_volume_rg(ivolg, 0, beads, res, cap.out);
     // weights 1 and 8: centre at 24/9; Rg^2 = (1 (24/9)^2 + 8 (3/9)^2) / 9 = 8/9,
     // plus 0.6 (1 + 32) / 9 with the volume correction.
     EXPECT_FLOAT_EQ(res.centre_of_mass[0], 24.0f / 9);
@@ -149,8 +149,8 @@ TEST(Fric66, ContractionMatchesTheDirectDoubleLoop) {
   PackedSupermatrix a;
   SolverState state;
   assemble_mobility(a, 1, beads);
-  ASSERT_TRUE(invsto_d(a, state));
-  const auto fast = assemble_f66(a, beads);
+  ASSERT_TRUE(invert_packed(a, state));
+  const auto fast = assemble_friction_6x6(a, beads);
   const auto slow = f66_slow(a, beads);
   double scale = 0;
   for (double v : slow) scale = std::max(scale, std::abs(v));
@@ -170,21 +170,21 @@ TEST(Fric66, SingleBead) {
   SolverState state;
   assemble_mobility(a, 1, beads);
   EXPECT_FLOAT_EQ(a.element(1, 1), static_cast<float>(1 / radius));
-  ASSERT_TRUE(invsto_d(a, state));
+  ASSERT_TRUE(invert_packed(a, state));
   EXPECT_FLOAT_EQ(a.element(2, 2), static_cast<float>(radius));
   EXPECT_EQ(a.element(0, 2), 0.0f);
-  const auto f = assemble_f66(a, beads);
+  const auto f = assemble_friction_6x6(a, beads);
   for (int c = 0; c < 6; ++c)
     for (int r = 0; r < 6; ++r)
       EXPECT_NEAR(f[r + 6 * c], r == c && r < 3 ? radius : 0.0, 1e-7) << r << "," << c;
 
   HydroResult res;
-  cmvrg(0, 0, beads, res, cap.out);
-  fric66(0, a, beads, res, cap.out);  // Frr = 0: nothing to add, singular
+  centre_volume_rg(0, 0, beads, res, cap.out);
+  friction_6x6(0, a, beads, res, cap.out);  // Frr = 0: nothing to add, singular
   EXPECT_EQ(cap.console.str(), " ********** F66 IS SINGULAR\n");
 
   Captured cap1;
-  const Diffusion66 d = fric66(1, a, beads, res, cap1.out);  // Frr = (4/3) a^3 I
+  const Diffusion66 d = friction_6x6(1, a, beads, res, cap1.out);  // Frr = (4/3) a^3 I
   EXPECT_EQ(cap1.console.str(), "");
   const double drr = 3.0 / (4.0 * radius * radius * radius);
   for (int k = 0; k < 3; ++k) {
@@ -215,8 +215,8 @@ TEST(Fric66, RotationalCorrectionsAddAPureCouple) {
   PackedSupermatrix a;
   SolverState state;
   assemble_mobility(a, 1, beads);
-  ASSERT_TRUE(invsto_d(a, state));
-  const auto f = assemble_f66(a, beads);
+  ASSERT_TRUE(invert_packed(a, state));
+  const auto f = assemble_friction_6x6(a, beads);
   const double by_trace = 1e-4 * (f[3 + 6 * 3] + f[4 + 6 * 4] + f[5 + 6 * 5]);
   const double by_volume = with_volume.volume / 3.14159;
 
@@ -243,7 +243,7 @@ TEST(Trv, PrintsTheModelWhenAsked) {
   HydroResult res;
   SolverFlags flags;
   flags.ind = 1;
-  flags.ip = 1;
+  flags.print_flag = 1;
   trv(flags, beads, a, state, res, cap.out);
   const std::string want_start =
       "\n\n SUBROUTINE TRV HAS ENTERED\n VALUES OF THE CONTROL PARAMETERS\n  IND   IP\n"

@@ -90,7 +90,7 @@ TEST(InvstoD, LeavesTheInverseOfTheMobilityMatrix) {
     for (int p = 0; p < n; ++p) b[p + n * q] = a.element(p, q);
 
   SolverState state;
-  ASSERT_TRUE(invsto_d(a, state));
+  ASSERT_TRUE(invert_packed(a, state));
   EXPECT_EQ(state.info1, 0);
   EXPECT_EQ(state.info2, 0);
   for (int q = 0; q < n; ++q)
@@ -109,7 +109,7 @@ TEST(InvstoD, ReportsAMatrixThatIsNotPositiveDefinite) {
   a.put_block(1, 1, {1, 0, 0, 0, -1, 0, 0, 0, 1});  // leading minor of order 5 is negative
   SolverState state;
   state.info2 = 7;  // kept from an earlier call: the inversion does not run
-  EXPECT_FALSE(invsto_d(a, state));
+  EXPECT_FALSE(invert_packed(a, state));
   EXPECT_EQ(state.info1, 5);
   EXPECT_EQ(state.info2, 7);
 }

@@ -15,14 +15,14 @@ using testing::Captured;
 HydroResult run_viscos(const BeadModel& beads, bool free_beads, int ivolv, Captured& cap) {
   PackedSupermatrix a;
   HydroResult res;
-  cmvrg(0, 0, beads, res, cap.out);
+  centre_volume_rg(0, 0, beads, res, cap.out);
   res.dt = 0.1f;
   if (free_beads) {
     free_bead_friction(a, beads);
   } else {
     SolverState state;
     assemble_mobility(a, 1, beads);
-    EXPECT_TRUE(invsto_d(a, state));
+    EXPECT_TRUE(invert_packed(a, state));
   }
   viscos(ivolv, 0, a, beads, res, cap.out);
   return res;
@@ -113,9 +113,9 @@ TEST(Viscos, TheViscosityCentreMakesTheExpressionStationary) {
   PackedSupermatrix a;
   SolverState state;
   HydroResult res;
-  cmvrg(0, 0, beads, res, cap.out);
+  centre_volume_rg(0, 0, beads, res, cap.out);
   assemble_mobility(a, 1, beads);
-  ASSERT_TRUE(invsto_d(a, state));
+  ASSERT_TRUE(invert_packed(a, state));
   viscos(0, 0, a, beads, res, cap.out);
 
   const double rv[3] = {res.viscosity_centre[0], res.viscosity_centre[1], res.viscosity_centre[2]};
