@@ -35,10 +35,9 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   CLI::App app{
       "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n"
       "Reads the main data file of the chosen input kind from the working directory\n"
-      "(mortavel.dat for voxel files, vanto.dat for bead files, teskolan.dat for\n"
-      "density maps) and writes the results\n"
-      "of every case there. With no options: voxel (PIXBIT) input, RPY interaction,\n"
-      "public and simple working mode.",
+      "(mortavel.dat for voxel files, teskolan.dat for density maps, vanto.dat for\n"
+      "bead files) and writes the results of every case there. With no options:\n"
+      "voxel (PIXBIT) input, RPY interaction, public and simple working mode.",
       "mortavel"};
   app.set_version_flag("--version", program_version());
   app.add_option("--imode", imode,
