@@ -413,6 +413,24 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
                          std::to_string(offset) + " (header and extended header), but the file "
                          "has only " + std::to_string(length) + " bytes");
   }
+  if (offset + *data < length) {
+    records::emit(out, Log, "('    The file goes on for',I10,' bytes after the densities; they are not read')",
+                  {length - offset - *data});
+  }
+  // The grid step that the header gives (cell length over intervals, words
+  // 11-13 and 8-10) should be SPACING; a map reported at another scale gives
+  // a particle of another size, so a difference is pointed out.
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t intervals = i32(&head[28 + 4 * k], h.order);
+    const float cell = f32(&head[40 + 4 * k], h.order);
+    if (intervals < 1 || !(cell > 0.0f) || !std::isfinite(cell)) continue;
+    const float step = cell / static_cast<float>(intervals);
+    if (std::fabs(step - spacing) > 0.01f * spacing) {
+      records::emit(out, Console | Log,
+                    "(' Note: the MRC header gives a grid step of',F9.4,' A along ',A,'; SPACING=',F9.4,' A is used')",
+                    {step, std::string(1, "xyz"[k]), spacing});
+    }
+  }
   const auto bytes = read_bytes(in, source, offset, *data, "the densities");
 
   MapScan scan;

@@ -142,6 +142,15 @@ TEST(DensityMap, MrcSignedAndUnsignedSixteenBitModes) {
   EXPECT_EQ(read_map(Format::Mrc, unsigned_map, 0.5f, 1.0f).scan.max_density, 65535.0f);
 }
 
+TEST(DensityMap, MrcGridStepOtherThanSpacingIsPointedOut) {
+  // The test files have cells of one angstrom per interval.
+  const std::string file = testing::mrc_file(ramp(), {});
+  EXPECT_EQ(read_map(Format::Mrc, file, ramp_thresold, 1.0f).console.find("Note:"), std::string::npos);
+  const Read other = read_map(Format::Mrc, file, ramp_thresold, 1.5f);
+  EXPECT_NE(other.console.find(" Note: the MRC header gives a grid step of   1.0000 A along x; SPACING=   1.5000 A is used"),
+            std::string::npos) << other.console;
+}
+
 TEST(DensityMap, HalfPrecisionValues) {
   struct Row { std::uint16_t bits; float value; };
   const Row rows[] = {{0x3C00, 1.0f},        {0xC000, -2.0f},          {0x7BFF, 65504.0f},
