@@ -10,7 +10,9 @@
 
 #include "core/run_stop.hpp"
 #include "records/input_error.hpp"
+#include "support/captured_outputs.hpp"
 #include "support/map_files.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace mortavel {
 namespace {
@@ -331,6 +333,49 @@ TEST(DensityMap, PointsTooFarForThePseudoPdbFieldsAreRefused) {
   // The same point below the threshold is no trouble, and 9999 A fits.
   EXPECT_EQ(read_map(Format::Mrc, testing::mrc_file(g, {}), 2.0f, 100.0f).scan.npix, 0);
   EXPECT_EQ(read_map(Format::Mrc, testing::mrc_file(g, {}), 0.5f, 99.99f).scan.npix, 1);
+}
+
+TEST(DensityMap, MapModelReportsAndPlacesTheSpheres) {
+  testing::ScratchDir dir;
+  const Grid g = testing::make_grid(5, 3, 2, [](int i, int j, int k) { return float(i + 10 * j + 100 * k) / 100.0f; });
+  testing::write_file("map.spi", testing::spider_file(g, Endian::Big));
+  MapInput map;
+  map.thresold = 1.12f;
+  map.spacing = 2.0f;
+  map.itypemic = 1;
+  CaseHeader header;
+  header.filestruct = "map.spi";
+  testing::Captured o;
+  PdbLog pdblog;
+  const PrimaryModel m = map_primary_model(Settings{}, header, map, pdblog, o.out);
+
+  EXPECT_EQ(o.res.str(),
+            "\n"
+            "     Data/results from structural file:  map.spi                       \n"
+            "                   Type of file format:  1\n"
+            "                              Thresold:  1.12\n"
+            "                              Spacing :  2.000 A\n"
+            "           Nslices ; Nrows ; Ncolumns :    2   3   5\n"
+            "                 Number of (+) pixels :       7\n"
+            "   Approx. volume from structural file:  5.60E+01 A^3\n");
+  const std::string console = o.console.str();
+  for (const char* line : {" Parameters for 3D structure:  THRESOLD=  1.1200   SPACING= 2.0 Angs.\n",
+                           " Reading SPIDER (SGI/SUN) file: map.spi",
+                           " Parameters from SPIDER file:\n NSLICES=   2    NROWS=   3    NCOLUMNS=   5\n",
+                           " Minimum and maximum values of density :   0.0000   1.2400\n",
+                           " N(+)PIXELS (density higher than THRESOLD) =      7\n",
+                           " Approximate volume from SPIDER file= 5.600E+01 Angs^3\n",
+                           " Fraction of grid volume: 0.2333\n",
+                           " There are      7 spheres in the primary hydrodynamic model\n"}) {
+    EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+  }
+  // Points 1.13, 1.14 (row 2) and 1.20..1.24 (row 3) of slice 2, radius SPACING,
+  // moved so that x - r, y - r, z - r start at 0.
+  ASSERT_EQ(m.size(), 7);
+  EXPECT_EQ(m.aer, 2.0f);
+  EXPECT_EQ(m.translation, (std::array<Real, 3>{-2.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(m.box, (std::array<Real, 3>{12.0f, 6.0f, 4.0f}));
+  EXPECT_FALSE(std::filesystem::exists("pdbspi.pdb"));  // public mode
 }
 
 }  // namespace
