@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "../tests/support/map_files.hpp"
@@ -18,10 +19,12 @@ using namespace mortavel;
 
 constexpr int edge = 200;
 
-// A ball of 10 % of the box's volume: density = radius - distance from the centre.
+// A ball of 10 % of the box's volume: density = radius - distance from the
+// centre. Written once per process: writing the 32 MB takes longer than
+// reading them.
 const std::string& map_path() {
   static const std::string path = [] {
-    const double radius = std::cbrt(0.1 * edge * edge * edge * 3.0 / (4.0 * M_PI));
+    const double radius = std::cbrt(0.1 * edge * edge * edge * 3.0 / (4.0 * std::numbers::pi));
     const testing::Grid g = testing::make_grid(edge, edge, edge, [&](int i, int j, int k) {
       const double x = i - edge / 2.0, y = j - edge / 2.0, z = k - edge / 2.0;
       return float(radius - std::sqrt(x * x + y * y + z * z));
