@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "records/line_source.hpp"
+#include "run/read_case.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_direct.hpp"
 #include "shell/shell_models.hpp"
@@ -47,19 +48,18 @@ PrimaryModel voxel_ellipsoid(double a, double b, double c) {
 void run_shellmodels(benchmark::State& state, const std::string& lines) {
   const PrimaryModel m = voxel_ellipsoid(45.0, 30.0, 18.0);  // about 101800 voxels
   int largest = 0;
+  // The shell-size lines of a voxel case, then the rest of its lines.
+  std::istringstream text("ellipsoid\nellipsoid\nellipsoid.pix\n" + lines +
+                          "293.\n0.01\n50000.\n0.73\n1.0\n0\n0\n0\n1\n");
+  records::LineSource data(text, "mortavel.dat");
+  const CaseInput input = *read_case(InputKind::Voxels, data);
+  const Settings settings;
   for (auto _ : state) {
-    Settings settings;
-    CaseSettings c;
-    ShellStore store;
-    FillingModel fill;
-    BeadModel beads;
     std::ostringstream console, log;
     records::Outputs out{&console, &log, nullptr};
-    std::istringstream text(lines);
-    records::LineSource data(text, "mortavel.dat");
-    shellmodels(settings, c, data, m, store, fill, beads, out, nullptr);
-    largest = store.shells.back().size();
-    benchmark::DoNotOptimize(store.shells.data());
+    const ShellSeries series = build_shells(settings, input, m, out, nullptr);
+    largest = series.shells.back().size();
+    benchmark::DoNotOptimize(series.shells.data());
   }
   state.counters["voxels"] = m.size();
   state.counters["largest_shell"] = largest;
@@ -81,7 +81,7 @@ void BM_RoughShellSmall(benchmark::State& state) {
   BeadModel beads;
   for (auto _ : state) {
     const int n = state.range(0) == 0 ? cut_rough_shell(0.8f, 20000, index, fill, beads, out)
-                                      : cut_rough_shell_by_scan(0.8f, 20000, m, fill, beads, out);
+                                      : cut_rough_shell_by_scan(0.8f, 20000, m, fill, beads);
     benchmark::DoNotOptimize(n);
   }
   state.counters["voxels"] = m.size();

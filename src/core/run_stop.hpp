@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/layout.hpp"
@@ -46,6 +47,13 @@ class RunStop : public std::runtime_error {
       : std::runtime_error(text), parts_{{to, std::move(text)}} {}
 
   std::vector<Part> parts_;
+};
+
+// The end of one case, not of the run: the case loop writes the message,
+// closes the case's files and goes on with the next case.
+class CaseStop : public RunStop {
+ public:
+  explicit CaseStop(RunStop message) : RunStop(std::move(message)) {}
 };
 
 }  // namespace mortavel

@@ -21,6 +21,23 @@ struct CaseHeader {
   std::string structure_path() const;
 };
 
+// The map lines of a density-map case (4a-4f): THRESOLD, SPACING, ITYPEMIC
+// and, for a text grid only, NROWS, NCOLUMNS, NSLICES.
+struct MapInput {
+  Real thresold = 0.0f;   // a grid point is part of the particle when strictly denser
+  Real spacing = 0.0f;    // angstrom, > 0: the grid step and the radius of the spheres
+  int itypemic = 0;       // 1 SPIDER big-endian, 2 SPIDER little-endian, 3 MRC, 4 text grid
+  struct GridSize {
+    int nrows = 0;     // along y
+    int ncolumns = 0;  // along x
+    int nslices = 0;   // along z
+  };
+  std::optional<GridSize> text_grid;  // read for ITYPEMIC 4 only
+
+  // ITYPEMIC 1 to 4. Any other value ends the run, and the lines after it are not read.
+  bool has_known_type() const { return itypemic >= 1 && itypemic <= 4; }
+};
+
 // The shell-size lines: NSIGMA, then SIGMAMIN and SIGMAMAX when NSIGMA > 1.
 struct ShellSizeInput {
   int nsigma = 0;
@@ -59,6 +76,7 @@ struct NonHydInput {
 struct CaseInput {
   std::string source;  // the main data file, for messages
   CaseHeader header;
+  std::optional<MapInput> map;                // density maps only
   std::optional<ShellSizeInput> shell_sizes;  // every kind but bead files
   // True when reading stopped at shell-size values that end the run: the
   // lines after them were not read, and the later fields are empty.

@@ -11,6 +11,7 @@ namespace mortavel {
 constexpr std::string_view summary_file = "summary.txt";
 // Work files of the internal working mode.
 constexpr std::string_view pdbpix_file = "pdbpix.pdb";
+constexpr std::string_view pdbspi_file = "pdbspi.pdb";  // of density maps
 constexpr std::string_view shellcoords_file = "shellcoords.txt";
 
 class CaseNames {

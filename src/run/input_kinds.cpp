@@ -3,6 +3,7 @@
 #include <array>
 
 #include "structure/bead_file.hpp"
+#include "structure/density_map.hpp"
 #include "structure/pixbit.hpp"
 
 namespace mortavel {
@@ -23,13 +24,20 @@ CaseModels build_from_voxels(const Settings& settings, const CaseInput& input, R
   return m;
 }
 
+CaseModels build_from_map(const Settings& settings, const CaseInput& input, RunState& run,
+                          records::Outputs& out) {
+  CaseModels m;
+  m.primary = map_primary_model(settings, input.header, *input.map, run.pdblog, out);
+  return m;
+}
+
 constexpr std::array rows{
     InputKindRow{InputKind::Beads, "vanto.dat", "bead-model file", build_from_bead_file, false,
                  true},
     InputKindRow{InputKind::Atoms, "glantive.dat", "atomic coordinates (PDB)", nullptr, true, false},
     InputKindRow{InputKind::Nmr, "quirbelt.dat", "atomic coordinates with NMR relaxation", nullptr,
                  true, false},
-    InputKindRow{InputKind::Map, "teskolan.dat", "density map", nullptr, true, false},
+    InputKindRow{InputKind::Map, "teskolan.dat", "density map", build_from_map, true, false},
     InputKindRow{InputKind::Voxels, "mortavel.dat", "PIXBIT voxel file", build_from_voxels, true,
                  false},
     InputKindRow{InputKind::Subunits, "veldrank.dat", "subunit structure", nullptr, true, true},

@@ -1,5 +1,8 @@
 #include "run/read_case.hpp"
 
+#include <cmath>
+#include <string>
+
 #include "core/constants.hpp"
 #include "core/same_file.hpp"
 #include "model/case_names.hpp"
@@ -47,6 +50,37 @@ ShellSizeInput read_shell_sizes(records::LineSource& data) {
   return s;
 }
 
+// THRESOLD and SPACING, ITYPEMIC, then the grid size of a text grid. A
+// spacing that is not positive would pile every grid point up or mirror the
+// map: it is refused on its line.
+MapInput read_map_lines(records::LineSource& data) {
+  MapInput m;
+  data.read_free(m.thresold, "THRESOLD, the density threshold of the map");
+  data.read_free(m.spacing, "SPACING, the grid spacing of the map (Angstroms)");
+  if (!(m.spacing > 0.0f) || !std::isfinite(m.spacing)) {
+    throw records::InputError(data.source(), data.line_number(),
+                              "SPACING, the grid spacing of the map: expected a positive number "
+                              "of Angstroms, found " + std::to_string(m.spacing));
+  }
+  data.read_free(m.itypemic, "ITYPEMIC, the map file type (1-4)");
+  if (m.itypemic != 4) return m;
+  MapInput::GridSize g;
+  struct Size { int* value; const char* what; };
+  const Size sizes[] = {{&g.nrows, "NROWS, the number of rows (y) of the text grid"},
+                        {&g.ncolumns, "NCOLUMNS, the number of columns (x) of the text grid"},
+                        {&g.nslices, "NSLICES, the number of slices (z) of the text grid"}};
+  for (const Size& s : sizes) {
+    data.read_free(*s.value, s.what);
+    if (*s.value < 1) {
+      throw records::InputError(data.source(), data.line_number(),
+                                std::string(s.what) + ": expected a positive count, found " +
+                                    std::to_string(*s.value));
+    }
+  }
+  m.text_grid = g;
+  return m;
+}
+
 TemperatureInput read_temperature(records::LineSource& data) {
   TemperatureInput t;
   t.t = static_cast<Real>(data.read_real(8, 4, "the temperature T in K (-1. for 293 K)"));
@@ -83,6 +117,12 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   c.header = read_header(data);
   c.header.title = title;
   refuse_overwriting_structure(c.header, c.source);
+
+  if (kind == InputKind::Map) {
+    c.map = read_map_lines(data);
+    // The run ends on an unknown map type: what follows it is not read.
+    if (!c.map->has_known_type()) return c;
+  }
 
   if (kind != InputKind::Beads) {
     c.shell_sizes = read_shell_sizes(data);

@@ -16,7 +16,8 @@ namespace mortavel {
 // Reads the next case. Returns nothing, reading no further, when the title
 // starts with '*' (the end of the run). Stops after the shell-size lines when
 // their values end the run (CaseInput::ends_at_shell_sizes), so that the run
-// stops with its own message rather than on the lines after them.
+// stops with its own message rather than on the lines after them; likewise
+// after an ITYPEMIC outside 1-4 in a map case (MapInput::has_known_type).
 std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data);
 
 }  // namespace mortavel

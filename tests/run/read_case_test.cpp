@@ -275,6 +275,59 @@ TEST(ReadCase, StarTitleEndsTheRunWithoutReadingMore) {
   EXPECT_EQ(later.input->header.title, " *starred           ");
 }
 
+// Lines 4a-4f of a map case come between the structural file and NSIGMA;
+// the grid size only for a text grid; an unknown type ends the reading.
+TEST(ReadCase, MapLinesBeforeTheShellSizes) {
+  const std::string rest = "2\n1.0\n2.0\n" + temperature_lines + solute_lines + nothing_asked + "1\nNext case\n";
+  struct Row { const char* name; std::string map_lines; int type; bool has_grid; long nsigma_line; const char* next; };
+  const Row rows[] = {
+      {"MRC", "0.25  THRESOLD\n1.5  SPACING\n3  ITYPEMIC\n", 3, false, 7, "Next case"},
+      {"text grid", "0.25\n1.5\n4\n12  NROWS\n20  NCOLUMNS\n7  NSLICES\n", 4, true, 10, "Next case"},
+      {"unknown type", "0.25\n1.5\n9\n", 9, false, 0, "2"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Read got = read(InputKind::Map, header_lines + r.map_lines + rest);
+    ASSERT_TRUE(got.input);
+    const CaseInput& c = *got.input;
+    ASSERT_TRUE(c.map);
+    EXPECT_EQ(c.map->thresold, 0.25f);
+    EXPECT_EQ(c.map->spacing, 1.5f);
+    EXPECT_EQ(c.map->itypemic, r.type);
+    EXPECT_EQ(c.map->text_grid.has_value(), r.has_grid);
+    if (r.has_grid) {
+      EXPECT_EQ(c.map->text_grid->nrows, 12);
+      EXPECT_EQ(c.map->text_grid->ncolumns, 20);
+      EXPECT_EQ(c.map->text_grid->nslices, 7);
+    }
+    if (r.nsigma_line > 0) {
+      ASSERT_TRUE(c.shell_sizes);
+      EXPECT_EQ(c.shell_sizes->nsigma_line, r.nsigma_line);
+    } else {
+      EXPECT_FALSE(c.shell_sizes);
+    }
+    EXPECT_EQ(got.next, r.next);
+  }
+}
+
+TEST(ReadCase, MapSpacingAndGridSizesMustBePositive) {
+  struct Row { const char* name; std::string map_lines; const char* fragment; };
+  const Row rows[] = {
+      {"zero spacing", "0.25\n0.\n3\n", "mortavel.dat:5: SPACING"},
+      {"negative spacing", "0.25\n-1.5\n3\n", "mortavel.dat:5: SPACING"},
+      {"no columns", "0.25\n1.5\n4\n12\n0\n7\n", "mortavel.dat:8: NCOLUMNS"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    try {
+      read(InputKind::Map, header_lines + r.map_lines + "2\n1.0\n2.0\n");
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(OutputNames, FromNameoutUpToItsFirstBlank) {
   struct Row { const char* name; std::string nameout; std::string res; };
   const Row rows[] = {
