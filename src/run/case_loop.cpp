@@ -245,12 +245,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     for (;;) {
       current = std::make_unique<CaseFiles>();
       current->out.console = &console;
-      try {
-        if (!run_case(s, run, data, *current, operator_in, interactive)) break;
-      } catch (const CaseStop& e) {
-        // The case cannot go on, but its lines were all read: the next case runs.
-        e.write(current->out);
-      }
+      if (!run_case(s, run, data, *current, operator_in, interactive)) break;
       current.reset();
     }
   } catch (const records::InputError& e) {
