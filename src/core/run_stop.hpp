@@ -49,4 +49,11 @@ class RunStop : public std::runtime_error {
   std::vector<Part> parts_;
 };
 
+// The end of one case, not of the run: the case loop writes the message,
+// closes the case's files and goes on with the next case.
+class CaseStop : public RunStop {
+ public:
+  explicit CaseStop(RunStop message) : RunStop(std::move(message)) {}
+};
+
 }  // namespace mortavel

@@ -245,7 +245,12 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     for (;;) {
       current = std::make_unique<CaseFiles>();
       current->out.console = &console;
-      if (!run_case(s, run, data, *current, operator_in, interactive)) break;
+      try {
+        if (!run_case(s, run, data, *current, operator_in, interactive)) break;
+      } catch (const CaseStop& e) {
+        // The case cannot go on, but its lines were all read: the next case runs.
+        e.write(current->out);
+      }
       current.reset();
     }
   } catch (const records::InputError& e) {

@@ -643,11 +643,10 @@ PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& heade
                 "(' There are ',I6,' spheres ','in the primary hydrodynamic model',/,' The bead radius (Angstroms) is ',F6.1,/)",
                 {model.size(), model.aer});
   if (model.size() == 0) {
-    // As for any empty primary model, the run stops; the finished cases keep
-    // their files.
-    throw RunStop::with_text(Console | Log | Res,
-                             " *** No grid point of " + name + " is denser than THRESOLD: the "
-                             "primary model is empty and no shell model can be built\n");
+    throw CaseStop(RunStop::with_text(
+        Console | Log | Res,
+        " *** No grid point of " + name + " is denser than THRESOLD: the primary model is "
+        "empty and no shell model can be built; this case ends here\n"));
   }
   return model;
 }

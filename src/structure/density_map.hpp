@@ -66,7 +66,7 @@ float half_to_float(std::uint16_t bits);
 // MAPMODEL: the primary model of the density map FILESTRUCT of a case, with
 // the map's console, log and results-file lines; its AER is the spacing. In
 // internal mode the pseudo-PDB lines are kept in pdbspi.pdb. A map without a
-// point above the threshold stops the run, as any empty primary model does.
+// point above the threshold ends the case (CaseStop), not the run.
 PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& header,
                                const MapInput& map, PdbLog& pdblog, records::Outputs& out);
 

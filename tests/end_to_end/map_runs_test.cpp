@@ -1,6 +1,6 @@
 // Density-map cases run whole: the same grid points in four map formats and
 // as a voxel file give the same models and results; a map with nothing above
-// its threshold stops the run after the finished cases; internal mode keeps pdbspi.pdb.
+// its threshold ends its own case only; internal mode keeps pdbspi.pdb.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,11 +94,11 @@ TEST(MapRuns, FourFormatsAndTheVoxelFileGiveTheSameResults) {
   EXPECT_EQ(maps_summary, want_line + want_line + want_line + want_line);
 }
 
-TEST(MapRuns, AMapWithNothingAboveTheThresholdStopsTheRunAfterTheFinishedCases) {
+TEST(MapRuns, AMapWithNothingAboveTheThresholdEndsOnlyItsCase) {
   testing::ScratchDir dir;
   write_file("map.mrc", testing::mrc_file(ellipsoid(), {}));
-  write_file("teskolan.dat", map_case("full", "map.mrc", 3) + map_case("empty", "map.mrc", 3, "5.0") + "*\n");
-  EXPECT_EQ(run_program("--imode 31"), 1) << read_file("console.txt");
+  write_file("teskolan.dat", map_case("empty", "map.mrc", 3, "5.0") + map_case("full", "map.mrc", 3) + "*\n");
+  EXPECT_EQ(run_program("--imode 31"), 0) << read_file("console.txt");
   const std::string console = read_file("console.txt");
   EXPECT_NE(console.find(" N(+)PIXELS (density higher than THRESOLD) =      0"), std::string::npos) << console;
   EXPECT_NE(console.find(" *** No grid point of map.mrc is denser than THRESOLD"), std::string::npos) << console;
