@@ -50,7 +50,8 @@ class RunStop : public std::runtime_error {
 };
 
 // The end of one case, not of the run: the case loop writes the message,
-// closes the case's files and goes on with the next case.
+// closes the case's files and goes on with the next case; the run then ends
+// with the status of a stop.
 class CaseStop : public RunStop {
  public:
   explicit CaseStop(RunStop message) : RunStop(std::move(message)) {}

@@ -232,6 +232,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
 
   RunState run;
   std::unique_ptr<CaseFiles> current;
+  bool has_failed_case = false;
   try {
     std::ifstream data_file(data_name);
     if (!data_file) {
@@ -248,8 +249,10 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       try {
         if (!run_case(s, run, data, *current, operator_in, interactive)) break;
       } catch (const CaseStop& e) {
-        // The case cannot go on, but its lines were all read: the next case runs.
+        // The case cannot go on, but its lines were all read: the next case
+        // runs, and the run's status still says that one case failed.
         e.write(current->out);
+        has_failed_case = true;
       }
       current.reset();
     }
@@ -272,7 +275,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     if (current && current->out.log) *current->out.log << line;
     return exit_stopped;
   }
-  return exit_normal;
+  return has_failed_case ? exit_stopped : exit_normal;
 }
 
 }  // namespace mortavel

@@ -13,7 +13,7 @@ namespace mortavel {
 
 // Exit statuses of a run.
 constexpr int exit_normal = 0;
-constexpr int exit_stopped = 1;  // a fatal stop or an input error
+constexpr int exit_stopped = 1;  // a fatal stop, an input error, or a case that ended early
 
 // The main data file of an input kind ("mortavel.dat" for voxel files), or
 // an empty string for an invalid IMODE.

@@ -98,7 +98,8 @@ TEST(MapRuns, AMapWithNothingAboveTheThresholdEndsOnlyItsCase) {
   testing::ScratchDir dir;
   write_file("map.mrc", testing::mrc_file(ellipsoid(), {}));
   write_file("teskolan.dat", map_case("empty", "map.mrc", 3, "5.0") + map_case("full", "map.mrc", 3) + "*\n");
-  EXPECT_EQ(run_program("--imode 31"), 0) << read_file("console.txt");
+  // The next case runs, but a run with a failed case does not end as a normal one.
+  EXPECT_EQ(run_program("--imode 31"), 1) << read_file("console.txt");
   const std::string console = read_file("console.txt");
   EXPECT_NE(console.find(" N(+)PIXELS (density higher than THRESOLD) =      0"), std::string::npos) << console;
   EXPECT_NE(console.find(" *** No grid point of map.mrc is denser than THRESOLD"), std::string::npos) << console;
