@@ -128,8 +128,6 @@ BENCHMARK(BM_VantoInDouble)
 // packed (SPFTRF, n(n+1)/2 reals), 1 full (SPOTRF, n^2 reals).
 void BM_FactorMobility(benchmark::State& state) {
   BeadModel beads = shell(static_cast<int>(state.range(0)));
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   CholeskySupermatrix b;
   assemble_mobility(b, 1, beads);
   const int n = b.order();
@@ -165,8 +163,6 @@ BENCHMARK(BM_FactorMobility)
 void BM_Supmat(benchmark::State& state) {
   BeadModel beads = shell(static_cast<int>(state.range(0)));
   PackedSupermatrix a;
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   for (auto _ : state) {
     assemble_mobility(a, 1, beads);
     benchmark::DoNotOptimize(a.packed());

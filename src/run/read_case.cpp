@@ -83,6 +83,11 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   c.header = read_header(data);
   c.header.title = title;
   refuse_overwriting_structure(c.header, c.source);
+  if (kind == InputKind::Atoms || kind == InputKind::Nmr) {
+    Real aer = 0.0f;
+    data.read_free(aer, "AER, the radius of the atomic elements (Angstroms)");
+    c.aer = aer;
+  }
 
   if (kind != InputKind::Beads) {
     c.shell_sizes = read_shell_sizes(data);
