@@ -53,6 +53,27 @@ Real coordinate(const std::string& value, const std::string& source, std::size_t
   }
 }
 
+// Entity id -> entity type (polymer, non-polymer, water, ...).
+std::map<std::string, std::string> entity_type_table(cif::Block& block) {
+  std::map<std::string, std::string> types;
+  cif::Table t = block.find("_entity.", {"id", "type"});
+  for (std::size_t i = 0; i < t.length(); ++i) types[t[i].str(0)] = t[i].str(1);
+  return types;
+}
+
+// Entity id -> the author chains of its atoms, in order of first appearance:
+// the chains of an entity when the file has no _entity_poly.pdbx_strand_id.
+std::map<std::string, std::vector<std::string>> entity_chains_from_atoms(cif::Block& block) {
+  std::map<std::string, std::vector<std::string>> chains;
+  cif::Table t = block.find("_atom_site.", {"label_entity_id", "auth_asym_id"});
+  for (std::size_t i = 0; i < t.length(); ++i) {
+    std::vector<std::string>& list = chains[t[i].str(0)];
+    const std::string chain = t[i].str(1);
+    if (std::find(list.begin(), list.end(), chain) == list.end()) list.push_back(chain);
+  }
+  return chains;
+}
+
 }  // namespace
 
 char pdb_column14(const std::string& name, const std::string& element) {
@@ -66,39 +87,49 @@ void read_mmcif_spheres(const std::string& text, const std::string& source, Real
   cif::Block& block = doc.blocks.front();
   // '?' marks the columns a file may lack.
   cif::Table atoms = block.find("_atom_site.",
-                                {"group_PDB", "label_atom_id", "label_comp_id", "Cartn_x",
-                                 "Cartn_y", "Cartn_z", "?type_symbol", "?auth_atom_id",
-                                 "?auth_comp_id", "?auth_asym_id", "?auth_seq_id", "?id"});
+                                {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z",
+                                 "?group_PDB", "?type_symbol", "?auth_atom_id", "?auth_comp_id",
+                                 "?auth_asym_id", "?auth_seq_id", "?id", "?label_entity_id"});
   if (!atoms.ok()) {
     throw records::InputError(source, 0, "no atom table (_atom_site) with coordinates");
   }
+  // Files without group_PDB (as some writers leave them) take the record
+  // name from the entity: atoms of polymers are ATOM, all others HETATM.
+  const std::map<std::string, std::string> entity_types = entity_type_table(block);
 
   PrimaryModelBuilder builder(internal, model, pdblog, out);
   for (std::size_t i = 0; i < atoms.length(); ++i) {
     cif::Table::Row row = atoms[i];
-    const std::string group = row.str(0);
-    const bool is_atom = group == "ATOM";
-    if (!is_atom && group != "HETATM") continue;
+    bool is_atom = false;
+    if (row.has2(5)) {
+      const std::string group = row.str(5);
+      if (group != "ATOM" && group != "HETATM") continue;
+      is_atom = group == "ATOM";
+    } else {
+      const auto type = row.has2(12) ? entity_types.find(row.str(12)) : entity_types.end();
+      is_atom = type != entity_types.end() && type->second == "polymer";
+    }
     // The author's names are those of the PDB file of the entry.
-    const std::string name = row.has2(7) ? row.str(7) : row.str(1);
-    const std::string residue = row.has2(8) ? row.str(8) : row.str(2);
+    const std::string name = row.has2(7) ? row.str(7) : row.str(0);
+    const std::string residue = row.has2(8) ? row.str(8) : row.str(1);
     const std::string element = row.has2(6) ? row.str(6) : std::string();
     if (pdb_column14(name, element) == 'H') continue;
     if (!is_atom && residue == "HOH") continue;
     builder.check_room();
-    const Real x = coordinate(row[3], source, i, "Cartn_x");
-    const Real y = coordinate(row[4], source, i, "Cartn_y");
-    const Real z = coordinate(row[5], source, i, "Cartn_z");
+    const Real x = coordinate(row[2], source, i, "Cartn_x");
+    const Real y = coordinate(row[3], source, i, "Cartn_y");
+    const Real z = coordinate(row[4], source, i, "Cartn_z");
     // The line the PDB-reading log shows: the PDB atom line of the row, to
     // column 54 (the coordinates).
     const std::string chain = row.has2(9) ? row.str(9) : std::string(" ");
     const long serial = row.has2(11) ? std::atol(row.str(11).c_str()) : long(i + 1);
     const long seq = row.has2(10) ? std::atol(row.str(10).c_str()) : 0L;
-    const std::string line = records::format(
+    std::string line = records::format(
         "(A6,I5,1X,A4,1X,A3,1X,A1,I4,4X,3F8.3)",
         {is_atom ? std::string("ATOM  ") : std::string("HETATM"), serial,
          pdb_name_field(name, element), residue, chain.substr(0, 1), seq, x, y, z});
-    builder.add(line.substr(0, line.find('\n')), x, y, z);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    builder.add(line, x, y, z);
   }
   builder.finish(aer);
   model.aer = aer;
@@ -126,24 +157,40 @@ SequenceReading read_mmcif_sequence(const std::string& text, const std::string& 
     monomers[entity].push_back(row.str(2));
   }
 
-  cif::Table polys = block.find("_entity_poly.", {"entity_id", "?pdbx_strand_id"});
-  reading.has_seqres = polys.ok() && polys.length() > 0 && seq.ok() && seq.length() > 0;
+  reading.has_seqres = seq.ok() && seq.length() > 0;
   if (!reading.has_seqres) return reading;
-  for (std::size_t i = 0; i < polys.length(); ++i) {
-    cif::Table::Row row = polys[i];
-    const std::string entity = row.str(0);
-    std::vector<std::string> chains;
-    if (row.has2(1)) {
-      std::string ids = row.str(1);
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t comma = ids.find(',', start);
-        std::string id = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
-        if (!id.empty()) chains.push_back(id);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+  // The entities in the order of the entity table, each with its chains.
+  std::vector<std::pair<std::string, std::vector<std::string>>> entities;
+  cif::Table polys = block.find("_entity_poly.", {"entity_id", "?pdbx_strand_id"});
+  if (polys.ok() && polys.length() > 0) {
+    for (std::size_t i = 0; i < polys.length(); ++i) {
+      cif::Table::Row row = polys[i];
+      std::vector<std::string> chains;
+      if (row.has2(1)) {
+        const std::string ids = row.str(1);
+        std::size_t start = 0;
+        for (;;) {
+          const std::size_t comma = ids.find(',', start);
+          std::string id = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+          id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
+          if (!id.empty()) chains.push_back(id);
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
       }
+      entities.emplace_back(row.str(0), chains);
+    }
+  } else {
+    cif::Table ids = block.find("_entity.", {"id"});
+    for (std::size_t i = 0; i < ids.length(); ++i) {
+      if (monomers.count(ids[i].str(0))) entities.emplace_back(ids[i].str(0), std::vector<std::string>{});
+    }
+  }
+  const auto atom_chains = entity_chains_from_atoms(block);
+  for (auto& [entity, chains] : entities) {
+    if (chains.empty()) {
+      const auto found = atom_chains.find(entity);
+      if (found != atom_chains.end()) chains = found->second;
     }
     if (chains.empty()) chains.push_back(" ");
     const auto found = monomers.find(entity);
