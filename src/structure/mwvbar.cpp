@@ -88,19 +88,25 @@ SequenceReading read_seqres(std::istream& pdb) {
     }
     const char chain = line.size() >= 12 ? line[11] : ' ';
     // The codes of the chain, on this line and the SEQRES lines that follow
-    // it; a chain whose lines end early keeps what they hold.
+    // it. A chain whose lines hold fewer codes than its count keeps the codes
+    // written: a blank place is no residue.
     int number = 0;
     std::string current = line;
     for (;;) {
+      bool blank = false;
       for (int k = 0; k < 13 && number < count; ++k) {
         std::string code = records::read_text_field(current, 20 + 4 * k, 3);
+        if (code == "   ") {
+          blank = true;
+          break;
+        }
         if (static_cast<int>(r.residues.size()) == sequence_capacity) {
           r.exceeded = true;
           return r;
         }
         r.residues.push_back({chain, ++number, code});
       }
-      if (number >= count) break;
+      if (number >= count || blank) break;
       std::string following;
       if (!next(following)) break;
       if (!is_seqres(following)) {
