@@ -20,10 +20,11 @@ const std::string data_dir = std::string(MORTAVEL_TEST_DATA) + "/atoms/";
 // One case: AER 2.9 A, automatic sigma bounds, MW and VBAR from the
 // sequence, 21 h values up to 0.3 A^-1, 20 r intervals to the longest distance.
 std::string atoms_case(const std::string& title, const std::string& name, const std::string& file,
-                       const std::string& t = "298.15", const std::string& eta = "0.0089") {
+                       const std::string& t = "298.15", const std::string& eta = "0.0089",
+                       const std::string& trials = "      0") {
   return title + "\n" + name + "\n" + file + "\n" + "2.9        AER\n-1         NSIGMA\n" + t +
          "\n" + eta + "\n-1.        MW\n-1.        VBAR\n1.0        RHO\n" +
-         "     21\n  3.0E7\n     20\n   -1.0\n      0\n1          IDIFF6\n";
+         "     21\n  3.0E7\n     20\n   -1.0\n" + trials + "\n1          IDIFF6\n";
 }
 
 double value_after(const std::string& text, const std::string& label) {
@@ -45,7 +46,8 @@ std::string without_file_line(const std::string& res) {
 TEST(Atoms, UbiquitinAgainstExperiment) {
   testing::ScratchDir dir;
   std::filesystem::copy_file(data_dir + "1ubq.pdb", "1ubq.pdb");
-  write_file("glantive.dat", atoms_case("Ubiquitin 25C", "ubq", "1ubq.pdb") + "*\n");
+  write_file("glantive.dat",
+             atoms_case("Ubiquitin 25C", "ubq", "1ubq.pdb", "298.15", "0.0089", "   1000") + "*\n");
   ASSERT_EQ(run_program("--imode 21"), 0) << read_file("console.txt");
   const std::string res = read_file("ubq.res");
   // Ubiquitin, 25 C in water: translational diffusion coefficient
@@ -67,6 +69,21 @@ TEST(Atoms, UbiquitinAgainstExperiment) {
   EXPECT_LT(ratio, 0.85);
   // P(h) and p(r) come from the atoms: the distribution is normalised.
   EXPECT_NEAR(value_after(res, "(RMAX-RMIN)*SUM(p(R))="), 1.0, 1e-3);
+  // The covolume is that of the last shell model.
+  EXPECT_GT(value_after(res, "Covolume="), 0.0);
+  // The sequence step comes after the solute lines and before the shells
+  // are solved; the radius line after the values in use.
+  const std::string console = read_file("console.txt");
+  const auto density = console.find("Solution Density:");
+  const auto estimating = console.find(" Estimating MW and VBAR from: 1ubq.pdb");
+  const auto called = console.find(" Procedure MWVBAR called to calculate M and/or vbar");
+  const auto solving = console.find(" Shell with N=");
+  EXPECT_LT(density, estimating);
+  EXPECT_LT(estimating, called);
+  EXPECT_LT(called, solving);
+  EXPECT_NE(solving, std::string::npos);
+  EXPECT_LT(res.find("Specific volume of solute:"), res.find("Radius of atomic elements:"));
+  EXPECT_LT(res.find("Radius of atomic elements:"), res.find("Translational diffusion coefficient:"));
   for (const char* f : {"ubq.sol", "ubq-she.bea", "ubq-she.vrml"}) {
     SCOPED_TRACE(f);
     EXPECT_TRUE(std::filesystem::exists(f));
