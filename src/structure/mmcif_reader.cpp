@@ -6,8 +6,12 @@
 #include <gemmi/cif.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>  // for atol
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
@@ -34,9 +38,11 @@ cif::Document parse(const std::string& text, const std::string& source) {
   }
 }
 
-// The atom name as the PDB name columns 13-16 hold it.
+// The atom name as the PDB name columns 13-16 hold it. Old hydrogen names
+// that begin with a digit (1HB) start in column 13 too.
 std::string pdb_name_field(const std::string& name, const std::string& element) {
-  const bool from_13 = name.size() >= 4 || element.size() == 2;
+  const bool from_13 = name.size() >= 4 || element.size() == 2 ||
+                       (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])));
   std::string f = from_13 ? name : " " + name;
   f.resize(4, ' ');
   return f.substr(0, 4);

@@ -31,8 +31,8 @@ void read_mmcif_spheres(const std::string& text, const std::string& source, Real
 SequenceReading read_mmcif_sequence(const std::string& text, const std::string& source);
 
 // Column 14 of the PDB atom line of atom `name` of element `element`: names
-// of four characters and those of two-letter elements start in column 13,
-// the others in column 14.
+// of four characters, those of two-letter elements and those that begin with
+// a digit start in column 13, the others in column 14.
 char pdb_column14(const std::string& name, const std::string& element);
 
 }  // namespace mortavel

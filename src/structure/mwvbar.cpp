@@ -2,7 +2,6 @@
 #include "structure/mwvbar.hpp"
 
 #include <array>
-#include <fstream>
 #include <sstream>
 
 #include "records/fixed_fields.hpp"

@@ -164,6 +164,7 @@ TEST(PdbColumn14, WhereTheNameStarts) {
       {"calcium, two-letter element", "CA", "CA", 'A'},
       {"mercury", "HG", "HG", 'G'},
       {"serine hydrogen HG", "HG", "H", 'H'},
+      {"old hydrogen name starting with a digit", "1HB", "H", 'H'},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
