@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "records/line_source.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_direct.hpp"
 #include "shell/shell_models.hpp"
@@ -44,31 +43,37 @@ PrimaryModel voxel_ellipsoid(double a, double b, double c) {
   return m;
 }
 
-void run_shellmodels(benchmark::State& state, const std::string& lines) {
+void run_shellmodels(benchmark::State& state, const ShellSizeInput& sizes) {
   const PrimaryModel m = voxel_ellipsoid(45.0, 30.0, 18.0);  // about 101800 voxels
+  CaseInput input;
+  input.shell_sizes = sizes;
   int largest = 0;
   for (auto _ : state) {
     Settings settings;
-    CaseSettings c;
-    ShellStore store;
-    FillingModel fill;
-    BeadModel beads;
     std::ostringstream console, log;
     records::Outputs out{&console, &log, nullptr};
-    std::istringstream text(lines);
-    records::LineSource data(text, "mortavel.dat");
-    shellmodels(settings, c, data, m, store, fill, beads, out, nullptr);
-    largest = store.shells.back().size();
-    benchmark::DoNotOptimize(store.shells.data());
+    const ShellSeries series = build_shells(settings, input, m, out, nullptr);
+    largest = series.shells.back().size();
+    benchmark::DoNotOptimize(series.shells.data());
   }
   state.counters["voxels"] = m.size();
   state.counters["largest_shell"] = largest;
 }
 
-void BM_ShellModelsGivenBounds(benchmark::State& state) { run_shellmodels(state, "7\n1.5\n3.0\n"); }
+void BM_ShellModelsGivenBounds(benchmark::State& state) {
+  ShellSizeInput sizes;
+  sizes.nsigma = 7;
+  sizes.sigmamin = 1.5f;
+  sizes.sigmamax = 3.0f;
+  run_shellmodels(state, sizes);
+}
 BENCHMARK(BM_ShellModelsGivenBounds)->Unit(benchmark::kMillisecond);
 
-void BM_ShellModelsAutomaticBounds(benchmark::State& state) { run_shellmodels(state, "-1\n"); }
+void BM_ShellModelsAutomaticBounds(benchmark::State& state) {
+  ShellSizeInput sizes;
+  sizes.nsigma = -1;
+  run_shellmodels(state, sizes);
+}
 BENCHMARK(BM_ShellModelsAutomaticBounds)->Unit(benchmark::kMillisecond);
 
 // One rough shell of a small particle, indexed (arg 0) or by full scans (1).
@@ -81,7 +86,7 @@ void BM_RoughShellSmall(benchmark::State& state) {
   BeadModel beads;
   for (auto _ : state) {
     const int n = state.range(0) == 0 ? cut_rough_shell(0.8f, 20000, index, fill, beads, out)
-                                      : cut_rough_shell_by_scan(0.8f, 20000, m, fill, beads, out);
+                                      : cut_rough_shell_by_scan(0.8f, 20000, m, fill, beads);
     benchmark::DoNotOptimize(n);
   }
   state.counters["voxels"] = m.size();
