@@ -15,6 +15,7 @@
 #include "structure/mwvbar.hpp"
 #include "structure/structure_file.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace mortavel {
@@ -298,6 +299,28 @@ TEST(RealEntries, MmcifSequenceEqualsSeqres) {
     for (std::size_t i = 0; i < a.residues.size(); ++i) {
       EXPECT_EQ(a.residues[i].code, b.residues[i].code) << i;
       EXPECT_EQ(a.residues[i].chain, b.residues[i].chain) << i;
+    }
+  }
+}
+
+// One atom more than the primary model holds stops the run with the
+// program's line; the capacity itself is read.
+TEST(PdbRead, CapacityOfTheModel) {
+  const std::string line = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000\n";
+  for (const int atoms : {1'000'000, 1'000'001}) {
+    SCOPED_TRACE(atoms);
+    std::string text;
+    text.reserve(line.size() * std::size_t(atoms));
+    for (int i = 0; i < atoms; ++i) text += line;
+    PdbLog log;
+    Captured c;
+    const bool stopped = testing::stops_the_run(c.out, [&] { read_pdb_text(text, log, c); });
+    EXPECT_EQ(stopped, atoms > 1'000'000);
+    if (stopped) {
+      // Free format: a blank, then the text with its own leading blank.
+      EXPECT_EQ(c.console.str(),
+                "  ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=     1000001 GREATER "
+                "THAN PROGRAM DIMENSION =      1000000\n");
     }
   }
 }
