@@ -240,7 +240,10 @@ std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std
   const double width = bin_step_radians / (hmax * double(unit_cm));  // model units
   const double pairs = 0.5 * double(n) * (n - 1);
   const double bins_needed = diagonal / width + 2.0;
-  if (bins_needed > pairs) return scattering_sums(m, unit_cm, h, false);
+  // More bins than pairs gain nothing; the cap keeps the two tables within
+  // 256 MB for h ranges far beyond any scattering experiment.
+  constexpr double bin_cap = double(1 << 24);
+  if (bins_needed > pairs || bins_needed > bin_cap) return scattering_sums(m, unit_cm, h, false);
   const int bins = static_cast<int>(bins_needed);
 
   std::vector<double> count(bins, 0.0), sum(bins, 0.0);

@@ -48,7 +48,7 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
 // per bin and h. With the mean distance, a pair's error is at most
 // (h delta)^2 / 24 for a bin of width delta, so the default step 0.01 keeps
 // the normalised P(h) within 5e-6 of the direct sum. A model whose bins would
-// outnumber its pairs takes the exact sums instead.
+// outnumber its pairs (or 2^24) takes the exact sums instead.
 constexpr double point_bin_step_radians = 0.01;
 std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
                                           double bin_step_radians = point_bin_step_radians);

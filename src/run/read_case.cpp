@@ -86,6 +86,12 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   if (kind == InputKind::Atoms || kind == InputKind::Nmr) {
     Real aer = 0.0f;
     data.read_free(aer, "AER, the radius of the atomic elements (Angstroms)");
+    // Atoms without size fill no minibead: refused where the value stands.
+    if (!(aer > 0.0f)) {
+      throw records::InputError(c.source, data.line_number(),
+                                "AER, the radius of the atomic elements: expected a positive "
+                                "number of Angstroms, found " + std::to_string(aer));
+    }
     c.aer = aer;
   }
 

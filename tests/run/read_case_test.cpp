@@ -106,6 +106,16 @@ TEST(ReadCase, AtomicCaseReadsTheRadiusAfterTheStructuralFile) {
   EXPECT_EQ(r.input->solute->mw, -1.0f);
   EXPECT_EQ(r.lines, 15);
   EXPECT_EQ(r.next, "Next case");
+  // A radius must be positive: the error names the line.
+  for (const char* bad : {"0.\n", "-2.9\n"}) {
+    SCOPED_TRACE(bad);
+    try {
+      read(InputKind::Atoms, header_lines + bad + "-1\n");
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("mortavel.dat:4: AER"), std::string::npos) << e.what();
+    }
+  }
   // Other kinds have no radius line.
   EXPECT_FALSE(read(InputKind::Voxels, header_lines + "-1\n" + temperature_lines + solute_lines +
                                            nothing_asked + "1\n")
