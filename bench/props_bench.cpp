@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "props/covol.hpp"
@@ -83,6 +84,36 @@ void BM_ScatteringSumsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ScatteringSumsOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// DISCAT mode 2 on an atomic model: n atoms about 1.4 A apart in a ball
+// (a 10,000-atom protein is about 60 A across), P(h) on 101 h up to 0.5 A^-1
+// and p(r) on 100 intervals up to the longest distance, with the tables
+// written, as a case of --imode 21 does it.
+void BM_DiscatPoints(benchmark::State& state) {
+  Model m = ball(int(state.range(0)));
+  for (auto* c : {&m.x, &m.y, &m.z})
+    for (Real& v : *c) v *= 0.7f;
+  const std::vector<Real> h = mortavel::h_grid(101, 0.5e8);
+  const Real rmax = static_cast<Real>(mortavel::longest_distance(m.view()));
+  std::ostringstream sink;
+  mortavel::records::Outputs out{&sink, &sink, &sink};
+  for (auto _ : state) {
+    sink.str("");
+    benchmark::DoNotOptimize(mortavel::discat(out, 2, m.view(), 1e-8f, 101, h, 100, rmax));
+  }
+}
+BENCHMARK(BM_DiscatPoints)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The exact point sums (angle-addition recurrence over every pair and h),
+// which mode 2 used before the histogram, for comparison.
+void BM_PointSumsExact(benchmark::State& state) {
+  Model m = ball(int(state.range(0)));
+  for (auto* c : {&m.x, &m.y, &m.z})
+    for (Real& v : *c) v *= 0.7f;
+  const std::vector<Real> h = mortavel::h_grid(101, 0.5e8);
+  for (auto _ : state) benchmark::DoNotOptimize(mortavel::scattering_sums(m.view(), 1e-8f, h, false));
+}
+BENCHMARK(BM_PointSumsExact)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_Prsph(benchmark::State& state) {
   const Model m = ball(int(state.range(0)));
   const double rmax = mortavel::longest_distance(m.view());
@@ -110,3 +141,6 @@ BENCHMARK(BM_LongestDistanceFullLoop)->Arg(5000)->Unit(benchmark::kMillisecond);
 //   BM_ScatteringSpheres/5000          2.18 s  (P(h) on 101 h: 1.51 s, p(r) on 100 r: 0.70 s)
 //   BM_LongestDistance/5000            0.28 ms (full double loop: 19 ms)
 //   BM_LongestDistance/100000          44 ms
+// DISCAT mode 2, 10,000 atoms, NH 101, NS 100 (load of another build):
+//   BM_DiscatPoints/10000             216 ms  (histogram of pair distances)
+//   BM_PointSumsExact/10000           4.93 s  (every pair at every h)

@@ -77,6 +77,7 @@ struct CaseInput {
   std::string source;  // the main data file, for messages
   CaseHeader header;
   std::optional<MapInput> map;                // density maps only
+  std::optional<Real> aer;  // angstrom; line 4 of atomic-coordinate cases
   std::optional<ShellSizeInput> shell_sizes;  // every kind but bead files
   // True when reading stopped at shell-size values that end the run: the
   // lines after them were not read, and the later fields are empty.

@@ -212,6 +212,59 @@ std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span
   return p;
 }
 
+std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
+                                          double bin_step_radians) {
+  const int n = m.size();
+  const int nh = static_cast<int>(h.size());
+  std::vector<double> p(nh, double(n));
+  if (n < 2 || nh == 0) return p;
+  double hmax = 0.0;
+  for (Real v : h) hmax = std::max(hmax, std::fabs(double(v)));
+  // Every h is 0: every sinc is 1.
+  if (!(hmax > 0.0)) {
+    for (double& v : p) v = double(n) * n;
+    return p;
+  }
+  // The pair distances lie within the diagonal of the enclosing box.
+  Real lo[3] = {m.x[0], m.y[0], m.z[0]}, hi[3] = {m.x[0], m.y[0], m.z[0]};
+  for (int i = 1; i < n; ++i) {
+    const Real c[3] = {m.x[i], m.y[i], m.z[i]};
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], c[a]);
+      hi[a] = std::max(hi[a], c[a]);
+    }
+  }
+  double diagonal = 0.0;
+  for (int a = 0; a < 3; ++a) diagonal += double(hi[a] - lo[a]) * (hi[a] - lo[a]);
+  diagonal = std::sqrt(diagonal);
+  const double width = bin_step_radians / (hmax * double(unit_cm));  // model units
+  const double pairs = 0.5 * double(n) * (n - 1);
+  const double bins_needed = diagonal / width + 2.0;
+  // More bins than pairs gain nothing; the cap keeps the two tables within
+  // 256 MB for h ranges far beyond any scattering experiment.
+  constexpr double bin_cap = double(1 << 24);
+  if (bins_needed > pairs || bins_needed > bin_cap) return scattering_sums(m, unit_cm, h, false);
+  const int bins = static_cast<int>(bins_needed);
+
+  std::vector<double> count(bins, 0.0), sum(bins, 0.0);
+  const double inv_width = 1.0 / width;
+  for (int i = 1; i < n; ++i) {
+    for (int j = 0; j < i; ++j) {
+      const Real d = distance(m, i, j);
+      const int b = std::min(static_cast<int>(d * inv_width), bins - 1);
+      count[b] += 1.0;
+      sum[b] += d;
+    }
+  }
+  const double l = unit_cm;
+  for (int b = 0; b < bins; ++b) {
+    if (count[b] == 0.0) continue;
+    const double mean = sum[b] / count[b];
+    for (int k = 0; k < nh; ++k) p[k] += 2.0 * count[b] * sinc_of(double(h[k]) * mean * l);
+  }
+  return p;
+}
+
 namespace {
 
 // Contribution of one pair of uniform spheres at distance D to p(r), with
@@ -411,7 +464,7 @@ ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, R
     print_p_of_r(out, ns, 0.0, t.p_r);
   }
   if (nh > 0) {
-    t.p_h = scattering_sums(m, unit_cm, hs, false);
+    t.p_h = point_scattering_sums(m, unit_cm, hs);
     for (double& v : t.p_h) v /= n2;
     t.p_h[0] = 1.0;  // whatever h_1 is
   }

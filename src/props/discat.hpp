@@ -41,6 +41,18 @@ std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span
 std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
                                            std::span<const Real> h, bool spheres);
 
+// The point sums sum_i sum_j sinc_of(h d_ij L) of mode 2 from a fine
+// histogram of the pair distances: each pair counts in a bin of width
+// `bin_step_radians` / (largest h L) and enters the sine sums at the mean
+// distance of its bin, so the cost is one pass over the pairs plus one sine
+// per bin and h. With the mean distance, a pair's error is at most
+// (h delta)^2 / 24 for a bin of width delta, so the default step 0.01 keeps
+// the normalised P(h) within 5e-6 of the direct sum. A model whose bins would
+// outnumber its pairs (or 2^24) takes the exact sums instead.
+constexpr double point_bin_step_radians = 0.01;
+std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
+                                          double bin_step_radians = point_bin_step_radians);
+
 // PRSPH: the distance distribution between the points of the uniform spheres
 // of the model, at the centres of the `ns` intervals of [0, rmax] (model
 // units; the result in model units^-1). A pair visits only the intervals that

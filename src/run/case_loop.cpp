@@ -32,6 +32,7 @@
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
 #include "solver/beadhyd.hpp"
+#include "structure/mwvbar.hpp"
 #include "visual/visual_models.hpp"
 
 namespace mortavel {
@@ -166,12 +167,22 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   results.conditions = solution_conditions(input);
   write_temperature(input.temperature, results.conditions, out);
   if (input.solute) write_solute(*input.solute, results.conditions, out);
+  // Atomic structures carry their sequence: a negative MW or VBAR asks for
+  // the value computed from it.
+  if (s.kind == InputKind::Atoms &&
+      (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
+    mwvbar(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
+  }
   if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
     throw RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
   }
 
   const double start = seconds_of_day();
   BeadModel solved;  // the bead model of the last solver call
+  if (input.aer) {
+    records::emit(out, records::Log | records::Res,
+                  "('             Radius of atomic elements:',F5.1,' Angs')", {*input.aer});
+  }
   if (kind.uses_shells) {
     const ShellSolution solution =
         solve_shells(s, results.conditions, series, run.supermatrix, run.solver, out);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "structure/atomic_model.hpp"
 #include "structure/bead_file.hpp"
 #include "structure/density_map.hpp"
 #include "structure/pixbit.hpp"
@@ -31,10 +32,18 @@ CaseModels build_from_map(const Settings& settings, const CaseInput& input, RunS
   return m;
 }
 
+CaseModels build_from_atoms(const Settings& settings, const CaseInput& input, RunState& run,
+                            records::Outputs& out) {
+  CaseModels m;
+  m.primary = atomic_primary_model(settings, input.header, input.aer.value_or(0.0f), run.pdblog, out);
+  return m;
+}
+
 constexpr std::array rows{
     InputKindRow{InputKind::Beads, "vanto.dat", "bead-model file", build_from_bead_file, false,
                  true},
-    InputKindRow{InputKind::Atoms, "glantive.dat", "atomic coordinates (PDB)", nullptr, true, false},
+    InputKindRow{InputKind::Atoms, "glantive.dat", "atomic coordinates (PDB or mmCIF)",
+                 build_from_atoms, true, false},
     InputKindRow{InputKind::Nmr, "quirbelt.dat", "atomic coordinates with NMR relaxation", nullptr,
                  true, false},
     InputKindRow{InputKind::Map, "teskolan.dat", "density map", build_from_map, true, false},

@@ -35,14 +35,16 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   CLI::App app{
       "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n"
       "Reads the main data file of the chosen input kind from the working directory\n"
-      "(mortavel.dat for voxel files, teskolan.dat for density maps, vanto.dat for\n"
-      "bead files) and writes the results of every case there. With no options:\n"
-      "voxel (PIXBIT) input, RPY interaction, public and simple working mode.",
+      "(mortavel.dat for voxel files, teskolan.dat for density maps, glantive.dat for\n"
+      "atomic structures in PDB or mmCIF files, vanto.dat for bead files) and writes\n"
+      "the results of every case there. With no options: voxel (PIXBIT) input, RPY\n"
+      "interaction, public and simple working mode.",
       "mortavel"};
   app.set_version_flag("--version", program_version());
   app.add_option("--imode", imode,
-                 "kind of structural input: 11 bead file, 31 density map (SPIDER, MRC or "
-                 "text grid), 34 PIXBIT voxel file (21, 25, 41: later versions)")
+                 "kind of structural input: 11 bead file, 21 atomic coordinates (PDB or mmCIF), "
+                 "31 density map (SPIDER, MRC or text grid), 34 PIXBIT voxel file (25, 41: later "
+                 "versions)")
       ->capture_default_str();
   app.add_option("--inter", inter,
                  "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 9 no interaction "
@@ -96,7 +98,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
     return fail("--imode " + std::to_string(imode) + ": expected 11, 21, 25, 31, 34 or 41");
   if (kind->build_models == nullptr)
     return fail("--imode " + std::to_string(imode) +
-                ": this kind of input is not available yet in this version (use 11, 31 or 34)");
+                ": this kind of input is not available yet in this version (use 11, 21, 31 or 34)");
   s.kind = kind->kind;
   if (!contains(valid_inters, inter))
     return fail("--inter " + std::to_string(inter) + ": expected 0, 1, 2, 3, 4 or 9");

@@ -117,6 +117,17 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   c.header = read_header(data);
   c.header.title = title;
   refuse_overwriting_structure(c.header, c.source);
+  if (kind == InputKind::Atoms || kind == InputKind::Nmr) {
+    Real aer = 0.0f;
+    data.read_free(aer, "AER, the radius of the atomic elements (Angstroms)");
+    // Atoms without size fill no minibead: refused where the value stands.
+    if (!(aer > 0.0f)) {
+      throw records::InputError(c.source, data.line_number(),
+                                "AER, the radius of the atomic elements: expected a positive "
+                                "number of Angstroms, found " + std::to_string(aer));
+    }
+    c.aer = aer;
+  }
 
   if (kind == InputKind::Map) {
     c.map = read_map_lines(data);

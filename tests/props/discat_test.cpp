@@ -32,6 +32,23 @@ double sphere_amplitude(double x) {
   return 3.0 * j1 / x;
 }
 
+double radius_of_gyration_of_points(const Spheres& m) {
+  double cx = 0, cy = 0, cz = 0;
+  for (int i = 0; i < m.size(); ++i) {
+    cx += m.x[i];
+    cy += m.y[i];
+    cz += m.z[i];
+  }
+  cx /= m.size();
+  cy /= m.size();
+  cz /= m.size();
+  double s2 = 0;
+  for (int i = 0; i < m.size(); ++i) {
+    s2 += (m.x[i] - cx) * (m.x[i] - cx) + (m.y[i] - cy) * (m.y[i] - cy) + (m.z[i] - cz) * (m.z[i] - cz);
+  }
+  return std::sqrt(s2 / m.size());
+}
+
 TEST(FormFactors, AgainstIndependentForms) {
   struct Row {
     const char* name;
@@ -205,6 +222,51 @@ TEST(ScatteringSums, RecurrenceAgreesWithDirectSums) {
     ASSERT_EQ(fast.size(), direct.size());
     for (std::size_t k = 0; k < fast.size(); ++k) {
       EXPECT_NEAR(fast[k], direct[k], row.tolerance * direct[0]) << "k = " << k;
+    }
+  }
+}
+
+// Mode 2 takes its sine sums over a fine histogram of the pair distances;
+// the direct pair sum is the reference, and normalised P(h) must agree with
+// it to 1e-5 absolute at every h of the grids the program builds.
+TEST(ScatteringSums, BinnedPointSumsAgreeWithTheDirectPairSum) {
+  const Real l = 1e-8f;
+  // 1000 atoms of a protein-sized cloud (about 52 x 38 x 32 angstrom).
+  const Spheres protein = test::cloud(1000, 26.0, 19.0, 16.0, 2.9, 2.9, 21);
+  const double rg = radius_of_gyration_of_points(protein);
+  const std::vector<Real> to_rg = h_grid(101, 5.0 / (rg * l));        // NH = -1
+  const std::vector<Real> to_bead = h_grid(101, 2.0 / (0.8 * l));     // NH = -2, a 0.8 A minibead
+  std::vector<Real> irregular = {0.0f, 1.0e6f, 3.3e6f, 1.7e7f, 9.0e7f, 2.2e8f};
+  const Spheres pair = test::cloud(2, 5.0, 5.0, 5.0, 1.0, 1.0, 3);  // bins outnumber pairs
+  struct Row {
+    const char* name;
+    const Spheres* model;
+    const std::vector<Real>* h;
+    double step;  // radians per bin at the largest h
+    bool agrees;
+  };
+  const Row rows[] = {
+      {"h up to 5/Rg", &protein, &to_rg, point_bin_step_radians, true},
+      {"h up to 2/a of a minibead", &protein, &to_bead, point_bin_step_radians, true},
+      {"irregular h list", &protein, &irregular, point_bin_step_radians, true},
+      {"two points take the exact sums", &pair, &to_bead, point_bin_step_radians, true},
+      // Bins too wide for the largest h: the comparison can tell.
+      {"coarse bins disagree", &protein, &to_bead, 3.0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double n2 = double(row.model->size()) * row.model->size();
+    const auto binned = point_scattering_sums(row.model->view(), l, *row.h, row.step);
+    const auto direct = scattering_sums_direct(row.model->view(), l, *row.h, false);
+    ASSERT_EQ(binned.size(), direct.size());
+    double worst = 0.0;
+    for (std::size_t k = 0; k < binned.size(); ++k) {
+      worst = std::max(worst, std::fabs(binned[k] - direct[k]) / n2);
+    }
+    if (row.agrees) {
+      EXPECT_LE(worst, 1e-5);
+    } else {
+      EXPECT_GT(worst, 1e-5);
     }
   }
 }

@@ -92,6 +92,36 @@ TEST(ReadCase, BeadFileCaseHasNoShellSizeLines) {
   EXPECT_EQ(r.next, "Next case");
 }
 
+TEST(ReadCase, AtomicCaseReadsTheRadiusAfterTheStructuralFile) {
+  // Line 4, free format: a comment may follow the value; a blank line before
+  // it is skipped.
+  const Read r = read(InputKind::Atoms, header_lines + "\n2.9   AER, Angstroms\n-1\n" +
+                                            temperature_lines + "-1.\n-1.\n1.0\n" +
+                                            nothing_asked + "1\nNext case\n");
+  ASSERT_TRUE(r.input);
+  ASSERT_TRUE(r.input->aer);
+  EXPECT_EQ(*r.input->aer, 2.9f);
+  ASSERT_TRUE(r.input->shell_sizes);
+  EXPECT_EQ(r.input->shell_sizes->nsigma, -1);
+  EXPECT_EQ(r.input->solute->mw, -1.0f);
+  EXPECT_EQ(r.lines, 15);
+  EXPECT_EQ(r.next, "Next case");
+  // A radius must be positive: the error names the line.
+  for (const char* bad : {"0.\n", "-2.9\n"}) {
+    SCOPED_TRACE(bad);
+    try {
+      read(InputKind::Atoms, header_lines + bad + "-1\n");
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("mortavel.dat:4: AER"), std::string::npos) << e.what();
+    }
+  }
+  // Other kinds have no radius line.
+  EXPECT_FALSE(read(InputKind::Voxels, header_lines + "-1\n" + temperature_lines + solute_lines +
+                                           nothing_asked + "1\n")
+                   .input->aer);
+}
+
 TEST(ReadCase, LinesReadOnlyForSomeValues) {
   struct Row {
     const char* name;

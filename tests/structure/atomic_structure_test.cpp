@@ -1,0 +1,377 @@
+// Atomic structures: the PDB and mmCIF readers give the same primary model,
+// the sequence gives the mass and specific volume of the residue table, and
+// bad files end with one line that names them.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "records/input_error.hpp"
+#include "structure/atomic_model.hpp"
+#include "structure/mmcif_reader.hpp"
+#include "structure/mwvbar.hpp"
+#include "structure/structure_file.hpp"
+#include "support/captured_outputs.hpp"
+#include "support/run_stops.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace mortavel {
+namespace {
+
+using testing::Captured;
+
+const std::string data_dir = std::string(MORTAVEL_TEST_DATA) + "/atoms/";
+
+PrimaryModel read_pdb_text(const std::string& text, PdbLog& log, Captured& c) {
+  std::istringstream in(text);
+  PrimaryModel m;
+  read_pdb_spheres(in, "t.pdb", 2.9f, false, m, log, c.out);
+  return m;
+}
+
+PrimaryModel read_file_model(const std::string& path) {
+  PdbLog log;
+  Captured c;
+  CaseHeader h;
+  h.filestruct = path;
+  return atomic_primary_model(Settings{}, h, 2.9f, log, c.out);
+}
+
+void write_gzip(const std::string& path, const std::string& text) {
+  gzFile f = gzopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  gzwrite(f, text.data(), static_cast<unsigned>(text.size()));
+  gzclose(f);
+}
+
+// The residue table by hand: volumes are used 0.002 below the listed ones.
+TEST(SequenceSums, MassAndVolumeOfTheTable) {
+  struct Row { const char* name; std::vector<const char*> codes; double mass; double vbar; };
+  const Row rows[] = {
+      {"one GLY", {"GLY"}, 57.1, 0.638},
+      {"ALA and GLY", {"ALA", "GLY"}, 128.2, (0.738 * 71.1 + 0.638 * 57.1) / 128.2},
+      {"water counts as UNK", {"HOH"}, 119.0, 0.718},
+      {"lower case is not found", {"gly"}, 119.0, 0.718},
+      {"MET GLN ILE PHE", {"MET", "GLN", "ILE", "PHE"},
+       131.2 + 128.1 + 113.2 + 147.2,
+       (0.748 * 131.2 + 0.668 * 128.1 + 0.898 * 113.2 + 0.768 * 147.2) /
+           (131.2 + 128.1 + 113.2 + 147.2)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<SequenceResidue> seq;
+    for (const char* code : r.codes) seq.push_back({'A', int(seq.size()) + 1, code});
+    const SequenceSums s = sequence_sums(seq);
+    EXPECT_EQ(s.nres, int(r.codes.size()));
+    EXPECT_NEAR(s.mass_da, r.mass, 1e-3);
+    EXPECT_NEAR(s.vbar, r.vbar, 1e-6);
+  }
+}
+
+TEST(Seqres, ChainsSpanLinesAndStopAtTheirCount) {
+  // cols 12 chain | 15-17 count | 20-22, 24-26, ... codes
+  const std::string text =
+      "HEADER    TEST\n"
+      "SEQRES   1 A   15  ALA GLY SER THR VAL LEU ILE PRO PHE TRP TYR HIS LYS\n"
+      "SEQRES   2 A   15  ARG GLU\n"
+      "SEQRES   1 B    2  GLY XYZ\n"
+      "SEQRES   1 C    4  MET GLN\n"
+      "ATOM      1  N   MET C   1      1.000   2.000   3.000\n";
+  std::istringstream in(text);
+  const SequenceReading r = read_seqres(in);
+  EXPECT_TRUE(r.has_seqres);
+  EXPECT_FALSE(r.exceeded);
+  // A: 15 codes over two lines; B: 2; C claims 4 but its one line holds 2.
+  ASSERT_EQ(r.residues.size(), 19u);
+  EXPECT_EQ(r.residues[12].code, "LYS");
+  EXPECT_EQ(r.residues[13].code, "ARG");
+  EXPECT_EQ(r.residues[14].number_in_chain, 15);
+  EXPECT_EQ(r.residues[15].chain, 'B');
+  EXPECT_EQ(r.residues[16].code, "XYZ");
+  EXPECT_EQ(r.residues[16].number_in_chain, 2);
+  EXPECT_EQ(r.residues[18].code, "GLN");
+}
+
+TEST(Seqres, MoreResiduesThanTheListHoldsIsReported) {
+  std::string text;
+  for (int chain = 0; chain < 11; ++chain) {
+    const char id = static_cast<char>('A' + chain);
+    for (int line = 0; line < 77; ++line) {  // 77 lines of 13: 1001 codes, count 999
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "SEQRES %3d %c  999  ", line + 1, id);
+      std::string l = buf;
+      for (int k = 0; k < 13; ++k) l += "GLY ";
+      text += l + "\n";
+    }
+  }
+  std::istringstream in(text);
+  EXPECT_TRUE(read_seqres(in).exceeded);
+}
+
+TEST(Mwvbar, TypicalValuesWithoutSequence) {
+  testing::ScratchDir dir;
+  testing::write_file("noseq.pdb", "ATOM      1  CA  GLY A   1       1.000   2.000   3.000\n");
+  CaseHeader h;
+  h.filestruct = "noseq.pdb";
+  SolutionConditions c;
+  c.mw = -1.0f;
+  c.vbar = -1.0f;
+  c.rho = 1.0f;
+  Captured out;
+  std::ostringstream pdblog;
+  mwvbar(h, 1000, c, &pdblog, out.out);
+  EXPECT_FLOAT_EQ(c.mw, 14000.0f);
+  EXPECT_FLOAT_EQ(c.vbar, 0.72f);
+  EXPECT_TRUE(c.mw_computed);
+  EXPECT_TRUE(c.vbar_computed);
+  const std::string res = out.res.str();
+  EXPECT_NE(res.find(" *** Error in the calculation of M and v-bar\n"), std::string::npos);
+  EXPECT_NE(res.find(" *** No SEQRES lines found in PDB file\n"), std::string::npos);
+  // The value that is used is the value printed.
+  EXPECT_NE(res.find("     M=14*(number of extended atoms), vbar=0.72\n"), std::string::npos);
+  EXPECT_NE(out.console.str().find(" number of residues=   0 M= 14000.0  vbar= 0.720"), std::string::npos)
+      << out.console.str();
+}
+
+TEST(Mwvbar, OnlyTheNegativeValueIsReplaced) {
+  testing::ScratchDir dir;
+  testing::write_file("gly.pdb", "SEQRES   1 A    2  GLY HOH\n");
+  CaseHeader h;
+  h.filestruct = "gly.pdb";
+  SolutionConditions c;
+  c.mw = -1.0f;
+  c.vbar = 0.73f;
+  Captured out;
+  std::ostringstream pdblog;
+  mwvbar(h, 5, c, &pdblog, out.out);
+  EXPECT_NEAR(c.mw, 57.1 + 119.0, 1e-3);
+  EXPECT_TRUE(c.mw_computed);
+  EXPECT_FLOAT_EQ(c.vbar, 0.73f);
+  EXPECT_FALSE(c.vbar_computed);
+  EXPECT_NE(out.console.str().find(" Aminoacid number   2 in chain A  code:HOH NOT IDENTIFIED"),
+            std::string::npos);
+  EXPECT_NE(pdblog.str().find("   2   A     2   HOH   22"), std::string::npos) << pdblog.str();
+}
+
+TEST(PdbColumn14, WhereTheNameStarts) {
+  struct Row { const char* name; const char* atom; const char* element; char col14; };
+  const Row rows[] = {
+      {"carbon alpha", "CA", "C", 'C'},
+      {"hydrogen, short name", "HB2", "H", 'H'},
+      {"hydrogen, four characters", "HD21", "H", 'D'},
+      {"calcium, two-letter element", "CA", "CA", 'A'},
+      {"mercury", "HG", "HG", 'G'},
+      {"serine hydrogen HG", "HG", "H", 'H'},
+      {"old hydrogen name starting with a digit", "1HB", "H", 'H'},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(pdb_column14(r.atom, r.element), r.col14);
+  }
+}
+
+// An mmCIF file as the archive writes it, and the PDB file of the same atoms.
+const char* const small_cif = R"(data_TEST
+loop_
+_entity.id
+_entity.type
+1 polymer
+2 water
+loop_
+_entity_poly.entity_id
+_entity_poly.pdbx_strand_id
+1 A,B
+loop_
+_entity_poly_seq.entity_id
+_entity_poly_seq.num
+_entity_poly_seq.mon_id
+_entity_poly_seq.hetero
+1 1 GLY n
+1 2 SER y
+1 2 ALA y
+loop_
+_atom_site.group_PDB
+_atom_site.id
+_atom_site.type_symbol
+_atom_site.label_atom_id
+_atom_site.label_alt_id
+_atom_site.label_comp_id
+_atom_site.label_asym_id
+_atom_site.label_entity_id
+_atom_site.Cartn_x
+_atom_site.Cartn_y
+_atom_site.Cartn_z
+_atom_site.auth_seq_id
+_atom_site.auth_asym_id
+_atom_site.pdbx_PDB_model_num
+ATOM 1 N N . GLY A 1 1.000 2.000 3.000 1 A 1
+ATOM 2 H H . GLY A 1 1.500 2.000 3.000 1 A 1
+ATOM 3 C CA A SER A 1 2.000 2.500 3.500 2 A 1
+ATOM 4 C CA B SER A 1 2.100 2.400 3.400 2 A 1
+ATOM 5 H HD21 . SER A 1 2.200 2.600 3.000 2 A 1
+HETATM 6 O O . HOH C 2 9.000 9.000 9.000 3 A 1
+HETATM 7 ZN ZN . ZN D 3 -4.250 0.125 7.000 4 A 1
+ATOM 8 N N . GLY A 1 1.010 2.020 3.030 1 A 2
+)";
+
+const char* const small_pdb =
+    "MODEL        1\n"
+    "ATOM      1  N   GLY A   1       1.000   2.000   3.000  1.00  0.00           N\n"
+    "ATOM      2  H   GLY A   1       1.500   2.000   3.000  1.00  0.00           H\n"
+    "ATOM      3  CA ASER A   2       2.000   2.500   3.500  0.50  0.00           C\n"
+    "ATOM      4  CA BSER A   2       2.100   2.400   3.400  0.50  0.00           C\n"
+    "ATOM      5 HD21 SER A   2       2.200   2.600   3.000  1.00  0.00           H\n"
+    "HETATM    6  O   HOH A   3       9.000   9.000   9.000  1.00  0.00           O\n"
+    "HETATM    7 ZN    ZN A   4      -4.250   0.125   7.000  1.00  0.00          ZN\n"
+    "ENDMDL\n"
+    "MODEL        2\n"
+    "ATOM      8  N   GLY A   1       1.010   2.020   3.030  1.00  0.00           N\n"
+    "ENDMDL\n";
+
+void expect_same_model(const PrimaryModel& a, const PrimaryModel& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (int i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.x[i], b.x[i]);
+    EXPECT_EQ(a.y[i], b.y[i]);
+    EXPECT_EQ(a.z[i], b.z[i]);
+    EXPECT_EQ(a.r[i], b.r[i]);
+  }
+  EXPECT_EQ(a.translation, b.translation);
+  EXPECT_EQ(a.box, b.box);
+}
+
+TEST(Mmcif, SameAtomsAsThePdbLines) {
+  PdbLog log;
+  Captured c;
+  const PrimaryModel from_pdb = read_pdb_text(small_pdb, log, c);
+  PrimaryModel from_cif;
+  read_mmcif_spheres(small_cif, "t.cif", 2.9f, false, from_cif, log, c.out);
+  // N, both conformers of CA, HD21 (its name starts in column 13), ZN, and
+  // the N of the second model: no H, no water.
+  EXPECT_EQ(from_pdb.size(), 6);
+  expect_same_model(from_pdb, from_cif);
+}
+
+TEST(Mmcif, SequenceOfEveryChainOfTheEntity) {
+  const SequenceReading r = read_mmcif_sequence(small_cif, "t.cif");
+  EXPECT_TRUE(r.has_seqres);
+  ASSERT_EQ(r.residues.size(), 4u);  // GLY SER for chain A, then for chain B
+  EXPECT_EQ(r.residues[1].code, "SER");  // the first of the two at position 2
+  EXPECT_EQ(r.residues[2].chain, 'B');
+  EXPECT_EQ(r.residues[3].number_in_chain, 2);
+}
+
+// Real entries, each as its PDB file and as the mmCIF file gemmi writes from
+// it: 1UBQ with waters, 1EJG with hydrogens and alternate locations, 2K39
+// (truncated) with three models.
+TEST(RealEntries, PdbAndMmcifGiveTheSamePrimaryModel) {
+  struct Row { const char* entry; int atoms; };
+  const Row rows[] = {{"1ubq", 602}, {"1ejg", 541}, {"2k39_truncated", 318}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entry);
+    const PrimaryModel pdb = read_file_model(data_dir + r.entry + ".pdb");
+    const PrimaryModel cif = read_file_model(data_dir + r.entry + ".cif");
+    EXPECT_EQ(pdb.size(), r.atoms);
+    expect_same_model(pdb, cif);
+  }
+}
+
+TEST(RealEntries, GzippedFilesGiveTheSameModel) {
+  testing::ScratchDir dir;
+  for (const char* name : {"1ubq.pdb", "1ubq.cif"}) {
+    SCOPED_TRACE(name);
+    write_gzip(std::string(name) + ".gz", testing::read_file(data_dir + name));
+    expect_same_model(read_file_model(data_dir + name), read_file_model(std::string(name) + ".gz"));
+  }
+}
+
+TEST(RealEntries, MmcifSequenceEqualsSeqres) {
+  for (const char* entry : {"1ubq", "1ejg"}) {
+    SCOPED_TRACE(entry);
+    std::ifstream pdb(data_dir + entry + ".pdb");
+    const SequenceReading a = read_seqres(pdb);
+    const SequenceReading b = read_structure_sequence(data_dir + entry + ".cif");
+    ASSERT_EQ(a.residues.size(), b.residues.size());
+    for (std::size_t i = 0; i < a.residues.size(); ++i) {
+      EXPECT_EQ(a.residues[i].code, b.residues[i].code) << i;
+      EXPECT_EQ(a.residues[i].chain, b.residues[i].chain) << i;
+    }
+  }
+}
+
+// One atom more than the primary model holds stops the run with the
+// program's line; the capacity itself is read.
+TEST(PdbRead, CapacityOfTheModel) {
+  const std::string line = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000\n";
+  for (const int atoms : {1'000'000, 1'000'001}) {
+    SCOPED_TRACE(atoms);
+    std::string text;
+    text.reserve(line.size() * std::size_t(atoms));
+    for (int i = 0; i < atoms; ++i) text += line;
+    PdbLog log;
+    Captured c;
+    const bool stopped = testing::stops_the_run(c.out, [&] { read_pdb_text(text, log, c); });
+    EXPECT_EQ(stopped, atoms > 1'000'000);
+    if (stopped) {
+      // Free format: a blank, then the text with its own leading blank.
+      EXPECT_EQ(c.console.str(),
+                "  ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=     1000001 GREATER "
+                "THAN PROGRAM DIMENSION =      1000000\n");
+    }
+  }
+}
+
+TEST(StructureFormat, ByName) {
+  struct Row { const char* name; StructureFormat format; };
+  const Row rows[] = {{"a.pdb", StructureFormat::Pdb},       {"a.PDB.gz", StructureFormat::Pdb},
+                      {"a.ent", StructureFormat::Pdb},       {"a.cif", StructureFormat::Mmcif},
+                      {"a.mmCIF", StructureFormat::Mmcif},   {"a.cif.gz", StructureFormat::Mmcif},
+                      {"a.mmcif.gz", StructureFormat::Mmcif}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(structure_format(r.name), r.format);
+  }
+}
+
+TEST(BadStructures, OneMessageNamingTheFile) {
+  testing::ScratchDir dir;
+  testing::write_file("water.pdb", "HETATM    1  O   HOH A   1       1.000   2.000   3.000\n");
+  testing::write_file("broken.cif", "data_X\nloop_\n_atom_site.id\n'unterminated\n");
+  testing::write_file("badx.pdb",
+                      "ATOM      1  N   GLY A   1       1.000   2.000   3.000\n"
+                      "ATOM      2  CA  GLY A   1       1.0x0   2.000   3.000\n");
+  testing::write_file("badx.cif",
+                      "data_X\nloop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n"
+                      "_atom_site.label_comp_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+                      "_atom_site.Cartn_z\nATOM N GLY 1.0 2.0 3.0\nATOM CA GLY abc 2.0 3.0\n");
+  write_gzip("whole.pdb.gz", testing::read_file(data_dir + "1ubq.pdb"));
+  {
+    const std::string whole = testing::read_file("whole.pdb.gz");
+    testing::write_file("cut.pdb.gz", whole.substr(0, whole.size() / 2));
+  }
+  struct Row { const char* name; const char* file; const char* fragment; };
+  const Row rows[] = {
+      {"missing file", "absent.pdb", "absent.pdb: cannot open the structural file"},
+      {"no accepted atom", "water.pdb", "water.pdb: no atom accepted"},
+      {"mmCIF gemmi cannot parse", "broken.cif", "broken.cif: not a readable mmCIF file"},
+      {"truncated gzip", "cut.pdb.gz", "cut.pdb.gz: damaged or truncated gzip stream"},
+      {"coordinate not a number, PDB", "badx.pdb", "badx.pdb:2: columns 31-38 (x coordinate)"},
+      {"coordinate not a number, mmCIF", "badx.cif", "badx.cif: _atom_site row 2 (Cartn_x)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    try {
+      read_file_model(r.file);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mortavel
