@@ -9,6 +9,11 @@ std::string CaseHeader::structure_path() const {
   return end == std::string::npos ? std::string() : filestruct.substr(0, end + 1);
 }
 
+std::string NmrInput::dipole_path() const {
+  const auto end = dipole_file.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : dipole_file.substr(0, end + 1);
+}
+
 bool ShellSizeInput::is_usable() const {
   if (nsigma == -1) return true;
   if (nsigma < 2 || nsigma > constants::max_shells) return false;

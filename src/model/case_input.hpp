@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/numeric.hpp"
 
@@ -73,6 +74,22 @@ struct NonHydInput {
   long trials = 0;         // Monte Carlo trials of the covolume
 };
 
+// The NMR lines of an NMR case: the dipole option, the user dipole file, the
+// X nucleus and the magnetic fields, as read (units of the lines).
+struct NmrInput {
+  int iflag = 0;              // 0 none, 1-4 N-H or CA-HA from the structure, 9 a user file
+  long iflag_line = 0;
+  std::string dipole_file;    // IFLAG 9: 30 characters, blank-padded, as read
+  long dipole_file_line = 0;
+  Real gamma_x = 0.0f;        // 1e7 rad s-1 T-1, signed
+  Real distance = 0.0f;       // X-H distance, angstrom
+  Real shielding = 0.0f;      // chemical shielding anisotropy, ppm
+  std::vector<Real> fields_t;  // magnetic fields, tesla, at most 8
+
+  // The user dipole file without its trailing blanks.
+  std::string dipole_path() const;
+};
+
 struct CaseInput {
   std::string source;  // the main data file, for messages
   CaseHeader header;
@@ -86,6 +103,7 @@ struct CaseInput {
   std::optional<SoluteInput> solute;    // every kind but NMR
   std::optional<NonHydInput> non_hydrodynamic_properties;    // every kind but NMR
   int idiff6 = 1;                       // NMR cases take 1 without reading it
+  std::optional<NmrInput> nmr;          // NMR cases only
 };
 
 // The physical conditions of the solution in use, with the markers the

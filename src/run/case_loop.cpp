@@ -14,6 +14,7 @@
 #include "model/case_names.hpp"
 #include "model/case_results.hpp"
 #include "model/shell_series.hpp"
+#include "nmr/nmr_case.hpp"
 #include "props/non_hydrodynamic.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
@@ -209,6 +210,8 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
     write_diffusion_report(s, d, out);
     results.diffusion = d.corrected;
   }
+  // NMR cases analyse the corrected Drr, then predict the bond relaxation.
+  if (input.nmr) nmr::run_nmr(s, input, names, results.diffusion->drr, out);
 
   double elapsed = seconds_of_day() - start;
   if (elapsed < 0) elapsed += 86400.0;

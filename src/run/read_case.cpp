@@ -1,11 +1,13 @@
 #include "run/read_case.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "core/constants.hpp"
 #include "core/same_file.hpp"
 #include "model/case_names.hpp"
+#include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
 
 namespace mortavel {
@@ -106,6 +108,69 @@ NonHydInput read_nonhyd(records::LineSource& data) {
   return q;
 }
 
+// An integer in columns 1..width whose digits must not run past the field: a
+// one-column count of 10 would otherwise read as 1, silently.
+long read_narrow_int(records::LineSource& data, int width, std::string_view what) {
+  const std::string line = data.require_line(what);
+  const auto is_number_char = [](char ch) {
+    return std::isdigit(static_cast<unsigned char>(ch)) != 0 || ch == '.';
+  };
+  const bool field_has_value = line.substr(0, width).find_first_not_of(' ') != std::string::npos;
+  if (field_has_value && line.size() > static_cast<std::size_t>(width) &&
+      line.substr(0, width).find(',') == std::string::npos && is_number_char(line[width])) {
+    const std::size_t end = line.find_first_of(" ,", width);
+    throw records::InputError(data.source(), data.line_number(),
+                              "columns 1-" + std::to_string(width) + " (" + std::string(what) +
+                                  "): the value \"" + line.substr(0, end) + "\" runs past column " +
+                                  std::to_string(width));
+  }
+  try {
+    return records::read_int_field(line, 1, width);
+  } catch (const records::FieldError& e) {
+    throw records::field_input_error(data.source(), data.line_number(), 1, width, what, e);
+  }
+}
+
+// Lines 19-25: IFLAG, the user dipole file for IFLAG 9, gamma of X, the X-H
+// distance, the shielding anisotropy, NF and the NF fields. Values that would
+// make the rates infinite or meaningless are refused on their line.
+NmrInput read_nmr_lines(records::LineSource& data) {
+  NmrInput n;
+  n.iflag = static_cast<int>(read_narrow_int(data, 1, "IFLAG, the kind of dipoles (I1)"));
+  n.iflag_line = data.line_number();
+  if (n.iflag == 9) {
+    n.dipole_file = data.read_text(30, "the name of the user dipoles file");
+    n.dipole_file_line = data.line_number();
+  }
+  const auto refuse = [&](std::string what, Real value) {
+    throw records::InputError(data.source(), data.line_number(),
+                              what + ", found " + std::to_string(value));
+  };
+  n.gamma_x = static_cast<Real>(
+      data.read_real(11, 0, "the gyromagnetic ratio of X, 1e7 rad s-1 T-1 (G11.0)"));
+  if (n.gamma_x == 0.0f || !std::isfinite(n.gamma_x))
+    refuse("the gyromagnetic ratio of X: expected a non-zero number", n.gamma_x);
+  n.distance = static_cast<Real>(data.read_real(11, 0, "the X-H distance, Angstroms (G11.0)"));
+  if (!(n.distance > 0.0f) || !std::isfinite(n.distance))
+    refuse("the X-H distance: expected a positive number of Angstroms", n.distance);
+  n.shielding = static_cast<Real>(
+      data.read_real(11, 0, "the chemical shielding anisotropy, ppm (G11.0)"));
+  const long nf = read_narrow_int(data, 1, "NF, the number of magnetic fields (I1)");
+  if (nf > 8) {
+    throw records::InputError(data.source(), data.line_number(),
+                              "ERROR** Number of values of magnetic field exceeds 8 (NF=" +
+                                  std::to_string(nf) + ")");
+  }
+  if (nf < 0) refuse("NF, the number of magnetic fields: expected 0 to 8", static_cast<Real>(nf));
+  for (long j = 0; j < nf; ++j) {
+    const Real b = static_cast<Real>(data.read_real(11, 0, "a magnetic field, Teslas (G11.0)"));
+    if (b == 0.0f || !std::isfinite(b))
+      refuse("a magnetic field: expected a non-zero number of Teslas", b);
+    n.fields_t.push_back(b);
+  }
+  return n;
+}
+
 }  // namespace
 
 std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
@@ -147,6 +212,8 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
     c.solute = read_solute(data);
     c.non_hydrodynamic_properties = read_nonhyd(data);
     data.read_free(c.idiff6, "IDIFF6 (1 = write the 6x6 diffusion matrix)");
+  } else {
+    c.nmr = read_nmr_lines(data);
   }
   return c;
 }

@@ -548,3 +548,60 @@ TEST(InputEcho, CaseOpeningByWorkingMode) {
 
 }  // namespace
 }  // namespace mortavel
+
+namespace mortavel {
+namespace {
+
+// An NMR case: AER, NSIGMA -1, T, ETA, then IFLAG, the X nucleus and the fields.
+const std::string nmr_head = "Ubiquitin NMR\nubq\n1ubq.pdb\n2.9\n-1\n298.15\n0.0089\n";
+
+TEST(ReadCase, NmrLinesAfterTheTemperature) {
+  const Read r = read(InputKind::Nmr, nmr_head + "1\n-2.71\n1.02\n-160.\n2\n11.74\n14.09\nnext\n");
+  ASSERT_TRUE(r.input && r.input->nmr);
+  const NmrInput& n = *r.input->nmr;
+  EXPECT_EQ(n.iflag, 1);
+  EXPECT_FLOAT_EQ(n.gamma_x, -2.71f);
+  EXPECT_FLOAT_EQ(n.distance, 1.02f);
+  EXPECT_FLOAT_EQ(n.shielding, -160.0f);
+  ASSERT_EQ(n.fields_t.size(), 2u);
+  EXPECT_FLOAT_EQ(n.fields_t[1], 14.09f);
+  EXPECT_FALSE(r.input->solute);
+  EXPECT_EQ(r.input->idiff6, 1);
+  EXPECT_EQ(r.next, "next");
+}
+
+TEST(ReadCase, NmrUserDipoleFileOnlyForIflagNine) {
+  const Read r = read(InputKind::Nmr, nmr_head + "9 user\ndipoles.txt   comment\n-2.71\n1.02\n-160.\n0\nnext\n");
+  ASSERT_TRUE(r.input && r.input->nmr);
+  EXPECT_EQ(r.input->nmr->iflag, 9);
+  EXPECT_EQ(r.input->nmr->dipole_path(), "dipoles.txt   comment");
+  EXPECT_TRUE(r.input->nmr->fields_t.empty());
+  EXPECT_EQ(r.next, "next");
+}
+
+TEST(ReadCase, NmrLineErrorsNameFileAndLine) {
+  struct Row { const char* name; std::string tail; long line; const char* message; };
+  const Row rows[] = {
+      {"IFLAG wider than its column", "10\n", 8, "the value \"10\" runs past column 1"},
+      {"NF wider than its column", "1\n-2.71\n1.02\n-160.\n12\n", 12, "runs past column 1"},
+      {"NF above 8", "1\n-2.71\n1.02\n-160.\n9\n", 12, "ERROR** Number of values of magnetic field exceeds 8"},
+      {"field of zero", "1\n-2.71\n1.02\n-160.\n2\n11.74\n0.\n", 14, "a magnetic field: expected a non-zero"},
+      {"gamma of zero", "1\n0.\n", 9, "gyromagnetic ratio of X"},
+      {"distance not positive", "1\n-2.71\n-1.02\n", 10, "X-H distance"},
+      {"fields missing", "1\n-2.71\n1.02\n-160.\n2\n11.74\n", 14, "unexpected end of file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      read(InputKind::Nmr, nmr_head + row.tail);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("mortavel.dat:" + std::to_string(row.line) + ":", 0), 0u) << what;
+      EXPECT_NE(what.find(row.message), std::string::npos) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mortavel

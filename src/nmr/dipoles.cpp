@@ -1,0 +1,198 @@
+#include "nmr/dipoles.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "core/run_stop.hpp"
+#include "records/fixed_fields.hpp"
+#include "records/free_output.hpp"
+#include "records/input_error.hpp"
+#include "records/line_source.hpp"
+
+namespace mortavel::nmr {
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+enum Atom { N, C, CA, CB, H, HA, atom_count };
+
+struct Residue {
+  std::array<std::optional<Vec>, atom_count> atoms;
+  int number = 0;
+  char chain = ' ';
+  std::string name = "   ";
+};
+
+std::optional<int> atom_of(std::string_view name) {
+  constexpr std::array<std::string_view, atom_count> names{" N  ", " C  ", " CA ",
+                                                           " CB ", " H  ", " HA "};
+  for (int a = 0; a < atom_count; ++a)
+    if (name == names[a]) return a;
+  return std::nullopt;
+}
+
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double norm(const Vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+Vec unit(const Vec& a) {
+  const double n = norm(a);
+  return {a[0] / n, a[1] / n, a[2] / n};
+}
+
+// A C(k-1)-N(k) peptide bond is about 1.33 angstrom; anything beyond 2 is a
+// chain break, and the hydrogen of N(k) cannot be placed from it.
+constexpr double peptide_bond_max = 2.0;
+
+std::optional<Vec> dipole_of(const std::vector<Residue>& res, int i, int iflag) {
+  const Residue& r = res[i];
+  const auto& a = r.atoms;
+  switch (iflag) {
+    case 2:
+      if (a[H] && a[N]) return unit(minus(*a[H], *a[N]));
+      return std::nullopt;
+    case 4:
+      if (a[HA] && a[CA]) return unit(minus(*a[HA], *a[CA]));
+      return std::nullopt;
+    case 1: {
+      // A new chain starts unbonded, whatever its distance to the chain before.
+      if (i == 0 || !a[N] || !a[CA] || !res[i - 1].atoms[C] || res[i - 1].chain != r.chain)
+        return std::nullopt;
+      const Vec c_prev = *res[i - 1].atoms[C];
+      if (norm(minus(*a[N], c_prev)) >= peptide_bond_max) return std::nullopt;
+      const Vec from_c = unit(minus(*a[N], c_prev));
+      const Vec from_ca = unit(minus(*a[N], *a[CA]));
+      return unit({from_c[0] + from_ca[0], from_c[1] + from_ca[1], from_c[2] + from_ca[2]});
+    }
+    case 3: {
+      if (!a[CA] || !a[CB] || !a[C] || !a[N]) return std::nullopt;
+      const Vec b = unit(minus(*a[CB], *a[CA]));
+      const Vec c = unit(minus(*a[C], *a[CA]));
+      const Vec n = unit(minus(*a[N], *a[CA]));
+      return unit({-(b[0] + c[0] + n[0]), -(b[1] + c[1] + n[1]), -(b[2] + c[2] + n[2])});
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool is_unit_length(const std::array<Real, 3>& u) {
+  const double len = std::sqrt(double(u[0]) * u[0] + double(u[1]) * u[1] + double(u[2]) * u[2]);
+  return std::fabs(len - 1.0) <= 0.05;
+}
+
+std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
+                                 records::Outputs& out) {
+  std::vector<Residue> res(max_dipoles - 1);  // indices 1..1999
+  int nres = 0;
+  char previous_chain = '?';
+  bool has_chain = false;
+  int offset = 0;
+  int last_number = 0;
+  std::optional<int> last_skipped;
+  records::LineSource lines(pdb, source);
+  while (std::optional<std::string> text = lines.next_line()) {
+    std::string line = *text;
+    if (line.compare(0, 6, "ENDMDL") == 0) break;  // the first model of an ensemble
+    if (line.compare(0, 4, "ATOM") != 0) continue;
+    line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+    const std::optional<int> atom = atom_of(std::string_view(line).substr(12, 4));
+    if (!atom) continue;
+    const char chain = line[21];
+    if (!has_chain || chain != previous_chain) {
+      offset += last_number;
+      previous_chain = chain;
+      has_chain = true;
+    }
+    // Columns 23-26: the residue sequence number, four digits wide.
+    int number = 0;
+    try {
+      number = static_cast<int>(records::read_int_field(line, 23, 4));
+    } catch (const records::FieldError& e) {
+      throw records::field_input_error(source, lines.line_number(), 23, 4, "residue number", e);
+    }
+    last_number = number;
+    const int k = number + offset;
+    if (k < 1 || k >= max_dipoles) {
+      // One line per residue, at its first atom.
+      if (k != last_skipped) {
+        records::emit_text(out, records::Log,
+                           " Residue number " + std::to_string(number) + " of chain " +
+                               std::string(1, chain) + " gives index " + std::to_string(k) +
+                               " outside 1 - " + std::to_string(max_dipoles - 1) +
+                               ": skipped for the dipoles (" + source + " line " +
+                               std::to_string(lines.line_number()) + ")\n");
+        last_skipped = k;
+      }
+      continue;
+    }
+    Residue& r = res[k - 1];
+    r.number = number;
+    r.chain = chain;
+    r.name = line.substr(17, 3);
+    const auto xyz = [&](int first) {
+      try {
+        return records::read_free_real_in_field(line, first, 8);
+      } catch (const records::FieldError& e) {
+        throw records::field_input_error(source, lines.line_number(), first, 8, "coordinate", e);
+      }
+    };
+    r.atoms[*atom] = Vec{xyz(31), xyz(39), xyz(47)};
+    nres = std::max(nres, k);
+  }
+
+  std::vector<Dipole> dipoles(nres);
+  for (int i = 0; i < nres; ++i) {
+    Dipole& d = dipoles[i];
+    d.residue = res[i].number;
+    d.chain = res[i].chain;
+    d.name = res[i].name;
+    const bool is_nh = iflag == 1 || iflag == 2;
+    const std::optional<Vec> u = (is_nh && res[i].name == "PRO") ? std::nullopt
+                                                                 : dipole_of(res, i, iflag);
+    if (u) d.u = {Real((*u)[0]), Real((*u)[1]), Real((*u)[2])};
+    d.is_valid = is_unit_length(d.u);
+  }
+  return dipoles;
+}
+
+std::vector<Dipole> read_user_dipoles(std::istream& in, const std::string& source) {
+  records::LineSource lines(in, source);
+  const std::string first = lines.require_line("the number of dipoles (columns 1-3)");
+  // A count whose digits run past column 3 would be cut silently: refused.
+  if (first.size() > 3 && std::isdigit(static_cast<unsigned char>(first[3])) != 0 &&
+      first.find_first_not_of(' ') < 3) {
+    throw records::InputError(source, lines.line_number(),
+                              "columns 1-3 (number of dipoles): the number \"" +
+                                  first.substr(0, first.find_first_of(" ,", 3)) +
+                                  "\" runs past column 3");
+  }
+  long n = 0;
+  try {
+    n = records::read_int_field(first, 1, 3);
+  } catch (const records::FieldError& e) {
+    throw records::field_input_error(source, lines.line_number(), 1, 3, "number of dipoles", e);
+  }
+  if (n > max_dipoles) {
+    RunStop stop(records::Console, "(' ***ERROR IN SUBROUTINE DIPOLESNMR')");
+    stop.add_text(records::Console, records::free_line({"    NDIP=", n, " GREATHER THAN DIMENSION=", max_dipoles}));
+    throw stop;
+  }
+  if (n < 0) {
+    throw records::InputError(source, lines.line_number(),
+                              "columns 1-3 (number of dipoles): expected a count, found " +
+                                  std::to_string(n));
+  }
+  std::vector<Dipole> dipoles(n);
+  for (Dipole& d : dipoles) {
+    if (!lines.read_free(std::span<float>(d.u), "the three components of a dipole vector")) {
+      throw records::InputError(source, lines.line_number(),
+                                "a dipole vector: expected three components, found a slash");
+    }
+    d.is_valid = is_unit_length(d.u);
+  }
+  return dipoles;
+}
+
+}  // namespace mortavel::nmr

@@ -1,0 +1,154 @@
+// NMR relaxation runs end to end (--imode 25): ubiquitin against published
+// relaxation data, the reports and the .t12 file, and bad input that ends a
+// case or the run with the finished cases' files kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "support/scratch_dir.hpp"
+
+namespace mortavel {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::write_file;
+
+const std::string data_dir = std::string(MORTAVEL_TEST_DATA) + "/atoms/";
+
+// One case: AER 2.9 A, the shell sizes (automatic by default), 25 C in
+// water, then the dipole option and 15N-1H with the fields in Teslas.
+std::string nmr_case(const std::string& title, const std::string& name, const std::string& file,
+                     const std::string& dipole_lines, const std::string& fields,
+                     const std::string& shells = "-1         NSIGMA\n") {
+  return title + "\n" + name + "\n" + file + "\n" + "2.9        AER\n" + shells +
+         "298.15\n0.0089\n" + dipole_lines + "-2.71      gamma 15N\n1.02       r(N-H)\n" +
+         "-160.      CSA\n" + fields;
+}
+
+double value_after(const std::string& text, const std::string& label, std::size_t from = 0) {
+  const auto at = text.find(label, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// A dipeptide with its amide hydrogens, small enough to solve at once; too
+// small for the automatic shell sizes, so it takes four shells of 1.0-1.6 A.
+const std::string small_shells = "4\n1.0\n1.6\n";
+const std::string dipeptide =
+    "ATOM      1  N   ALA A   1       0.000   0.000   0.000  1.00  0.00\n"
+    "ATOM      2  CA  ALA A   1       1.200   0.800   0.000  1.00  0.00\n"
+    "ATOM      3  C   ALA A   1       2.500   0.100   0.000  1.00  0.00\n"
+    "ATOM      4  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
+    "ATOM      5  CB  ALA A   1       1.300   1.600   1.200  1.00  0.00\n"
+    "ATOM      6  H   ALA A   1      -0.400  -0.900   0.100  1.00  0.00\n"
+    "ATOM      7  N   GLY A   2       3.800   0.000   0.000  1.00  0.00\n"
+    "ATOM      8  CA  GLY A   2       5.000   0.800   0.000  1.00  0.00\n"
+    "ATOM      9  C   GLY A   2       6.300   0.100   0.000  1.00  0.00\n"
+    "ATOM     10  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n"
+    "ATOM     11  H   GLY A   2       3.400  -0.900   0.100  1.00  0.00\n";
+
+TEST(Nmr, UbiquitinAgainstPublishedRelaxation) {
+  testing::ScratchDir dir;
+  std::filesystem::copy_file(data_dir + "1ubq.pdb", "1ubq.pdb");
+  // 500 and 600 MHz proton frequencies.
+  write_file("quirbelt.dat",
+             nmr_case("Ubiquitin NMR", "ubq", "1ubq.pdb", "1          IFLAG\n",
+                      "2          NF\n11.744\n14.092\n") + "*\n");
+  ASSERT_EQ(run_program("--imode 25"), 0) << read_file("console.txt");
+  const std::string res = read_file("ubq.res");
+  // Ubiquitin: an overall correlation time of 4.1 ns at 27 C and a slightly
+  // prolate diffusion tensor (D_par/D_perp 1.17) from 15N relaxation (Tjandra,
+  // Feller, Pastor and Bax, J. Am. Chem. Soc. 117 (1995) 12562; quoted from
+  // memory, not verifiable offline). Scaled to 25 C by eta/T (water 0.852 to
+  // 0.890 cP): 4.3 ns. The model gives 4.98 ns (+16 %): its Dt is 5 % below
+  // the measured one (see the atoms test), and tau goes as the cube of the
+  // size, so 15 % is about what shells of 2.9 A atoms can do; the tolerance
+  // is 20 %.
+  const double tau_c = value_after(res, "Harm. mean relax.(correlation) time:");
+  EXPECT_NEAR(tau_c, 4.3e-9, 0.20 * 4.3e-9) << res;
+  const double d_mean = value_after(res, "Rotational diffusion coefficient:");
+  EXPECT_NEAR(tau_c, 1.0 / (6.0 * d_mean), 2e-3 * tau_c);
+  // Mean T1/T2 at 600 MHz: about 3.0 for tau_c 4.3 ns by the standard
+  // rigid-rotor relation, which the same study's ratios follow (from memory,
+  // as above). The model gives 3.47, +16 % like its tau_c; tolerance 20 %.
+  const auto second_field = res.find("Calculation for 14.09 Teslas");
+  ASSERT_NE(second_field, std::string::npos) << res;
+  const double mean_ratio = value_after(res, "Mean <T1/T2>=", second_field);
+  EXPECT_NEAR(mean_ratio, 3.0, 0.20 * 3.0);
+  // Ubiquitin is slightly prolate: the long axis is the one of the largest value.
+  EXPECT_NE(res.find("         Dz  "), std::string::npos);
+  // 76 residues: residue 1 and the three prolines have no reconstructed N-H.
+  EXPECT_NE(res.find(" for  72 residues (out of  76)"), std::string::npos) << res;
+
+  const std::string t12 = read_file("ubq.t12");
+  EXPECT_EQ(t12.rfind("Ubiquitin NMR       ,\n   2.9,\n11.74,\n   1,            ,            ,\n", 0), 0u)
+      << t12.substr(0, 200);
+  EXPECT_NE(t12.find("\nUbiquitin NMR       ,\n   2.9,\n14.09,\n"), std::string::npos);
+  // NMR cases write no export file and no summary.
+  EXPECT_FALSE(std::filesystem::exists("ubq.sol"));
+  EXPECT_FALSE(std::filesystem::exists("summary.txt"));
+  const std::string console = read_file("console.txt");
+  EXPECT_NE(console.find("End of NMR relaxation calculations"), std::string::npos);
+}
+
+TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {
+  testing::ScratchDir dir;
+  write_file("dip.pdb", dipeptide);
+  write_file("user.txt", "  2\n1 0 0\n0.6 0.8 0.4\n");
+  write_file("quirbelt.dat",
+             nmr_case("Dipeptide", "pep", "dip.pdb", "2\n", "1\n14.092\n", small_shells) +
+                 nmr_case("User dipoles", "usr", "dip.pdb", "9\nuser.txt\n", "1\n14.092\n", small_shells) +
+                 nmr_case("No dipoles", "none", "dip.pdb", "0\n", "0\n", small_shells) + "*\n");
+  ASSERT_EQ(run_program("--imode 25"), 0) << read_file("console.txt");
+  EXPECT_NE(read_file("pep.res").find(" for   2 residues (out of   2)"), std::string::npos);
+  const std::string usr = read_file("usr.res");
+  EXPECT_NE(usr.find(" for   1 residues (out of   2)"), std::string::npos) << usr;
+  EXPECT_NE(read_file("usr.t12").find("   2,            ,            ,\n"), std::string::npos);
+  // No field: no field block and no .t12 file.
+  EXPECT_FALSE(std::filesystem::exists("none.t12"));
+  EXPECT_EQ(read_file("none.res").find("Calculation for"), std::string::npos);
+}
+
+TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
+  struct Row {
+    const char* name;
+    std::string second_case;
+    int status;
+    const char* fragment;
+    bool has_third_case;  // the case after the bad one still runs
+  };
+  const Row rows[] = {
+      {"no needed atoms", nmr_case("Oxygens", "bad", "oxy.pdb", "1\n", "1\n14.092\n", small_shells), 1,
+       "oxy.pdb has none of the atoms the dipoles need", true},
+      {"user list shorter than declared", nmr_case("Short", "bad", "dip.pdb", "9\nshort.txt\n", "1\n14.092\n", small_shells),
+       1, "short.txt:3: unexpected end of file", false},
+      {"NF above 8", nmr_case("Many", "bad", "dip.pdb", "2\n", "9\n", small_shells), 1,
+       "quirbelt.dat:29: ERROR** Number of values of magnetic field exceeds 8", false},
+      {"field of zero", nmr_case("Zero", "bad", "dip.pdb", "2\n", "1\n0.\n", small_shells), 1,
+       "quirbelt.dat:30: a magnetic field", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    write_file("dip.pdb", dipeptide);
+    write_file("oxy.pdb",
+               "ATOM      1  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
+               "ATOM      2  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n");
+    write_file("short.txt", "  3\n1 0 0\n");
+    write_file("quirbelt.dat", nmr_case("First", "first", "dip.pdb", "2\n", "1\n14.092\n", small_shells) +
+                                   r.second_case +
+                                   nmr_case("Third", "third", "dip.pdb", "2\n", "1\n14.092\n", small_shells) + "*\n");
+    EXPECT_EQ(run_program("--imode 25"), r.status);
+    const std::string console = read_file("console.txt");
+    EXPECT_NE(console.find(r.fragment), std::string::npos) << console;
+    EXPECT_NE(read_file("first.res").find("Mean <T1/T2>="), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("first.t12"));
+    EXPECT_EQ(std::filesystem::exists("third.t12"), r.has_third_case);
+  }
+}
+
+}  // namespace
+}  // namespace mortavel
