@@ -7,6 +7,7 @@
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
+#include "records/layout.hpp"
 #include "records/line_source.hpp"
 
 namespace mortavel::nmr {
@@ -75,6 +76,52 @@ std::optional<Vec> dipole_of(const std::vector<Residue>& res, int i, int iflag) 
   }
 }
 
+std::optional<Vec> unit_between(const std::optional<Vec>& to, const std::optional<Vec>& from) {
+  if (!to || !from) return std::nullopt;
+  return unit(minus(*to, *from));
+}
+
+// cols 2-4 index | 6 chain | 8-10 residue number | 12-14 name | then 3F8.3 per vector, 3 blanks after each
+constexpr const char* bond_row = "(1X,I3,1X,A1,1X,I3,1X,A3,3X,6(3F8.3,3X))";
+
+void write_bond_tables(std::ostream& bon, const std::vector<Residue>& res,
+                       const std::vector<Dipole>& dipoles, int iflag) {
+  bon << records::format(
+      "(1X,'IRES',15X,'NITROGEN    ',15('-'),'CARBON (C=O)',15('-'),'CARBON-ALPHA',15('-'),"
+      "'CARBON-BETA ',15('-'),'HYDROGEN-N  ',15('-'),'HYDROGEN-CA ',15('-'))");
+  const auto labels = [&](int i) {
+    return std::vector<records::Value>{i + 1, std::string(1, res[i].chain), res[i].number,
+                                       res[i].name};
+  };
+  const auto add = [](std::vector<records::Value>& v, const std::optional<Vec>& p) {
+    for (int c = 0; c < 3; ++c) v.emplace_back(p ? (*p)[c] : double(not_built));
+  };
+  const int n = static_cast<int>(dipoles.size());
+  for (int i = 0; i < n; ++i) {
+    std::vector<records::Value> v = labels(i);
+    for (const auto& atom : res[i].atoms) add(v, atom);
+    bon << records::format(bond_row, v);
+  }
+  bon << records::format(
+      "(1X,'IRES',15X,'UNIT. DIPOLE',15('-'),'UNIT. CA- N ',15('-'),'UNIT. CO- N ',15('-'),"
+      "'UNIT. CA- CB',15('-'),'UNIT. CA- CO',15('-'))");
+  // Only the vectors that the option builds from are shown.
+  const bool uses_n = iflag == 1 || iflag == 3;
+  const bool uses_c_prev = iflag == 1;
+  const bool uses_cb_c = iflag == 3;
+  for (int i = 0; i < n; ++i) {
+    const auto& a = res[i].atoms;
+    std::vector<records::Value> v = labels(i);
+    const Dipole& d = dipoles[i];
+    for (Real c : d.u) v.emplace_back(c);
+    add(v, uses_n ? unit_between(a[N], a[CA]) : std::nullopt);
+    add(v, uses_c_prev && i > 0 ? unit_between(a[N], res[i - 1].atoms[C]) : std::nullopt);
+    add(v, uses_cb_c ? unit_between(a[CB], a[CA]) : std::nullopt);
+    add(v, uses_cb_c ? unit_between(a[C], a[CA]) : std::nullopt);
+    bon << records::format(bond_row, v);
+  }
+}
+
 }  // namespace
 
 bool is_unit_length(const std::array<Real, 3>& u) {
@@ -83,7 +130,7 @@ bool is_unit_length(const std::array<Real, 3>& u) {
 }
 
 std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
-                                 records::Outputs& out) {
+                                 records::Outputs& out, std::ostream* bond_file) {
   std::vector<Residue> res(max_dipoles - 1);  // indices 1..1999
   int nres = 0;
   char previous_chain = '?';
@@ -154,6 +201,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
     if (u) d.u = {Real((*u)[0]), Real((*u)[1]), Real((*u)[2])};
     d.is_valid = is_unit_length(d.u);
   }
+  if (bond_file) write_bond_tables(*bond_file, res, dipoles, iflag);
   return dipoles;
 }
 

@@ -35,8 +35,11 @@ bool is_unit_length(const std::array<Real, 3>& u);
 // a missing atom, a proline for N-H, or (IFLAG 1) no peptide bond to the
 // residue before (a new chain, a gap) gets no vector. Residue indices outside
 // 1..1999 are skipped with a line on the log.
+// With `bond_file`, the two tables of the bond file go there: the six atoms
+// per residue index, then the dipole and the four unit vectors it is built
+// from (-9.990 where missing).
 std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
-                                 records::Outputs& out);
+                                 records::Outputs& out, std::ostream* bond_file = nullptr);
 
 // A user dipole file: the count n in columns 1-3, then n vectors in free
 // format. A count wider than its columns, a list shorter than declared or a

@@ -214,7 +214,8 @@ void write_t12_block(std::ostream& t12, const CaseInput& input, const FieldResul
 
 }  // namespace
 
-std::vector<Dipole> case_dipoles(const CaseInput& input, records::Outputs& out) {
+std::vector<Dipole> case_dipoles(const Settings& settings, const CaseInput& input,
+                                 const CaseNames& names, records::Outputs& out) {
   const NmrInput& n = *input.nmr;
   if (n.iflag == 9) {
     const std::string path = n.dipole_path();
@@ -229,8 +230,25 @@ std::vector<Dipole> case_dipoles(const CaseInput& input, records::Outputs& out) 
   }
   records::emit(out, Console | Log, "(/,' Calculating NH or CH dipoles from PDB file')");
   const std::string path = input.header.structure_path();
+  // The bonds are read by PDB columns; an mmCIF file has no such columns.
+  if (structure_format(path) == StructureFormat::Mmcif) {
+    throw CaseStop(RunStop::with_text(
+        Console | Log | Res, " *** ERROR: " + input.source + ":" +
+                                 std::to_string(input.header.filestruct_line) + ": " + path +
+                                 ": the bonds of NMR cases are read from a PDB file, not mmCIF\n"));
+  }
   std::istringstream pdb(read_structure_text(path));
-  std::vector<Dipole> d = bond_vectors(pdb, path, n.iflag, out);
+  // The bond file is kept in internal working mode only; a public run would
+  // delete it at once, so it is not written there.
+  std::ofstream bon;
+  if (settings.internal) {
+    bon.open(names.file(".bon"), std::ios::trunc);
+    if (!bon) {
+      throw RunStop::with_text(Console | Log,
+                               " *** ERROR: cannot create the file " + names.file(".bon") + "\n");
+    }
+  }
+  std::vector<Dipole> d = bond_vectors(pdb, path, n.iflag, out, bon.is_open() ? &bon : nullptr);
   if (d.empty()) {
     throw CaseStop(RunStop::with_text(
         Console | Log | Res,
@@ -291,7 +309,7 @@ void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& 
                   "('No residue-specific T1 and T2.',' End of rotational/NMR calculations')");
     records::emit(out, Log, "(10X,'No residue-specific T1 and T2. End of calculations')");
   } else {
-    real = case_dipoles(input, out);
+    real = case_dipoles(settings, input, names, out);
   }
   const int real_count = static_cast<int>(real.size());
   records::emit(out, Console | Log, "(' Number of dipoles:',I4)", {real_count});

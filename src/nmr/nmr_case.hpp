@@ -19,8 +19,10 @@ namespace mortavel::nmr {
 
 // The real dipoles of the case (DIPOLESNMR without the artificial three),
 // from the structural file or the user file. A structure that gives no
-// dipole at all ends the case (CaseStop) naming the file.
-std::vector<Dipole> case_dipoles(const CaseInput& input, records::Outputs& out);
+// dipole at all ends the case (CaseStop) naming the file. In internal
+// working mode the bond file NAME.bon is written too.
+std::vector<Dipole> case_dipoles(const Settings& settings, const CaseInput& input,
+                                 const CaseNames& names, records::Outputs& out);
 
 // The real dipoles followed by the three along the principal axes (smallest
 // principal value first).

@@ -112,6 +112,29 @@ TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {
   EXPECT_EQ(read_file("none.res").find("Calculation for"), std::string::npos);
 }
 
+TEST(Nmr, WorkingModeDecidesTheConstantsTheDipoleListAndTheBondFile) {
+  for (bool internal : {false, true}) {
+    SCOPED_TRACE(internal ? "internal" : "public");
+    testing::ScratchDir dir;
+    write_file("dip.pdb", dipeptide);
+    write_file("quirbelt.dat",
+               nmr_case("Dipeptide", "pep", "dip.pdb", "2\n", "1\n14.092\n", small_shells) + "*\n");
+    ASSERT_EQ(run_program(internal ? "--imode 25 --internal" : "--imode 25"), 0)
+        << read_file("console.txt");
+    const std::string res = read_file("pep.res");
+    EXPECT_EQ(res.find("Constant d^2 :") != std::string::npos, internal);
+    EXPECT_EQ(res.find(" LIST OF DIPOLES") != std::string::npos, internal);
+    EXPECT_EQ(std::filesystem::exists("pep.bon"), internal);
+    EXPECT_EQ(std::filesystem::exists("pep.log"), internal);
+    if (internal) {
+      // The per-dipole trace, the three artificial dipoles included.
+      const std::string log = read_file("pep.log");
+      EXPECT_NE(log.find(" DIPOLE NUMBER   5 ----------------------------"), std::string::npos);
+      EXPECT_NE(log.find("Matrix which transforms from lab-system to rot-dif-system"), std::string::npos);
+    }
+  }
+}
+
 TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
   struct Row {
     const char* name;

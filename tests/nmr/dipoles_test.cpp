@@ -199,3 +199,28 @@ TEST(UserDipoles, BadListsNameFileAndLine) {
 
 }  // namespace
 }  // namespace mortavel::nmr
+
+namespace mortavel::nmr {
+namespace {
+
+TEST(Dipoles, BondFileTablesShowMissingAtomsAndVectorsAsSentinels) {
+  std::istringstream in(residue("ALA", 'A', 1, 0.0, false) + residue("GLY", 'A', 2, step));
+  testing::Captured c;
+  std::ostringstream bon;
+  bond_vectors(in, "t.pdb", 1, c.out, &bon);
+  const auto lines = testing::lines_of(bon.str());
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind(" IRES               NITROGEN    ---------------CARBON (C=O)", 0), 0u);
+  // Residue 1: N at the origin, no H; C(k-1) of residue 1 does not exist.
+  EXPECT_EQ(lines[1].rfind("   1 A   1 ALA      0.000   0.000   0.000      2.500   0.100   0.000", 0), 0u)
+      << lines[1];
+  EXPECT_NE(lines[1].find("  -9.990  -9.990  -9.990      1.100   1.400  -0.900   "), std::string::npos)
+      << lines[1];
+  EXPECT_EQ(lines[3].rfind(" IRES               UNIT. DIPOLE---------------UNIT. CA- N ", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("   1 A   1 ALA     -9.990  -9.990  -9.990  ", 0), 0u) << lines[4];
+  // Residue 2 has its dipole and unit(N - C(k-1)) = (1.3, -0.1, 0)/|...|.
+  EXPECT_NE(lines[5].find("   0.997  -0.077   0.000"), std::string::npos) << lines[5];
+}
+
+}  // namespace
+}  // namespace mortavel::nmr
