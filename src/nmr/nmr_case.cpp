@@ -68,7 +68,8 @@ void write_field_header(const Settings& s, const FieldTerms& f, const NmrConstan
   records::emit(out, Console, "(' Calculation of T1, T2, NOE,...')");
 }
 
-void write_dipole_trace(int i, const Dipole& d, const DipoleRelaxation& r, records::Outputs& out) {
+void write_dipole_trace(int i, const Dipole& d, const DipoleRelaxation& r, const FieldTerms& f,
+                        records::Outputs& out) {
   if (!r.is_normalised()) {
     records::emit(out, Log,
                   "(' IDIP=',I4,'  Warning: check of normalization P2(0)= ',F5.2,"
@@ -83,10 +84,11 @@ void write_dipole_trace(int i, const Dipole& d, const DipoleRelaxation& r, recor
   const auto& a = r.amplitude;
   records::emit(out, Log, "(/,' AMPLITUDES:  ',5F8.4)", {a[0], a[1], a[2], a[3], a[4]});
   const auto& j = r.j;
+  const auto& w = f.omega;
   records::emit(out, Log,
                 "(/,15X,'           0         WX      WH-WX         WH    WH+WX      0.87WH',/,"
-                "' SPECT.DENS.:   ',6(1P,E11.3),/)",
-                {j[0], j[1], j[2], j[3], j[4], j[5]});
+                "' FRECUENCIES:   ',6(1P,E11.3),/,' SPECT.DENS.:   ',6(1P,E11.3),/)",
+                {w[0], w[1], w[2], w[3], w[4], w[5], j[0], j[1], j[2], j[3], j[4], j[5]});
   records::emit(out, Log,
                 "(/,' Initial relaxation time:',1P,E11.3,/,' Mean relaxation time:   ',1P,E11.3)",
                 {r.tau_initial, r.tau_mean});
@@ -340,7 +342,7 @@ void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& 
     const FieldResults fr = relax_field(a, c, b, dipoles, real_count);
     write_field_header(settings, fr.terms, c, out);
     for (std::size_t i = 0; i < dipoles.size(); ++i)
-      write_dipole_trace(static_cast<int>(i) + 1, dipoles[i], fr.dipoles[i], out);
+      write_dipole_trace(static_cast<int>(i) + 1, dipoles[i], fr.dipoles[i], fr.terms, out);
     write_field_tables(settings, dipoles, real_count, fr, out);
     if (!t12.is_open()) {
       t12.open(t12_name, std::ios::trunc);
