@@ -98,10 +98,13 @@ TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {
   testing::ScratchDir dir;
   write_file("dip.pdb", dipeptide);
   write_file("user.txt", "  2\n1 0 0\n0.6 0.8 0.4\n");
+  write_file("bad.txt", "  2\n2 0 0\n-9.99 -9.99 -9.99\n");
   write_file("quirbelt.dat",
              nmr_case("Dipeptide", "pep", "dip.pdb", "2\n", "1\n14.092\n", small_shells) +
                  nmr_case("User dipoles", "usr", "dip.pdb", "9\nuser.txt\n", "1\n14.092\n", small_shells) +
-                 nmr_case("No dipoles", "none", "dip.pdb", "0\n", "0\n", small_shells) + "*\n");
+                 nmr_case("No dipoles", "none", "dip.pdb", "0\n", "0\n", small_shells) +
+                 nmr_case("None valid", "bad", "dip.pdb", "9\nbad.txt\n", "1\n14.092\n", small_shells) +
+                 "*\n");
   ASSERT_EQ(run_program("--imode 25"), 0) << read_file("console.txt");
   EXPECT_NE(read_file("pep.res").find(" for   2 residues (out of   2)"), std::string::npos);
   const std::string usr = read_file("usr.res");
@@ -110,6 +113,15 @@ TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {
   // No field: no field block and no .t12 file.
   EXPECT_FALSE(std::filesystem::exists("none.t12"));
   EXPECT_EQ(read_file("none.res").find("Calculation for"), std::string::npos);
+  // No valid bond: said plainly, no mean and no deviations.
+  const std::string bad = read_file("bad.res");
+  EXPECT_NE(bad.find(" *** No valid dipole: no residue-specific T1, T2 and NOE for this case"),
+            std::string::npos) << bad;
+  EXPECT_NE(bad.find(" for   0 residues (out of   2): no valid dipole, no mean <T1/T2>"),
+            std::string::npos) << bad;
+  EXPECT_EQ(bad.find("NaN"), std::string::npos);
+  EXPECT_NE(read_file("bad.t12").find("14.09,\n   1,            ,            ,\n   2,            ,            ,\n"),
+            std::string::npos);
 }
 
 TEST(Nmr, WorkingModeDecidesTheConstantsTheDipoleListAndTheBondFile) {
@@ -148,6 +160,8 @@ TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
        "oxy.pdb has none of the atoms the dipoles need", true},
       {"user list shorter than declared", nmr_case("Short", "bad", "dip.pdb", "9\nshort.txt\n", "1\n14.092\n", small_shells),
        1, "short.txt:3: unexpected end of file", false},
+      {"IFLAG not allowed", nmr_case("Five", "bad", "dip.pdb", "5\n", "1\n14.092\n", small_shells), 1,
+       "***ERROR iflag= 5 IS NOT ALLOWED. PROGRAM STOPS", false},
       {"NF above 8", nmr_case("Many", "bad", "dip.pdb", "2\n", "9\n", small_shells), 1,
        "quirbelt.dat:29: ERROR** Number of values of magnetic field exceeds 8", false},
       {"field of zero", nmr_case("Zero", "bad", "dip.pdb", "2\n", "1\n0.\n", small_shells), 1,
