@@ -46,7 +46,12 @@ struct Partial {
 };
 
 // The pairs (i, j > i) of the rows i = first, first + stride, ...: rows of
-// decreasing length dealt in turn, so the threads get equal work.
+// decreasing length dealt in turn, so the threads get equal work. A second
+// version for processors with AVX2 and FMA (chosen at load time) takes four
+// pairs per instruction instead of two.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=haswell", "default")))
+#endif
 Partial pair_rows(const Shifted& s, std::size_t first, std::size_t stride) {
   Partial p;
   const std::size_t n = s.a.size();
