@@ -98,6 +98,24 @@ TEST(Iterative, AgreesWithDirectMethod) {
   }
 }
 
+// With one sweep per block the results change little between blocks long
+// before the forces are solved on a shell of touching beads; the residual
+// test keeps the method going until it agrees with the direct method.
+TEST(Iterative, SmallBlocksOnASlowShellStillAgree) {
+  const BeadModel shell = testing::sphere_shell(399, 12.0);
+  BeadModel copy = shell;
+  const HydroResult direct = testing::solve(copy, 1);
+  SolverFlags f = default_iterative();
+  f.iter_per_block = 1;
+  f.iter_max_blocks = 2000;
+  SolverState state;
+  const HydroResult it = iterate(shell, f, state);
+  EXPECT_TRUE(it.converged);
+  EXPECT_LT(rel_diff(it.dt, direct.dt), 2e-3);
+  EXPECT_LT(rel_diff(it.dr, direct.dr), 2e-3);
+  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(it.tim[k], direct.tim[k]), 2e-3) << k;
+}
+
 // Rigid motions leave the iterative results unchanged.
 TEST(Iterative, RigidMotionInvariance) {
   const BeadModel base = cluster(120);
