@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "shell/extrapolation.hpp"
@@ -78,6 +79,35 @@ TEST(ShellMethods, DoubleSumsCorrectedByTheFirstShell) {
   plain.inter = Interaction::DoubleSumLarge;
   const Series::Run uncorrected = series.solve(plain);
   EXPECT_LT(rel(uncorrected.props.dt, direct.props.dt), 0.01);
+}
+
+// INTER 3 with a negative FACTORR: Factor Q from the surface of the smallest
+// shell scales the rotational results of every shell.
+TEST(ShellMethods, FactorQScalesTheRotation) {
+  Series series;
+  Settings s;
+  s.inter = Interaction::DoubleSumLarge;
+  s.factorr = -1.0f;
+  series.sphere.aer = 1.0f;
+  Captured o;
+  const ShellSeries built = build_shells(s, series.input, series.sphere, o.out, nullptr);
+  ASSERT_TRUE(built.surface && built.surface->factor_q);
+  const float q = *built.surface->factor_q;
+  EXPECT_FLOAT_EQ(q, 0.782f + 0.06363f * built.surface->ratio_nf);
+  const Series::Run with_q = series.solve(s);
+  Settings plain = s;
+  plain.factorr = 1.0f;
+  const Series::Run without = series.solve(plain);
+  char line[64];
+  std::snprintf(line, sizeof line, "     FACTORT,FACTORR,FACTORV:    1.000%8.3f   1.000", q);
+  EXPECT_NE(with_q.log.find(line), std::string::npos) << line;
+  const PropertyTable& a = with_q.solution.table;
+  const PropertyTable& b = without.solution.table;
+  for (std::size_t k = 0; k < a.values[1].size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(a.values[1][k] * q, b.values[1][k], 1e-5 * b.values[1][k]);  // Dr / Q
+    EXPECT_EQ(a.values[0][k], b.values[0][k]);                                // Dt unchanged
+  }
 }
 
 // INTER 4: shell 1 direct, the others iterative from the carried-over
