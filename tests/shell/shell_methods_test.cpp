@@ -115,20 +115,28 @@ TEST(ShellMethods, FactorQScalesTheRotation) {
 TEST(ShellMethods, IterativeFromEstimates) {
   Series series;
   const Series::Run direct = series.solve(Settings{});
-  Settings s;
-  s.inter = Interaction::Iterative;
-  const Series::Run it = series.solve(s);
-  const PropertyTable& t = it.solution.table;
-  for (int row = 0; row < t.size(); ++row) {
-    if (t.rows[row] == Property::IntrinsicViscosity) continue;
-    for (std::size_t k = 0; k < t.values[row].size(); ++k) {
-      SCOPED_TRACE(std::to_string(row) + " shell " + std::to_string(k));
-      EXPECT_LT(rel(t.values[row][k], direct.solution.table.values[row][k]), 2e-3);
+  // The first shell's forces come from solves with the factor (default) or
+  // from the friction supermatrix of the packed inversion.
+  for (SolverPath path : {SolverPath::Cholesky, SolverPath::Packed}) {
+    SCOPED_TRACE(path == SolverPath::Cholesky ? "cholesky" : "packed");
+    Settings s;
+    s.inter = Interaction::Iterative;
+    s.solver = path;
+    const Series::Run it = series.solve(s);
+    const PropertyTable& t = it.solution.table;
+    for (int row = 0; row < t.size(); ++row) {
+      if (t.rows[row] == Property::IntrinsicViscosity) continue;
+      for (std::size_t k = 0; k < t.values[row].size(); ++k) {
+        SCOPED_TRACE(std::to_string(row) + " shell " + std::to_string(k));
+        EXPECT_LT(rel(t.values[row][k], direct.solution.table.values[row][k]), 2e-3);
+      }
     }
+    EXPECT_NE(it.log.find("Previous estimates of forces/torques 0-No 1-Yes? :   1"),
+              std::string::npos);
+    EXPECT_EQ(it.log.find("Previous estimates of forces/torques 0-No 1-Yes? :   0"),
+              std::string::npos);
+    EXPECT_EQ(it.res.find("did not converge"), std::string::npos);
   }
-  EXPECT_NE(it.log.find("Previous estimates of forces/torques 0-No 1-Yes? :   1"),
-            std::string::npos);
-  EXPECT_EQ(it.res.find("did not converge"), std::string::npos);
 }
 
 }  // namespace
