@@ -50,10 +50,12 @@ struct Settings {
   int print_flag = 0;             // solver print flag
   SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 
-  // Iterative solver controls; the program starts with all three at 0.
-  float iter_tolerance = 0.0f;
-  int iter_per_block = 0;
-  int iter_max_blocks = 0;
+  // Iterative solver (INTER 4): the largest relative change of the watched
+  // results between two blocks, and of the residual of the last sweep, for
+  // convergence; Gauss-Seidel sweeps per block; blocks run at most.
+  float iter_tolerance = 1e-4f;
+  int iter_per_block = 4;
+  int iter_max_blocks = 250;
 
   int imode() const { return imode_of(kind); }
   int inter_number() const { return inter_of(inter); }

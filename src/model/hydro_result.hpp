@@ -39,6 +39,17 @@ struct HydroResult {
   Mat3 drt{};  // rotation-translation coupling tensor about the centre of diffusion
   Mat3 drr{};  // rotational diffusion tensor
 
+  // What the method of the call did not compute, so that no report shows a
+  // value left over from another calculation: the double sums give no Dtt
+  // and Drt, the iterative method no viscosity, and the double sums no
+  // rotation for beads on one line (their free-bead rotational friction is
+  // singular). `converged` is false when the iterative method stopped at its
+  // maximum number of blocks.
+  bool tensors_computed = true;
+  bool viscosity_computed = true;
+  bool rotation_defined = true;
+  bool converged = true;
+
   // Physical values, converted at the end of every call.
   struct Physical {
     Real rg_cm = 0.0f;

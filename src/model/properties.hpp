@@ -32,6 +32,12 @@ std::string_view table_name(Property p);
 constexpr Property tau_property(int i) { return static_cast<Property>(static_cast<int>(Property::Tau1) + i); }
 
 // The final values of a case (extrapolated, or of the one bead model).
+// The value that the export file and the summary line carry for a property
+// the method of the case did not compute (the intrinsic viscosity of the
+// iterative method), as they carry -1 for an undefined sedimentation
+// coefficient.
+constexpr Real not_computed = -1.0f;
+
 struct FinalProperties {
   Real dt = 0.0f;        // cm2/s
   Real dr = 0.0f;        // s-1, mean of the three eigenvalues
@@ -39,7 +45,8 @@ struct FinalProperties {
   Real volume = 0.0f;    // cm3
   std::array<Real, 5> tau{};  // s
   Real s = 0.0f;         // svedberg
-  Real intrinsic_viscosity = 0.0f;  // cm3/g
+  Real intrinsic_viscosity = 0.0f;  // cm3/g; not_computed with the iterative method
+  bool rotation_defined = true;     // false: Dr and the relaxation times are not defined
 
   Real& operator[](Property p);
   Real operator[](Property p) const { return const_cast<FinalProperties&>(*this)[p]; }

@@ -75,7 +75,11 @@ DiffusionCorrection correct_diffusion(const HydroResult& result, const FinalProp
 
 void write_diffusion_report(const Settings& settings, const DiffusionCorrection& d,
                             records::Outputs& out) {
-  const bool double_sum = settings.inter == Interaction::DoubleSumLarge;
+  // The double sums give the rotational diffusion tensor only: Dtt and Drt
+  // about the centre of diffusion come from a full solution, so they are
+  // neither printed nor corrected (0/0) for them.
+  const bool double_sum = settings.inter == Interaction::DoubleSumLarge ||
+                          settings.inter == Interaction::DoubleSum;
   if (!double_sum)
     records::emit(out, To::Console | To::Log,
                   "(/,' 6x6 Diffusion matrix. Anisotropic trans./rot. diffusion')");
@@ -87,15 +91,22 @@ void write_diffusion_report(const Settings& settings, const DiffusionCorrection&
                   "14X,' Center of diffusion (z): ',1P,E10.3,' cm')",
                   {cd[0], cd[1], cd[2]});
   }
-  write_matrix(out, To::Log, d.physical);
-  if (settings.internal)
+  if (double_sum) {
+    records::emit(out, To::Log | To::Res,
+                  "(/,' Translational and coupling diffusion tensors: not computed by the',/,"
+                  "' double-sum approximation (INTER=',I1,'); rotational diffusion tensor only')",
+                  {settings.inter_number()});
+  } else {
+    write_matrix(out, To::Log, d.physical);
+  }
+  if (settings.internal && !double_sum)
     records::emit(out, To::Log,
                   "(' Minor corrections to diffusion tensors due to ',/,"
                   "' extrapolations. FACTTRA,FACTROT,FACTCOU:',3F8.3)",
                   {d.facttra, d.factrot, d.factcou});
   const DiffusionMatrix& c = d.corrected;
   if (!double_sum) write_matrix(out, To::Log | To::Res, c);
-  if (double_sum && settings.internal) {
+  if (double_sum) {
     records::emit(out, To::Res | To::Log, "(/,20X,' Rotational diffusion tensor')");
     for (int i = 0; i < 3; ++i)
       records::emit(out, To::Log | To::Res, "(12X,3(1P,E13.3))",

@@ -28,15 +28,23 @@ void write_final_results(const Settings& settings, const SolutionConditions& c, 
                   "'                                Volume:',1P,E11.3,' cm3')",
                   {props.dt, rs, props.rg, props.volume});
     const auto& tau = props.tau;
-    records::emit(out, To::Log | To::Res,
-                  "('      Rotational diffusion coefficient:',1P,E11.3,' s-1',/,"
-                  "'                   Relaxation time (1):',1P,E11.3,' s',/,"
-                  "'                   Relaxation time (2):',1P,E11.3,' s',/,"
-                  "'                   Relaxation time (3):',1P,E11.3,' s',/,"
-                  "'                   Relaxation time (4):',1P,E11.3,' s',/,"
-                  "'                   Relaxation time (5):',1P,E11.3,' s',/,"
-                  "'   Harm. mean relax.(correlation) time:',1P,E11.3,' s')",
-                  {props.dr, tau[0], tau[1], tau[2], tau[3], tau[4], harmonic_mean_time(tau)});
+    if (props.rotation_defined) {
+      records::emit(out, To::Log | To::Res,
+                    "('      Rotational diffusion coefficient:',1P,E11.3,' s-1',/,"
+                    "'                   Relaxation time (1):',1P,E11.3,' s',/,"
+                    "'                   Relaxation time (2):',1P,E11.3,' s',/,"
+                    "'                   Relaxation time (3):',1P,E11.3,' s',/,"
+                    "'                   Relaxation time (4):',1P,E11.3,' s',/,"
+                    "'                   Relaxation time (5):',1P,E11.3,' s',/,"
+                    "'   Harm. mean relax.(correlation) time:',1P,E11.3,' s')",
+                    {props.dr, tau[0], tau[1], tau[2], tau[3], tau[4], harmonic_mean_time(tau)});
+    } else {
+      records::emit(out, To::Log | To::Res,
+                    "('      Rotational diffusion coefficient:','  Not defined',/,"
+                    "'                 Relaxation times (1-5):','  Not defined',/,"
+                    "'     (all beads lie on one line: the double-sum rotational friction',"
+                    "' is singular)')");
+    }
     if (settings.inter == Interaction::Iterative) {
       records::emit(out, To::Res | To::Log,
                     "(4X,'               Intrinsic viscosity:','  Not calc., INTER=4')");

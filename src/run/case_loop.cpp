@@ -198,6 +198,10 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
     solved = models.beads;
   }
   results.unit_cm = solved.unit_cm;
+  // The iterative method computes no viscosity: the exports carry the "not
+  // computed" value rather than a value of another calculation.
+  if (s.inter == Interaction::Iterative) results.props.intrinsic_viscosity = not_computed;
+  if (!results.last.rotation_defined) results.props.rotation_defined = false;
   write_final_results(s, results.conditions, results.props, out);
 
   if (input.non_hydrodynamic_properties) {

@@ -13,7 +13,6 @@ namespace mortavel {
 namespace {
 
 constexpr std::array valid_inters{0, 1, 2, 3, 4, 9};
-constexpr std::array built_inters{0, 1, 9};
 
 template <typename A>
 bool contains(const A& a, int v) {
@@ -47,8 +46,9 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
                  "grid), 34 PIXBIT voxel file (41: later versions)")
       ->capture_default_str();
   app.add_option("--inter", inter,
-                 "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 9 no interaction "
-                 "(2, 3, 4: later versions)")
+                 "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 2 double sums (at "
+                 "most 2000 beads), 3 double sums (up to 20000 beads), 4 iterative "
+                 "(Gauss-Seidel), 9 no interaction")
       ->capture_default_str();
   app.add_flag("--internal", s.internal,
                "internal working mode: keep the log, the extrapolation report and work files");
@@ -66,6 +66,15 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--factorr", s.factorr, "double-sum correction factor, rotation")
       ->capture_default_str();
   app.add_option("--factorv", s.factorv, "double-sum correction factor, viscosity")
+      ->capture_default_str();
+  app.add_option("--iter-tolerance", s.iter_tolerance,
+                 "iterative method (--inter 4): largest relative change between blocks, and "
+                 "relative residual, for convergence")
+      ->capture_default_str();
+  app.add_option("--iter-sweeps", s.iter_per_block,
+                 "iterative method: Gauss-Seidel sweeps per block")
+      ->capture_default_str();
+  app.add_option("--iter-blocks", s.iter_max_blocks, "iterative method: blocks run at most")
       ->capture_default_str();
   std::string solver = "cholesky";
   app.add_option("--solver", solver,
@@ -103,10 +112,19 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   if (!contains(valid_inters, inter))
     return fail("--inter " + std::to_string(inter) + ": expected 0, 1, 2, 3, 4 or 9");
   s.inter = static_cast<Interaction>(inter);
-  if (!contains(built_inters, inter))
-    return fail("--inter " + std::to_string(inter) +
-                ": this hydrodynamic treatment is not available yet in this version "
-                "(use 0, 1 or 9)");
+  const bool double_sum = inter == 2 || inter == 3;
+  // The double sums divide by FACTORT and FACTORR: zero would give infinite
+  // results. A negative factor asks for the correction from the first shell
+  // of a shell series, which a bead file does not have.
+  if (double_sum && (s.factort == 0.0f || s.factorr == 0.0f))
+    return fail("--factort and --factorr: a double-sum correction factor cannot be 0");
+  if (double_sum && s.kind == InputKind::Beads && (s.factort < 0.0f || s.factorr < 0.0f))
+    return fail("--factort and --factorr: a negative factor asks for the correction by the "
+                "first shell, which a bead file (--imode 11) has not; give positive factors");
+  if (!(s.iter_tolerance > 0.0f))
+    return fail("--iter-tolerance: expected a positive tolerance");
+  if (s.iter_per_block < 1) return fail("--iter-sweeps: expected at least 1 sweep per block");
+  if (s.iter_max_blocks < 1) return fail("--iter-blocks: expected at least 1 block");
   if (s.order < 1 || s.order > 10)
     return fail("--order " + std::to_string(s.order) + ": expected a degree from 1 to 10");
   for (auto [name, v] : {std::pair{"--ivolg", s.ivolg}, std::pair{"--ivolr", s.ivolr},

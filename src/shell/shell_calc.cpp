@@ -1,12 +1,17 @@
 // The shell loop.
 #include "shell/shell_calc.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
+#include "solver/friction_sums.hpp"
+#include "solver/supermatrix.hpp"
 
 namespace mortavel {
 
@@ -26,14 +31,87 @@ Method choose_method(int inter, float factort, float factorr) {
   return Method::Direct;
 }
 
-const char* method_name(Method m) {
-  switch (m) {
-    case Method::DoubleSumGiven: return "double sums with given factors";
-    case Method::DoubleSumCorrected: return "double sums corrected by the first shell";
-    case Method::IterativeFromEstimates: return "iterative from estimates";
-    case Method::Direct: break;
+void results_line_of(const HydroResult& r, records::To to, records::Outputs& out) {
+  const auto& p = r.phys;
+  records::emit(out, to, results_line,
+                {p.dt, r.mean_rotational(), p.tau[0], p.tau[1], p.tau[2], p.tau[3], p.tau[4],
+                 p.intrinsic_viscosity, p.s});
+}
+
+// The first shell's corrections of the double sums against the direct method.
+struct FirstShellCorrection {
+  Real dt = 1.0f, dr = 1.0f, vi = 1.0f;
+};
+
+// The double-sum values of a later shell corrected by the first shell's factors.
+void apply_correction(const FirstShellCorrection& c, HydroResult& r) {
+  auto& p = r.phys;
+  p.dt /= c.dt;
+  for (Real& e : p.eigenvalues) e /= c.dr;
+  for (Real& t : p.tau) t *= c.dr;
+  p.intrinsic_viscosity *= c.vi;
+  p.s /= c.dt;
+  // The tensor that the export file carries follows the corrected values.
+  for (Real& e : r.drr) e /= c.dr;
+}
+
+// The forces of the six rigid motions of the model just solved directly,
+// into the estimates store (six columns of 3 * NDIM): from solves with the
+// factor on the default path, from the friction supermatrix on the packed one.
+void save_rigid_forces(SolverPath path, const BeadModel& beads, const PackedSupermatrix& a,
+                       SolverState& state) {
+  const std::size_t order = static_cast<std::size_t>(3 * beads.size());
+  const std::size_t column = 3 * static_cast<std::size_t>(constants::ndim);
+  state.estimates.assign(6 * column, 0.0f);
+  if (path == SolverPath::Cholesky) {
+    const std::vector<Real> f = rigid_motion_forces(state.mobility, beads);
+    for (std::size_t m = 0; m < 6; ++m)
+      std::copy_n(f.begin() + static_cast<std::ptrdiff_t>(m * order), order,
+                  state.estimates.begin() + static_cast<std::ptrdiff_t>(m * column));
+    return;
   }
-  return "direct";
+  const std::vector<Real> u = rigid_motions(beads);
+  std::vector<Accum> f(6 * order, 0.0);
+  a.for_each_upper_block([&](int i, int j, const Mat3& c) {
+    for (std::size_t m = 0; m < 6; ++m) {
+      const Real* uc = &u[m * order];
+      Accum* fc = &f[m * order];
+      for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) {
+          fc[3 * i + k] += Accum{c[idx3(k, l)]} * uc[3 * j + l];
+          if (i != j) fc[3 * j + l] += Accum{c[idx3(k, l)]} * uc[3 * i + k];
+        }
+    }
+  });
+  for (std::size_t m = 0; m < 6; ++m)
+    for (std::size_t p = 0; p < order; ++p)
+      state.estimates[m * column + p] = static_cast<Real>(f[m * order + p]);
+}
+
+// Carries the forces of the previous shell over to a new one: each new bead
+// takes the forces of the nearest bead of the previous shell (the first of
+// equal distances), scaled by the ratio of the minibead radii.
+void carry_forces(const BeadModel& previous, const BeadModel& beads, SolverState& state) {
+  const std::size_t column = 3 * static_cast<std::size_t>(constants::ndim);
+  const std::vector<Real> old = state.estimates;
+  const Real ratio = beads.r[0] / previous.r[0];
+  for (int i = 0; i < beads.size(); ++i) {
+    Real best = 1.0e30f;
+    int near = 0;
+    for (int j = 0; j < previous.size(); ++j) {
+      const Real dx = beads.x[i] - previous.x[j], dy = beads.y[i] - previous.y[j],
+                 dz = beads.z[i] - previous.z[j];
+      const Real d2 = dx * dx + dy * dy + dz * dz;
+      if (d2 < best) {
+        best = d2;
+        near = j;
+      }
+    }
+    for (std::size_t m = 0; m < 6; ++m)
+      for (int c = 0; c < 3; ++c)
+        state.estimates[m * column + 3 * static_cast<std::size_t>(i) + c] =
+            ratio * old[m * column + 3 * static_cast<std::size_t>(near) + c];
+  }
 }
 
 void store_column(PropertyTable& table, int k, const HydroResult& r, const Shell& shell) {
@@ -94,19 +172,27 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   const float factorr =
       series.surface && series.surface->factor_q ? *series.surface->factor_q : settings.factorr;
   const Method method = choose_method(settings.inter_number(), settings.factort, factorr);
-  if (method != Method::Direct) {
-    throw RunStop(Console | Log,
-                  "(' *** SORRY !!! Shell calculation with INTER=',I2,' (',A,')',/,'     is not "
-                  "available yet in this version')",
-                  {settings.inter_number(), method_name(method)});
-  }
-
   const auto rows = table_rows(settings.kind == InputKind::Nmr);
   table.rows.assign(rows.begin(), rows.end());
   table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
-  const SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0,
-                          settings.solver};
+  SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0,
+                    settings.solver};
+  flags.factort = settings.factort;
+  flags.factorr = factorr;
+  flags.factorv = settings.factorv;
+  flags.iter_tolerance = settings.iter_tolerance;
+  flags.iter_per_block = settings.iter_per_block;
+  flags.iter_max_blocks = settings.iter_max_blocks;
+  flags.internal = settings.internal;
+  auto run_vanto = [&](SolverFlags f, BeadModel& beads) {
+    records::emit(out, both,
+                  "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
+                  {beads.size(), f.ivolg, f.ivolr, f.ivolv, f.ind});
+    vanto(f, beads, constants_block, a, state, result, out);
+  };
+  FirstShellCorrection correction;
+  BeadModel previous;  // the shell before, for the iterative method's estimates
   auto clock_start = std::chrono::steady_clock::now();
   for (int k = 0; k < nsigma; ++k) {
     const Shell& shell = series.shells[k];
@@ -125,19 +211,85 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
     }
 
     clock_start = std::chrono::steady_clock::now();
-    records::emit(out, Console | Log,
-                  "(' Sigma= ',F8.3,/,' Number of minibeads: ',I4,/,' Approximate CPU time (PC "
-                  "Pentium 3.0GHz):',I5,' seconds')",
-                  {sigma, n, cpu_estimate(n)});
-    records::emit(out, both,
-                  "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
-                  {n, flags.ivolg, flags.ivolr, flags.ivolv, flags.ind});
-    vanto(flags, beads, constants_block, a, state, result, out);
+    switch (method) {
+      case Method::Direct:
+        records::emit(out, Console | Log,
+                      "(' Sigma= ',F8.3,/,' Number of minibeads: ',I4,/,' Approximate CPU time "
+                      "(PC Pentium 3.0GHz):',I5,' seconds')",
+                      {sigma, n, cpu_estimate(n)});
+        run_vanto(flags, beads);
+        results_line_of(result, Log, out);
+        break;
+      case Method::DoubleSumGiven: {
+        records::emit_free(out, both, {"Call APPROX for approximate calculation"});
+        SolverFlags f = flags;
+        f.ind = 3;
+        run_vanto(f, beads);
+        records::emit(out, both, "('    Correction to approximate results')");
+        results_line_of(result, both, out);
+        break;
+      }
+      case Method::DoubleSumCorrected: {
+        records::emit_free(out, both, {"Call APPROX for approximate calculation"});
+        SolverFlags f = flags;
+        f.ind = 3;
+        f.factort = f.factorr = f.factorv = 1.0f;
+        run_vanto(f, beads);
+        results_line_of(result, both, out);
+        const HydroResult approximate = result;
+        if (k == 0) {
+          records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
+          SolverFlags exact = flags;
+          exact.ind = 1;
+          run_vanto(exact, beads);
+          results_line_of(result, both, out);
+          correction.dt = approximate.phys.dt / result.phys.dt;
+          correction.dr = approximate.mean_rotational() / result.mean_rotational();
+          correction.vi =
+              result.phys.intrinsic_viscosity / approximate.phys.intrinsic_viscosity;
+          records::emit(out, Console | Log, "('CORRECTION FACTORS: CORRDT,CORRDR,CORRVI: ',3F7.3)",
+                        {correction.dt, correction.dr, correction.vi});
+        } else {
+          apply_correction(correction, result);
+          records::emit(out, both, "('    Correction to approximate results')");
+          results_line_of(result, both, out);
+        }
+        break;
+      }
+      case Method::IterativeFromEstimates: {
+        records::emit(out, Console | Log, "(' Sigma= ',F8.3,/,' Number of minibeads: ',I4)",
+                      {sigma, n});
+        if (k == 0) {
+          records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
+          SolverFlags exact = flags;
+          exact.ind = 1;
+          run_vanto(exact, beads);
+          results_line_of(result, both, out);
+          save_rigid_forces(settings.solver, beads, a, state);
+        } else {
+          records::emit_free(out, Log, {"Construct table of neighbors"});
+          records::emit_free(out, Log, {"Recalculate estimates of forces"});
+          carry_forces(previous, beads, state);
+          records::emit_free(out, Console | Log,
+                             {"Call VANTO with iterative procedure from estimates"});
+          state.has_estimates = true;
+          SolverFlags f = flags;
+          f.ind = 4;
+          run_vanto(f, beads);
+          results_line_of(result, both, out);
+          if (!result.converged)
+            records::emit(out, records::Res,
+                          "(/,' *** WARNING: the iterative method did not converge for the ',"
+                          "'shell of sigma=',F8.3,' (',I6,' minibeads):',/,"
+                          "'     its results are those of the last block')",
+                          {sigma, n});
+        }
+        records::emit_free(out, Log, {"Save coordinates and forces for next iteration"});
+        previous = beads;
+        break;
+      }
+    }
     const auto& p = result.phys;
-    records::emit(out, Log, results_line,
-                  {p.dt, result.mean_rotational(), p.tau[0], p.tau[1], p.tau[2], p.tau[3],
-                   p.tau[4], p.intrinsic_viscosity, p.s});
-
     records::emit(out, Log,
                   "('    Results in physical units: DT,','TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,"
                   "1X),/)",

@@ -24,10 +24,12 @@ struct ShellSolution {
   HydroResult last;
 };
 
-// SHELLCALC. Solves every shell of `series` with the solver entry (IND =
-// INTER, print flag 0) under the solution conditions `cond`. The double-sum
-// (INTER 3 with non-zero factors) and iterative (INTER 4) shell methods stop
-// the run as not available yet.
+// SHELLCALC. Solves every shell of `series` with the solver entry (print
+// flag 0) under the solution conditions `cond`: directly with IND = INTER; by
+// double sums with the given factors (INTER 3, both factors positive, FACTORR
+// possibly Factor Q); by double sums corrected by the exact first shell (INTER
+// 3, FACTORT < 0); or, with INTER 4, directly for the first shell and
+// iteratively from the carried-over forces for the others.
 ShellSolution solve_shells(const Settings& settings, const SolutionConditions& cond,
                            const ShellSeries& series, PackedSupermatrix& a, SolverState& state,
                            records::Outputs& out);

@@ -45,7 +45,19 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   flags.ind = settings.inter_number();
   flags.print_flag = settings.print_flag;
   flags.path = settings.solver;
+  flags.factort = settings.factort;
+  flags.factorr = settings.factorr;
+  flags.factorv = settings.factorv;
+  flags.iter_tolerance = settings.iter_tolerance;
+  flags.iter_per_block = settings.iter_per_block;
+  flags.iter_max_blocks = settings.iter_max_blocks;
+  flags.bead_file = true;
+  flags.internal = settings.internal;
   vanto(flags, beads, pc, a, state, result, out);
+  if (!result.converged)
+    records::emit(out, To::Res,
+                  "(/,' *** WARNING: the iterative method did not converge:',/,"
+                  "'     its results are those of the last block')");
 
   const auto& phys = result.phys;
   final_props.dt = phys.dt;
@@ -54,7 +66,14 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   final_props.volume = phys.volume_cm3;
   final_props.tau = phys.tau;
   final_props.s = phys.s;
-  final_props.intrinsic_viscosity = phys.intrinsic_viscosity;
+  final_props.intrinsic_viscosity =
+      result.viscosity_computed ? phys.intrinsic_viscosity : not_computed;
+  final_props.rotation_defined = result.rotation_defined;
+  if (!result.rotation_defined) {
+    // The exports carry the "not computed" value for what is not defined.
+    final_props.dr = not_computed;
+    final_props.tau.fill(not_computed);
+  }
   return solution;
 }
 

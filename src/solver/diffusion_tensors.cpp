@@ -98,7 +98,12 @@ void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d&
   }
 }
 
-int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out) {
+namespace {
+
+// ROTREL and its double-sum variant differ in the test for near-repeated
+// roots and in one heading of the printout.
+int relaxation_times_with(int print_flag, HydroResult& result, records::Outputs& out,
+                          bool small_p_repeats, const char* constants_heading) {
   const Mat3& d = result.drr;
   const Accum d11 = d[idx3(0, 0)], d22 = d[idx3(1, 1)], d33 = d[idx3(2, 2)];
   const Accum d12 = d[idx3(0, 1)], d13 = d[idx3(0, 2)], d23 = d[idx3(1, 2)];
@@ -116,7 +121,8 @@ int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out)
   const Accum delta = q * q * 0.25 + p3;
 
   Accum lam[3];
-  if (std::abs(delta) < 0.001 * std::abs(p3) || std::abs(p) < 0.001 * a * a) {
+  if (std::abs(delta) < 0.001 * std::abs(p3) ||
+      (small_p_repeats && std::abs(p) < 0.001 * a * a)) {
     // Two (or three) equal roots.
     Accum y = std::cbrt(std::abs(q) / 2.0);
     if (q > 0) y = -y;
@@ -155,8 +161,7 @@ int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out)
     records::emit(out, To::Console,
                   "(/,' TRACE OF ROT.DIF.TEN.=',F10.5,/,' ANISOTROPY OF ROT.DIF.TEN.=',F10.5)",
                   {result.dr, result.anisotropy});
-    records::emit(out, To::Console, "(/,' RELAXATION CONSTANSTS ',/,' INDEX',11X,5(6X,I2,4X))",
-                  {1, 2, 3, 4, 5});
+    records::emit(out, To::Console, constants_heading, {1, 2, 3, 4, 5});
     records::emit(out, To::Console,
                   "(18X,'   6D-2DEL      3D+3D1      3D+3D2      3D+3D3     6D+2DEL')");
     const auto& rc = result.relaxation_constants;
@@ -167,6 +172,18 @@ int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out)
                   {t[0], t[1], t[2], t[3], t[4]});
   }
   return 0;
+}
+
+}  // namespace
+
+int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out) {
+  return relaxation_times_with(print_flag, result, out, true,
+                               "(/,' RELAXATION CONSTANSTS ',/,' INDEX',11X,5(6X,I2,4X))");
+}
+
+int relaxation_times_double_sum(int print_flag, HydroResult& result, records::Outputs& out) {
+  return relaxation_times_with(print_flag, result, out, false,
+                               "(/,' RELAXATION CONSTANSTS',/,' INDEX',11X,5(6X,I2,4X))");
 }
 
 }  // namespace mortavel

@@ -27,5 +27,8 @@ void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d&
 // relaxation constants and times. Returns 0, or 1 when the cubic has no three
 // real roots; then only DR has been updated. Prints on the console when print_flag != 0.
 int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out);
+// The same for the double sums: near-repeated roots are recognised by the
+// discriminant alone, and one heading of the printout differs.
+int relaxation_times_double_sum(int print_flag, HydroResult& result, records::Outputs& out);
 
 }  // namespace mortavel

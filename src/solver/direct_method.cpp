@@ -305,6 +305,11 @@ Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& resul
   return diffusion_about_origin(ivolr, f66_from_sums(sums), result, out);
 }
 
+Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
+                                    HydroResult& result, records::Outputs& out) {
+  return diffusion_about_origin(ivolr, f, result, out);
+}
+
 void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out) {
   if (flags.print_flag != 0) print_model(flags, beads, out);

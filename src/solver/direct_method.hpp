@@ -72,6 +72,12 @@ Diffusion66 friction_6x6(int ivolr, const PackedSupermatrix& a, const BeadModel&
 Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& result,
                    records::Outputs& out);
 
+// The rest of FRIC66 once the 6x6 friction matrix about the origin is known
+// (column by column): the rotational volume correction (uses result.volume),
+// its inverse, Drr into result.drr.
+Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
+                                    HydroResult& result, records::Outputs& out);
+
 // The direct method for IND 0 or 1 evaluated in double precision: the same
 // single-precision mobility supermatrix, factorised by DPOTRF in full
 // storage, and the friction sums from double solves. The accuracy reference

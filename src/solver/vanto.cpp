@@ -7,6 +7,8 @@
 #include "core/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "solver/direct_method.hpp"
+#include "solver/double_sum.hpp"
+#include "solver/iterative.hpp"
 #include "solver/supermatrix.hpp"
 
 namespace mortavel {
@@ -65,6 +67,10 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
     case 1:
     case 9: {
       trv(flags, beads, a, state, result, out);
+      result.tensors_computed = true;
+      result.viscosity_computed = true;
+      result.rotation_defined = true;
+      result.converged = true;
       records::emit_free(out, To::Log, {" FUERA DE  trv_d"});
       const auto& t = result.tim;
       records::emit(out, To::Log,
@@ -76,12 +82,18 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
     }
     case 2:
     case 3:
-    case 4:
-      throw RunStop(To::Console | To::Log,
-                    "(/,' *** ERROR: calculation type IND=',I2,"
-                    "' (double-sum or iterative method)',/,"
-                    "'     is not available yet in this version of the program')",
-                    {ind});
+      approx(flags, beads, result, out);
+      break;
+    case 4: {
+      iterative_method(flags, beads, a, state, result, out);
+      const auto& t = result.tim;
+      records::emit(out, To::Log,
+                    "('    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,',"
+                    "'TAUH, TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,1X))",
+                    {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
+                     t[4]});
+      break;
+    }
     default:
       throw RunStop::with_text(To::Console, records::free_line({" ERROR IND=", ind, " NOT EQUAL 0, 1, 2, 3, 4 or 9"}));
   }

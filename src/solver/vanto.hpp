@@ -31,6 +31,14 @@ struct SolverFlags {
   int ind = 1;
   int print_flag = 0;
   SolverPath path = SolverPath::Cholesky;  // how IND 0 and 1 solve the supermatrix
+  float factort = 1.0f;  // double-sum correction factors (IND 2, 3)
+  float factorr = 1.0f;
+  float factorv = 1.0f;
+  float iter_tolerance = 1e-4f;  // iterative method (IND 4)
+  int iter_per_block = 4;
+  int iter_max_blocks = 200;
+  bool bead_file = false;  // IMODE 11: the iterative method reports its convergence in the results file
+  bool internal = false;   // internal working mode: the iterative progress lines also on the console
 };
 
 // What the solver keeps from one call to the next within a run: the

@@ -86,6 +86,34 @@ TEST(CaseLoop, SixBySixReportOnlyWhenIdiff6IsOne) {
   }
 }
 
+// The iterative method computes no viscosity: the results file says so and
+// the summary line and the export file carry -1, not another call's value.
+// The double sums report no translational tensors, and never 0/0.
+TEST(CaseLoop, MethodsReportOnlyWhatTheyComputed) {
+  const struct {
+    Interaction inter;
+    const char* res_text;
+  } rows[] = {{Interaction::Iterative, "Intrinsic viscosity:  Not calc., INTER=4"},
+              {Interaction::DoubleSumLarge,
+               " Translational and coupling diffusion tensors: not computed by the"},
+              {Interaction::DoubleSum, " double-sum approximation (INTER=2)"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.inter));
+    testing::ScratchDir dir;
+    Settings s;
+    s.inter = row.inter;
+    const Outcome r = run_here(s, ball_case("3\n0.8\n1.5\n"));
+    ASSERT_EQ(r.status, exit_normal) << r.console;
+    const std::string res = read_file("ball.res");
+    EXPECT_NE(res.find(row.res_text), std::string::npos) << res;
+    for (const char* bad : {"NaN", "nan", "Infinity"}) EXPECT_EQ(res.find(bad), std::string::npos) << bad;
+    const std::string summary = read_file("summary.txt");
+    // Fields of 10 after the 10-character title: Dt, Rg, V, tau1..tau5, [eta].
+    const std::string viscosity = summary.substr(10 + 8 * 10, 10);
+    EXPECT_EQ(viscosity == " -1.00E+00", row.inter == Interaction::Iterative) << summary;
+  }
+}
+
 TEST(CaseLoop, AStoppingStepsMessageReachesTheConsoleAndTheLog) {
   testing::ScratchDir dir;
   Settings s;

@@ -60,6 +60,9 @@ TEST(Options, EveryBuiltKindAndTreatmentIsAccepted) {
   for (const Row r : {Row{"11", InputKind::Beads}, Row{"21", InputKind::Atoms},
                       Row{"25", InputKind::Nmr}, Row{"31", InputKind::Map}, Row{"34", InputKind::Voxels}}) {
     for (const Inter i : {Inter{"0", Interaction::Oseen}, Inter{"1", Interaction::Rpy},
+                          Inter{"2", Interaction::DoubleSum},
+                          Inter{"3", Interaction::DoubleSumLarge},
+                          Inter{"4", Interaction::Iterative},
                           Inter{"9", Interaction::FreeDraining}}) {
       SCOPED_TRACE(std::string(r.imode) + " " + i.number);
       const auto p = parse({"--imode", r.imode, "--inter", i.number});
@@ -70,15 +73,36 @@ TEST(Options, EveryBuiltKindAndTreatmentIsAccepted) {
   }
 }
 
+TEST(Options, IterativeControlsHaveWorkingDefaultsAndCanBeSet) {
+  const auto d = parse({"--inter", "4"});
+  ASSERT_TRUE(d.outcome.settings) << d.err;
+  EXPECT_GT(d.outcome.settings->iter_tolerance, 0.0f);
+  EXPECT_GE(d.outcome.settings->iter_per_block, 1);
+  EXPECT_GE(d.outcome.settings->iter_max_blocks, 2);
+  const auto p = parse({"--inter", "4", "--iter-tolerance", "1e-5", "--iter-sweeps", "7",
+                        "--iter-blocks", "30"});
+  ASSERT_TRUE(p.outcome.settings) << p.err;
+  EXPECT_FLOAT_EQ(p.outcome.settings->iter_tolerance, 1e-5f);
+  EXPECT_EQ(p.outcome.settings->iter_per_block, 7);
+  EXPECT_EQ(p.outcome.settings->iter_max_blocks, 30);
+  // A shell series may ask for the first-shell correction.
+  EXPECT_TRUE(parse({"--imode", "34", "--inter", "3", "--factort", "-1"}).outcome.settings);
+}
+
 TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
   struct Row { const char* name; std::vector<const char*> args; const char* fragment; };
   const Row rows[] = {
       {"unknown imode", {"--imode", "12"}, "--imode 12: expected 11, 21, 25, 31, 34 or 41"},
       {"subunits not built yet", {"--imode", "41"}, "--imode 41: this kind of input is not available yet"},
       {"inter not valid", {"--inter", "5"}, "--inter 5: expected"},
-      {"double sums not built yet", {"--inter", "2"}, "--inter 2: this hydrodynamic treatment is not available yet"},
-      {"large double sums not built yet", {"--inter", "3"}, "--inter 3: this hydrodynamic treatment is not available yet"},
-      {"iterative not built yet", {"--inter", "4"}, "--inter 4: this hydrodynamic treatment is not available yet"},
+      {"first-shell correction in a bead case", {"--imode", "11", "--inter", "3", "--factort", "-1"},
+       "a bead file (--imode 11) has not"},
+      {"surface factor in a bead case", {"--imode", "11", "--inter", "2", "--factorr", "-1"},
+       "a bead file (--imode 11) has not"},
+      {"zero double-sum factor", {"--inter", "3", "--factort", "0"}, "cannot be 0"},
+      {"tolerance not positive", {"--iter-tolerance", "0"}, "--iter-tolerance"},
+      {"no sweep per block", {"--iter-sweeps", "0"}, "--iter-sweeps"},
+      {"no block", {"--iter-blocks", "0"}, "--iter-blocks"},
       {"order zero", {"--order", "0"}, "--order 0"},
       {"unknown solver", {"--solver", "fast"}, "--solver"},
       {"order above capacity", {"--order", "11"}, "--order 11"},

@@ -36,7 +36,6 @@ TEST(Vanto, SizeChecksComeBeforeTheCalculationType) {
       {"direct method", 1, too_big.c_str()},
       {"double sums limited like the direct method", 2, too_big.c_str()},
       {"invalid type with a too large model", 5, too_big.c_str()},
-      {"double sums up to NDIM pass the size check", 3, "\n *** ERROR: calculation type IND= 3"},
   };
   BeadModel beads = row_of_beads(2001);
   for (const auto& row : rows) {
@@ -50,6 +49,23 @@ TEST(Vanto, SizeChecksComeBeforeTheCalculationType) {
     EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
     EXPECT_EQ(cap.console.str().rfind(row.console_start, 0), 0u) << cap.console.str();
   }
+}
+
+// The double sums of IND 3 take models beyond the supermatrix capacity.
+TEST(Vanto, LargeDoubleSumsPassTheSizeCheck) {
+  BeadModel beads = row_of_beads(2001);
+  beads.y[7] += 1.0f;  // off the line, so the rotation is defined
+  Captured cap;
+  PackedSupermatrix a;
+  SolverState state;
+  HydroResult res;
+  SolverFlags flags;
+  flags.ind = 3;
+  vanto(flags, beads, {}, a, state, res, cap.out);
+  EXPECT_GT(res.dt, 0.0f);
+  EXPECT_TRUE(res.rotation_defined);
+  EXPECT_NE(cap.log.str().find("    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,"),
+            std::string::npos);
 }
 
 TEST(Vanto, ModelThatFillsTheSupermatrixExactlyIsSolved) {
@@ -86,19 +102,25 @@ TEST(Vanto, RefusesAnUnknownCalculationType) {
   }
 }
 
-TEST(Vanto, CalculationTypesNotBuiltStopWithAClearMessage) {
-  for (int ind : {2, 3, 4}) {
-    SCOPED_TRACE(ind);
-    BeadModel beads = row_of_beads(2);
-    Captured cap;
-    PackedSupermatrix a;
-    SolverState state;
-    HydroResult res;
-    SolverFlags flags;
-    flags.ind = ind;
-    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
-    EXPECT_NE(cap.console.str().find("is not available yet in this version"), std::string::npos);
-  }
+// IND 4 writes the eight-value iterative line and no VIS.
+TEST(Vanto, IterativeWritesItsResultsLine) {
+  BeadModel beads = row_of_beads(5);
+  beads.z[2] += 1.5f;
+  Captured cap;
+  PackedSupermatrix a;
+  SolverState state;
+  HydroResult res;
+  SolverFlags flags;
+  flags.ind = 4;
+  vanto(flags, beads, {}, a, state, res, cap.out);
+  const std::string log = cap.log.str();
+  const std::string head =
+      "    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,TAUH, TIM1,TIM2,TIM3,TIM4,TIM5\n";
+  const auto at = log.find(head);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string values = log.substr(at + head.size(), log.find('\n', at + head.size()) - at - head.size());
+  EXPECT_EQ(values.size(), 4u + 8u * 11u) << values;
+  EXPECT_FALSE(res.viscosity_computed);
 }
 
 TEST(Vanto, WritesTheReducedResultsLineOnTheLog) {
