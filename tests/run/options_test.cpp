@@ -58,7 +58,8 @@ TEST(Options, EveryBuiltKindAndTreatmentIsAccepted) {
   struct Row { const char* imode; InputKind kind; };
   struct Inter { const char* number; Interaction inter; };
   for (const Row r : {Row{"11", InputKind::Beads}, Row{"21", InputKind::Atoms},
-                      Row{"31", InputKind::Map}, Row{"34", InputKind::Voxels}}) {
+                      Row{"31", InputKind::Map}, Row{"34", InputKind::Voxels},
+                      Row{"41", InputKind::Subunits}}) {
     for (const Inter i : {Inter{"0", Interaction::Oseen}, Inter{"1", Interaction::Rpy},
                           Inter{"9", Interaction::FreeDraining}}) {
       SCOPED_TRACE(std::string(r.imode) + " " + i.number);
@@ -75,7 +76,6 @@ TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
   const Row rows[] = {
       {"unknown imode", {"--imode", "12"}, "--imode 12: expected 11, 21, 25, 31, 34 or 41"},
       {"NMR not built yet", {"--imode", "25"}, "--imode 25: this kind of input is not available yet"},
-      {"subunits not built yet", {"--imode", "41"}, "--imode 41: this kind of input is not available yet"},
       {"inter not valid", {"--inter", "5"}, "--inter 5: expected"},
       {"double sums not built yet", {"--inter", "2"}, "--inter 2: this hydrodynamic treatment is not available yet"},
       {"large double sums not built yet", {"--inter", "3"}, "--inter 3: this hydrodynamic treatment is not available yet"},
