@@ -124,7 +124,7 @@ SubunitStructure fifty_subunits() {
 // One shell of about 2000 minibeads on 50 subunits, overlap removal included.
 void BM_SubunitShell(benchmark::State& state) {
   const SubunitStructure s = fifty_subunits();
-  const Real sigma = 1.05f;
+  const Real sigma = 1.5f;
   int n = 0;
   for (auto _ : state) {
     const BeadModel b = subunit_shell(s, sigma);

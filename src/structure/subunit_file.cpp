@@ -184,6 +184,12 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
     records::emit(out, Log, "(I4,F9.1,F8.3,3F8.1)",
                   {i + 1, m[i].volume, f[i], m[i].s2, dist2[i], m[i].surface});
   }
+  for (Subunit& b : s.bodies) {
+    b.x = static_cast<Real>(b.x - c[0]);
+    b.y = static_cast<Real>(b.y - c[1]);
+    b.z = static_cast<Real>(b.z - c[2]);
+  }
+  s.translation = {static_cast<Real>(c[0]), static_cast<Real>(c[1]), static_cast<Real>(c[2])};
   s.rg2 = static_cast<Real>(rg2);
   s.surface = static_cast<Real>(ssum);
   s.volume = static_cast<Real>(vsum);

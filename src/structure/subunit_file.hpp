@@ -3,6 +3,7 @@
 // (spheres), with the volume, surface and radius of gyration of the assembly.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ struct SubunitStructure {
   Real rg2 = 0;      // square radius of gyration, angstrom^2
   Real surface = 0;  // angstrom^2 (extra beads not included)
   Real volume = 0;   // angstrom^3
+  // The volume-weighted centre of the file's assembly, angstrom. The bodies
+  // and extra beads are stored moved by minus this centre, as the other
+  // roads move their models to the origin: far from the origin the solver's
+  // single-precision rotational sums lose digits (0.3 % of Dr at 120 A).
+  std::array<Real, 3> translation{};
 };
 
 // Volume, surface and mean square distance from its own centre of one body,

@@ -122,6 +122,8 @@ TEST(SubunitPhysics, ProlateAndOblateEllipsoidsArePerrins) {
       dt += kt / e.translation[i] / 3.0;
       dr += kt / e.rotation[i] / 3.0;
     }
+    RecordProperty(std::string(row.name) + " dt_ratio", std::to_string(f.dt / dt));
+    RecordProperty(std::string(row.name) + " dr_ratio", std::to_string(f.dr / dr));
     EXPECT_NEAR(f.dt, dt, 0.02 * dt);
     EXPECT_NEAR(f.dr, dr, 0.04 * dr);
     // A body of revolution has two pairs of equal relaxation times.
@@ -176,15 +178,18 @@ TEST(SubunitPhysics, CylinderAgreesWithTheVoxelisedCylinder) {
 }
 
 // Every centre and axis of an assembly turned by one rotation and moved by
-// one translation: the particle is the same, and so are its properties.
+// one translation: the particle is the same, and so are its properties. The
+// bodies do not touch: where they overlap, which minibeads the overlap
+// removal drops depends on how each body's rings are turned about its own
+// axis, which the two angles do not fix.
 TEST(SubunitPhysics, RigidMotionOfTheAssemblyChangesNoProperty) {
   struct Body { int type; std::array<double, 3> c; double theta, phi, a, b; };
   const Body bodies[] = {
       {1, {0, 0, 0}, 30, 40, 20, 8},
-      {4, {18, 5, 0}, 90, 10, 15, 6},
-      {3, {-5, 18, 10}, 60, 200, 12, 5},
+      {4, {0, 40, 0}, 90, 10, 15, 6},
+      {3, {35, 0, 10}, 60, 200, 12, 5},
   };
-  const std::array<double, 4> extra{0, -20, 5, 4};
+  const std::array<double, 4> extra{0, -30, 5, 4};
   // Rotation by 50 degrees about (1, 2, 3), then a shift.
   const double deg = pi / 180.0;
   std::array<double, 3> u{1, 2, 3};

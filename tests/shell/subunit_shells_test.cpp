@@ -68,7 +68,8 @@ TEST(SubunitShell, BodyInTheXyPlaneIsPlacedAlongItsAzimuth) {
     double along = 0.0, across = 0.0;
     for (int i = 0; i < b.size(); ++i) {
       ASSERT_TRUE(std::isfinite(b.x[i]) && std::isfinite(b.y[i]) && std::isfinite(b.z[i]));
-      const double dx = b.x[i] - 5, dy = b.y[i] - 6, dz = b.z[i] - 7;
+      const double dx = b.x[i] - s.bodies[0].x, dy = b.y[i] - s.bodies[0].y,
+                   dz = b.z[i] - s.bodies[0].z;
       const double t = dx * ux + dy * uy;
       along = std::max(along, std::abs(t));
       across = std::max(across, std::sqrt(std::max(0.0, dx * dx + dy * dy + dz * dz - t * t)));
@@ -128,7 +129,8 @@ TEST(SubunitShell, TouchingBodiesLoseOnlyTheFirstBodysOverlaps) {
   const BeadModel b = subunit_shell(two, 1.0f);
   int first = 0, second = 0;
   for (int i = 0; i < b.size(); ++i) {
-    const double d = std::sqrt((b.x[i] - 19.5) * (b.x[i] - 19.5) + b.y[i] * b.y[i] + b.z[i] * b.z[i]);
+    const double dx = b.x[i] - two.bodies[1].x;
+    const double d = std::sqrt(dx * dx + b.y[i] * b.y[i] + b.z[i] * b.z[i]);
     (std::abs(d - 10.0) < 1e-3 ? second : first)++;
   }
   EXPECT_EQ(second, n1);
@@ -171,7 +173,7 @@ TEST(SubunitFilling, SphereGivesAboutTheRequestedMinibeadsInside) {
   const double sigma = std::pow(0.17904890 * s.volume / 2000, 0.333);
   for (int i = 0; i < f.size(); ++i) {
     EXPECT_EQ(f.r[i], static_cast<Real>(sigma));
-    const double dx = f.x[i] - 3, dy = f.y[i] - 4, dz = f.z[i] - 5;
+    const double dx = f.x[i] - s.bodies[0].x, dy = f.y[i] - s.bodies[0].y, dz = f.z[i] - s.bodies[0].z;
     EXPECT_LT(dx * dx + dy * dy + dz * dz, 400.0 + 1e-3);
   }
 }
@@ -184,10 +186,11 @@ TEST(SubunitFilling, FlatBodyInTheXyPlaneAndExtraBeadsLast) {
   ASSERT_GT(f.size(), 1000);
   for (int i = 0; i < f.size() - 3; ++i) {
     ASSERT_TRUE(std::isfinite(f.x[i]));
-    EXPECT_LT(std::abs(f.x[i]), 10.0f);
+    EXPECT_LT(std::abs(f.x[i] - s.bodies[0].x), 10.0f);
   }
   EXPECT_EQ(f.r[f.size() - 1], 4.0f);
-  EXPECT_EQ(f.x[f.size() - 3], 50.0f);
+  EXPECT_EQ(f.x[f.size() - 3], s.bodies[1].x);
+  EXPECT_NEAR(f.x[f.size() - 3] + s.translation[0], 50.0, 1e-4);
   EXPECT_NE(o.console.str().find("     Number of extra beads added to filling model:   3\n"),
             std::string::npos);
 }
