@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "records/line_source.hpp"
@@ -12,6 +13,7 @@
 #include "shell/filling_model.hpp"
 #include "shell/shell_direct.hpp"
 #include "shell/shell_models.hpp"
+#include "shell/subunit_shells.hpp"
 
 namespace {
 
@@ -95,3 +97,42 @@ BENCHMARK(BM_RoughShellSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 //   BM_ShellModelsGivenBounds      31 ms wall, 21 ms CPU  (101928 voxels, 7 shells, 1617 minibeads in the last)
 //   BM_ShellModelsAutomaticBounds  63 ms wall, 43 ms CPU  (search of 20 trials at most, then 7 shells)
 //   BM_RoughShellSmall/0 (indexed)  0.9 ms;  /1 (full scans) 14.8 ms  (3160 voxels, 1304 filling minibeads)
+
+namespace {
+
+// 50 touching subunits of every type along a helix, with differently turned
+// axes, so that the overlap removal works across bodies.
+SubunitStructure fifty_subunits() {
+  SubunitStructure s;
+  for (int i = 0; i < 50; ++i) {
+    Subunit b;
+    b.type = 1 + i % 4;
+    const double t = 0.6 * i;
+    b.x = Real(25.0 * std::cos(t));
+    b.y = Real(25.0 * std::sin(t));
+    b.z = Real(2.5 * i);
+    b.theta = Real(0.3 * i);
+    b.phi = Real(0.7 * i);
+    b.semilong = Real(b.type == 3 ? 7.0 : 8.0);
+    b.semishort = Real(b.type == 3 ? 3.0 : 4.0);
+    s.bodies.push_back(b);
+  }
+  s.nsub = 50;
+  return s;
+}
+
+// One shell of about 2000 minibeads on 50 subunits, overlap removal included.
+void BM_SubunitShell(benchmark::State& state) {
+  const SubunitStructure s = fifty_subunits();
+  const Real sigma = 1.5f;
+  int n = 0;
+  for (auto _ : state) {
+    const BeadModel b = subunit_shell(s, sigma);
+    n = b.size();
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["minibeads"] = n;
+}
+BENCHMARK(BM_SubunitShell)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -24,14 +24,15 @@ struct Shell {
   Real volume = 0.0f;            // volume of its filling model, angstrom^3
   int size() const { return static_cast<int>(r.size()); }
 
-  // The hydrodynamic bead model of the shell: every minibead of radius sigma,
-  // lengths in angstrom.
+  // The hydrodynamic bead model of the shell, lengths in angstrom. The radii
+  // are those of the shell: sigma for every minibead, and their own for the
+  // extra beads of a subunit structure.
   BeadModel beads() const {
     BeadModel b;
     b.x = x;
     b.y = y;
     b.z = z;
-    b.r.assign(r.size(), sigma);
+    b.r = r;
     b.unit_cm = static_cast<Real>(constants::angstrom_cm);
     return b;
   }

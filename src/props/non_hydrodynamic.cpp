@@ -11,6 +11,7 @@
 #include "props/discat.hpp"
 #include "props/geometry.hpp"
 #include "records/layout.hpp"
+#include "shell/subunit_shells.hpp"
 
 namespace mortavel {
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr const char* longest_line_after_blank =
     "(/,'                     Longest distance :',1P,E11.3,' cm',/)";
+// Minibeads asked of the filling model of a subunit structure.
+constexpr int subunit_filling_size = 2000;
+
 constexpr const char* longest_line = "('                     Longest distance :',1P,E11.3,' cm',/)";
 constexpr const char* covolume_header =
     "(/,/,9X,' Monte Carlo simulation of covolume of',' bead models',/,9X,' Number of trials=',I10,"
@@ -100,7 +104,8 @@ void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Re
 
 NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
                     const PrimaryModel& primary, const FillingModel& filling,
-                    const HydroResult& hr, RandomState& rng, records::Outputs& out) {
+                    const HydroResult& hr, RandomState& rng, records::Outputs& out,
+                    const SubunitStructure* subunits, FillingModel* filling_out) {
   NonHydResult result;
   announce(out, "(/,' Non-hydrodynamic calculations')");
   Request q = derive_request(input, beads, hr, result);
@@ -113,9 +118,21 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     result.longest_distance_cm = longest_distance(bead_view) * l;
     records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Log, Log | Res, result);
-    throw RunStop(Console | Log,
-                  "(' *** P(h) and p(r) of subunit structures need their filling model,',"
-                  "' which is not available yet in this version')");
+    if (!subunits) return result;
+    FillingModel fill = subunit_filling(*subunits, subunit_filling_size, out);
+    // Without distance intervals there is no p(r), and rmax (not read) is
+    // never used; without h values either, there is nothing to compute.
+    if (q.ns <= 0) {
+      result.nr = 0;
+      result.rmax_cm = 0.0f;
+    } else if (q.rmax_cm < 0.0f) {
+      result.rmax_cm = result.longest_distance_cm;
+    }
+    if (q.nh > 0 || q.ns > 0) {
+      subunit_scattering(subunits->nextra, view_of(fill), l, result, out);
+    }
+    if (filling_out) *filling_out = std::move(fill);
+    return result;
   }
 
   if (s.kind == InputKind::Beads) {

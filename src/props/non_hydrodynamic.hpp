@@ -15,6 +15,7 @@
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
 #include "model/primary_model.hpp"
+#include "structure/subunit_file.hpp"
 
 namespace mortavel {
 
@@ -31,11 +32,15 @@ constexpr int filling_sphere_limit = 5000;
 // bead model of the last solver call (its unit of length is L, its smallest
 // radius sets the NH -2 range), `hr` gives the radius of gyration of that call
 // (NH -1 range). The filling radii are scaled on a copy: the filling model is
-// left as it is. Stops the run on the DISCAT size limits, and
-// for subunit structures (IMODE 41), whose filling model is not available yet.
+// left as it is. Stops the run on the DISCAT size limits. For subunit
+// structures (IMODE 41) `subunits` is the structure: its filling model of
+// about 2000 minibeads is built into `filling_out` (when given) and P(h)
+// and p(r) are computed on it.
 NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
                     const PrimaryModel& primary, const FillingModel& filling,
-                    const HydroResult& hr, RandomState& rng, records::Outputs& out);
+                    const HydroResult& hr, RandomState& rng, records::Outputs& out,
+                    const SubunitStructure* subunits = nullptr,
+                    FillingModel* filling_out = nullptr);
 
 // DISCATSUB: P(h) and p(r) of the filling model of a subunit structure, as
 // spheres when the structure has extra beads, else as points. Uses the h and r

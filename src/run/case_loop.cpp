@@ -149,7 +149,8 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
 
   ShellSeries series;
   if (kind.uses_shells) {
-    if (models.primary.size() == 0) {
+    const SubunitStructure* subunits = models.subunits ? &*models.subunits : nullptr;
+    if (!subunits && models.primary.size() == 0) {
       throw RunStop::with_text(
           Console | Log,
           " *** ERROR: the primary model has no spheres: no shell model can be built\n");
@@ -161,7 +162,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
       run.shellcoords.open(std::string(shellcoords_file), std::ios::trunc);
       shellcoords = &run.shellcoords;
     }
-    series = build_shells(s, input, models.primary, out, shellcoords);
+    series = build_shells(s, input, models.primary, out, shellcoords, subunits);
   }
 
   CaseResults results;
@@ -206,7 +207,8 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
 
   if (input.non_hydrodynamic_properties) {
     results.non_hydrodynamic_properties = non_hydrodynamic_properties(s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling,
-                            results.last, run.rng, out);
+                            results.last, run.rng, out,
+                            models.subunits ? &*models.subunits : nullptr, &series.filling);
   }
   if (input.idiff6 == 1) {
     const DiffusionCorrection d =
@@ -225,7 +227,9 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
 
   if (kind.draws_bead_model) {
-    visual::draw_bead_models(s, input.header, solved, series.filling, 0, out, operator_in, interactive);
+    const int nextra = models.subunits ? models.subunits->nextra : 0;
+    visual::draw_bead_models(s, input.header, solved, series.filling, nextra, out, operator_in,
+                             interactive);
   } else {
     visual::draw_shell_models(s, input.header, solved, series.filling, models.primary, out, operator_in,
                               interactive);

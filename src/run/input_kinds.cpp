@@ -6,6 +6,7 @@
 #include "structure/bead_file.hpp"
 #include "structure/density_map.hpp"
 #include "structure/pixbit.hpp"
+#include "structure/subunit_file.hpp"
 
 namespace mortavel {
 
@@ -39,6 +40,13 @@ CaseModels build_from_atoms(const Settings& settings, const CaseInput& input, Ru
   return m;
 }
 
+CaseModels build_from_subunits(const Settings&, const CaseInput& input, RunState&,
+                               records::Outputs& out) {
+  CaseModels m;
+  m.subunits = read_subunit_file(input.header.structure_path(), out);
+  return m;
+}
+
 constexpr std::array rows{
     InputKindRow{InputKind::Beads, "vanto.dat", "bead-model file", build_from_bead_file, false,
                  true},
@@ -49,7 +57,8 @@ constexpr std::array rows{
     InputKindRow{InputKind::Map, "teskolan.dat", "density map", build_from_map, true, false},
     InputKindRow{InputKind::Voxels, "mortavel.dat", "PIXBIT voxel file", build_from_voxels, true,
                  false},
-    InputKindRow{InputKind::Subunits, "veldrank.dat", "subunit structure", nullptr, true, true},
+    InputKindRow{InputKind::Subunits, "veldrank.dat", "subunit structure", build_from_subunits,
+                 true, true},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/primary_model.hpp"
 #include "records/outputs.hpp"
 #include "run/run_state.hpp"
+#include "structure/subunit_file.hpp"
 
 namespace mortavel {
 
@@ -21,6 +22,8 @@ namespace mortavel {
 struct CaseModels {
   PrimaryModel primary;  // the road through shell models: equal spheres, angstrom
   BeadModel beads;       // the direct road: the bead model that is solved
+  // Subunit structures: the bodies and extra beads, in place of a primary model.
+  std::optional<SubunitStructure> subunits;
 };
 
 using BuildModels = CaseModels (*)(const Settings&, const CaseInput&, RunState&,

@@ -43,7 +43,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--imode", imode,
                  "kind of structural input: 11 bead file, 21 atomic coordinates (PDB or mmCIF), "
                  "25 PDB coordinates with NMR relaxation, 31 density map (SPIDER, MRC or text "
-                 "grid), 34 PIXBIT voxel file (41: later versions)")
+                 "grid), 34 PIXBIT voxel file, 41 subunit structure")
       ->capture_default_str();
   app.add_option("--inter", inter,
                  "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 2 double sums (at "
@@ -107,7 +107,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
     return fail("--imode " + std::to_string(imode) + ": expected 11, 21, 25, 31, 34 or 41");
   if (kind->build_models == nullptr)
     return fail("--imode " + std::to_string(imode) +
-                ": this kind of input is not available yet in this version (use 11, 21, 25, 31 or 34)");
+                ": this kind of input is not available yet in this version");
   s.kind = kind->kind;
   if (!contains(valid_inters, inter))
     return fail("--inter " + std::to_string(inter) + ": expected 0, 1, 2, 3, 4 or 9");

@@ -8,6 +8,7 @@
 #include "records/free_output.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
+#include "shell/subunit_shells.hpp"
 #include "shell/surface.hpp"
 #include "model/bead_model.hpp"
 
@@ -32,7 +33,8 @@ namespace {
 // reports the range. Returns the series bounds, nsigma >= 2 and
 // 0 < SIGMAMIN <= SIGMAMAX.
 ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
-                        const PrimaryIndex& index, records::Outputs& out) {
+                        const PrimaryIndex& index, records::Outputs& out,
+                        const SubunitStructure* subunits) {
   const ShellSizeInput& in = *input.shell_sizes;
   const std::string& source = input.source;
   ShellSeries series;
@@ -62,7 +64,7 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
                     {in.sigmamin, in.sigmamax, source, in.sigmamin_line});
     }
   } else if (in.nsigma == -1) {
-    const SigmaBounds found = find_sigma_bounds(settings, index, out);
+    const SigmaBounds found = find_sigma_bounds(settings, index, out, subunits);
     series.nsigma = automatic_nsigma;
     series.sigmamin = found.sigmamin;
     series.sigmamax = found.sigmamax;
@@ -92,16 +94,10 @@ void write_shellcoords(std::ostream& os, const Shell& shell) {
 
 ShellSeries build_shells(const Settings& settings, const CaseInput& input,
                          const PrimaryModel& primary, records::Outputs& out,
-                         std::ostream* shellcoords) {
+                         std::ostream* shellcoords, const SubunitStructure* subunits) {
   // The sphere index serves the automatic search and every shell of the case.
   const PrimaryIndex index(primary);
-  ShellSeries series = sigma_range(settings, input, index, out);
-
-  if (settings.kind == InputKind::Subunits) {
-    throw RunStop(records::Console | records::Log,
-                  "(' *** SORRY !!! Shell models of subunit structures',/,'     are not available "
-                  "yet in this version')");
-  }
+  ShellSeries series = sigma_range(settings, input, index, out, subunits);
 
   series.sigma = sigma_series(series.nsigma, series.sigmamin, series.sigmamax);
   if (shellcoords) *shellcoords << records::free_line({series.nsigma, "   !Number of shells"});
@@ -113,6 +109,26 @@ ShellSeries build_shells(const Settings& settings, const CaseInput& input,
     if (settings.internal) {
       records::emit(out, records::Console | records::Log,
                     "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
+    }
+    if (subunits) {
+      Shell shell = subunit_shell_model(*subunits, sigma, out);
+      if (shell.size() > limit) {
+        throw RunStop(records::Console | records::Log,
+                      "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
+                      "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
+                      {sigma, shell.size(), limit});
+      }
+      if (shell.size() == 0) {
+        throw RunStop(records::Console | records::Log,
+                      "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
+      }
+      series.shells.push_back(std::move(shell));
+      if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
+      if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
+        series.surface = surface_analysis(settings, input.header.title, 0.0f,
+                                          series.shells.back(), series.filling, out);
+      }
+      continue;
     }
     const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
     records::emit(out, records::Log,

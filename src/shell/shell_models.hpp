@@ -11,6 +11,7 @@
 #include "model/primary_model.hpp"
 #include "model/shell_series.hpp"
 #include "records/outputs.hpp"
+#include "structure/subunit_file.hpp"
 
 namespace mortavel {
 
@@ -22,8 +23,11 @@ std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax);
 // (internal working mode only, else null) receives every shell.
 // Stops the run (RunStop) on an invalid NSIGMA or bound, a failed automatic
 // search, an empty shell, or a shell larger than the interaction allows.
+// For subunit structures `subunits` is the structure (the primary model is
+// empty): every shell is built on the body surfaces and holds the extra beads
+// last, with their own radii.
 ShellSeries build_shells(const Settings& settings, const CaseInput& input,
                          const PrimaryModel& primary, records::Outputs& out,
-                         std::ostream* shellcoords);
+                         std::ostream* shellcoords, const SubunitStructure* subunits = nullptr);
 
 }  // namespace mortavel

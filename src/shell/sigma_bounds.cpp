@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/run_stop.hpp"
+#include "shell/subunit_shells.hpp"
 
 namespace mortavel {
 
@@ -114,15 +115,83 @@ SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const Prima
   return found;
 }
 
-SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
-                     const PrimaryIndex& primary, records::Outputs& out) {
-  if (settings.kind == InputKind::Subunits) {
-    // Subunit structures need their own search over surface-built shells.
-    throw RunStop(records::Console | records::Log,
-                  "(' *** SORRY !!! Automatic SIGMA bounds for subunit structures',/,'     are not "
-                  "available yet in this version')");
+SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
+                                        const SubunitStructure& s, records::Outputs& out) {
+  records::emit(out, records::Console | records::Log,
+                "(' Estimation of first and last sigma for ','the shell extrapolation')");
+  const CountRange ra{a.lo - s.nextra, a.hi - s.nextra};
+  const CountRange rb{b.lo - s.nextra, b.hi - s.nextra};
+  // A closed cylinder takes no minibead wider than itself: trials stay below
+  // the thinnest one.
+  Real cap = 0.0f;
+  for (int i = 0; i < s.nsub; ++i) {
+    if (s.bodies[i].type == 4 && (cap == 0.0f || s.bodies[i].semishort < cap)) cap = s.bodies[i].semishort;
   }
-  const SigmaBounds found = search_shell_counts(a, b, largest_shell(settings.inter), primary, out);
+  auto trial = [&](Real& sigma) {
+    if (cap > 0.0f && sigma > cap) sigma = cap;
+    const int shell = subunit_shell(s, sigma).size();
+    const int n = shell + s.nextra > nmx ? -1 : shell;
+    trial_line(out, sigma, n);
+    return n;
+  };
+  SigmaBounds found;
+  finding_line(out, ra);
+  // Without any surface or range to reach there is nothing to search for.
+  if (!(s.surface > 0.0f) || ra.hi <= 0 || rb.hi <= 0) return failed(out);
+  Real sigma = std::sqrt(s.surface / (3.1416f * static_cast<Real>(ra.hi)));
+  bool ok = false;
+  for (int t = 1; t <= max_trials; ++t) {
+    const int n = trial(sigma);
+    if (in_range(n, ra)) {
+      found.sigmamax = sigma;
+      found.n1 = n;
+      ok = true;
+      break;
+    }
+    if (n == -1 || n > ra.hi) {
+      sigma = sigma * start_step;
+    } else if (n > 0) {
+      sigma = sigma * std::sqrt(static_cast<Real>(n) / static_cast<Real>(ra.lo));
+    } else {
+      // No minibead at all would make the next radius 0.
+      sigma = sigma / 2.0f;
+    }
+  }
+  if (!ok) return failed(out);
+
+  finding_line(out, rb);
+  sigma = found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(rb.hi));
+  Real f = start_step;
+  ok = false;
+  for (int t = 1; t <= max_trials; ++t) {
+    const int n = trial(sigma);
+    if (in_range(n, rb)) {
+      found.sigmamin = sigma;
+      found.n2 = n;
+      ok = true;
+      break;
+    }
+    f = std::sqrt(f);
+    if (n == -1 || n > rb.hi) {
+      sigma = sigma * f;
+    } else {
+      sigma = sigma / f;
+    }
+  }
+  if (!ok) return failed(out);
+  records::emit(out, records::Console | records::Log,
+                "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
+                "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
+                {found.sigmamax, found.n1, found.sigmamin, found.n2});
+  return found;
+}
+
+SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
+                     const PrimaryIndex& primary, records::Outputs& out,
+                     const SubunitStructure* subunits) {
+  const int nmx = largest_shell(settings.inter);
+  const SigmaBounds found = subunits ? search_subunit_shell_counts(a, b, nmx, *subunits, out)
+                                     : search_shell_counts(a, b, nmx, primary, out);
   if (found.n1 != -1 && found.n2 != -1) {
     records::emit(out, records::Console | records::Log,
                   "(' Succesful automatic determination of bounds for SIGMA',/,' SIGMAMIN =',F6.2,"
@@ -136,7 +205,7 @@ SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountR
 }
 
 SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& primary,
-                              records::Outputs& out) {
+                              records::Outputs& out, const SubunitStructure* subunits) {
   // INTER -9 asks for far larger smallest shells. Trials are still limited
   // to NMX beads, so with the usual 2000 that search cannot succeed.
   const CountRange b = settings.inter_number() == -9 ? CountRange{13000, 15000} : CountRange{1800, 2000};
@@ -146,7 +215,7 @@ SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& prim
                 "('    According to INTER=',I1,' :',/,'       For SIGMAMAX, N between',I6,'  and',"
                 "I6,/,'       For SIGMAMIN, N between',I6,'  and',I6)",
                 {settings.inter_number(), first_range.lo, first_range.hi, b.lo, b.hi});
-  const SigmaBounds found = estimate_sigma_bounds(settings, first_range, b, primary, out);
+  const SigmaBounds found = estimate_sigma_bounds(settings, first_range, b, primary, out, subunits);
   records::emit(out, records::Console | records::Log,
                 "(' Number of points in extrapolations ','(values of SIGMA): ',I2)",
                 {automatic_nsigma});

@@ -9,6 +9,7 @@
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
 #include "model/primary_model.hpp"
+#include "structure/subunit_file.hpp"
 
 namespace mortavel {
 
@@ -39,11 +40,21 @@ SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const Prima
 
 // SIGMAEST: runs the search and reports it; stops the run when it failed.
 SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
-                     const PrimaryIndex& primary, records::Outputs& out);
+                     const PrimaryIndex& primary, records::Outputs& out,
+                     const SubunitStructure* subunits = nullptr);
+
+// SIGMAFINDSUB: the search over shells built on the surfaces of the subunits
+// (extra beads not counted; the ranges are lowered by their number). Every
+// trial has a positive sigma no larger than the thinnest closed cylinder, so
+// the search ends after at most 10 trials per range.
+SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
+                                        const SubunitStructure& subunits, records::Outputs& out);
 
 // SIGMAAUTO: the bounds of an automatic series of automatic_nsigma shells, or
 // a stop of the run.
+// For subunit structures (IMODE 41) `subunits` is the structure and the
+// primary model is empty.
 SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& primary,
-                              records::Outputs& out);
+                              records::Outputs& out, const SubunitStructure* subunits = nullptr);
 
 }  // namespace mortavel

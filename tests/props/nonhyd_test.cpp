@@ -182,5 +182,38 @@ TEST(Nonhyd, MoreHValuesThanTheScatteringTakesStopTheRun) {
   EXPECT_NE(many.console.str().find("***ERROR NH="), std::string::npos) << many.console.str();
 }
 
+// Subunit structures: the filling model is built for the scattering. With no
+// distance intervals there is no p(r) and the unread rmax is never used; with
+// neither h values nor intervals nothing is computed, cleanly.
+TEST(Nonhyd, SubunitFillingModelAndNoDistanceIntervals) {
+  std::istringstream file("1\n1 0 0 0 0 0 20 10\n1\n0 0 25 3\n");
+  testing::Captured read;
+  const SubunitStructure s = read_subunit_file(file, "bodies.txt", read.out);
+  struct Row { const char* name; int nh; int ns; Real rmax; };
+  const Row rows[] = {
+      {"h values, no intervals, rmax never read", 11, 0, 1.0e30f},
+      {"nothing asked", 0, 0, 1.0e30f},
+      {"intervals up to the longest distance", 0, 10, -1.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Case k(InputKind::Subunits);
+    fill_with(k.beads, test::packed_ball(6.0, 1.0));
+    k.hr.phys.rg_cm = 1.0e-7f;
+    FillingModel filled;
+    k.result = non_hydrodynamic_properties(k.settings, asked(r.nh, 1.0e7f, r.ns, r.rmax, 0), k.beads,
+                                           k.primary, k.filling, k.hr, k.rng, k.cap.out, &s, &filled);
+    EXPECT_GT(filled.size(), 1500);
+    EXPECT_EQ(filled.r.back(), 3.0f);  // the extra bead, last, with its radius
+    EXPECT_EQ(static_cast<int>(k.result.p_h.size()), std::max(r.nh, 0));
+    EXPECT_EQ(static_cast<int>(k.result.p_r.size()), std::max(r.ns, 0));
+    for (double p : k.result.p_h) EXPECT_TRUE(std::isfinite(p));
+    for (Real p : k.result.p_r) EXPECT_TRUE(std::isfinite(p));
+    if (r.ns > 0) {
+      EXPECT_EQ(k.result.rmax_cm, k.result.longest_distance_cm);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mortavel

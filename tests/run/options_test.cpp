@@ -58,7 +58,8 @@ TEST(Options, EveryBuiltKindAndTreatmentIsAccepted) {
   struct Row { const char* imode; InputKind kind; };
   struct Inter { const char* number; Interaction inter; };
   for (const Row r : {Row{"11", InputKind::Beads}, Row{"21", InputKind::Atoms},
-                      Row{"25", InputKind::Nmr}, Row{"31", InputKind::Map}, Row{"34", InputKind::Voxels}}) {
+                      Row{"25", InputKind::Nmr}, Row{"31", InputKind::Map}, Row{"34", InputKind::Voxels},
+                      Row{"41", InputKind::Subunits}}) {
     for (const Inter i : {Inter{"0", Interaction::Oseen}, Inter{"1", Interaction::Rpy},
                           Inter{"2", Interaction::DoubleSum},
                           Inter{"3", Interaction::DoubleSumLarge},
@@ -93,7 +94,6 @@ TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
   struct Row { const char* name; std::vector<const char*> args; const char* fragment; };
   const Row rows[] = {
       {"unknown imode", {"--imode", "12"}, "--imode 12: expected 11, 21, 25, 31, 34 or 41"},
-      {"subunits not built yet", {"--imode", "41"}, "--imode 41: this kind of input is not available yet"},
       {"inter not valid", {"--inter", "5"}, "--inter 5: expected"},
       {"first-shell correction in a bead case", {"--imode", "11", "--inter", "3", "--factort", "-1"},
        "a bead file (--imode 11) has not"},
