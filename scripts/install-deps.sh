@@ -3,7 +3,7 @@
 # they are all there already. Usage: scripts/install-deps.sh [--tests]
 set -euo pipefail
 
-packages=(g++ cmake make libopenblas-dev liblapack-dev libcli11-dev gemmi-dev tao-pegtl-dev zlib1g-dev)
+packages=(g++ cmake make libopenblas-dev liblapack-dev libcli11-dev gemmi-dev tao-pegtl-dev zlib1g-dev nlohmann-json3-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   # GoogleTest for the tests; gemmi and tovrmlx3d (view3dscene) check the
   # visual files with real readers; Google Benchmark for bench/.

@@ -30,6 +30,7 @@ class CaseNames {
   std::string log() const { return file(".log"); }
   std::string sol() const { return file(".sol"); }
   std::string ext() const { return file(".ext"); }
+  std::string json() const { return file(".json"); }
 
  private:
   std::string base_;

@@ -22,6 +22,7 @@
 #include "records/line_source.hpp"
 #include "records/outputs.hpp"
 #include "report/diffusion_report.hpp"
+#include "report/json_results.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
 #include "report/res_header.hpp"
@@ -130,6 +131,15 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
   write_export_log(names.field(".sol"), e, out);
 }
 
+// The JSON results file, next to the results file.
+void write_json_file(const JsonCase& c, const std::string& name) {
+  std::ofstream json(name, std::ios::out | std::ios::trunc);
+  if (!json) {
+    throw RunStop(Console | Log, "(' *** ERROR: cannot create the JSON results file ',A)", {name});
+  }
+  write_json_results(c, json);
+}
+
 // One case from its first line to its closing. Returns false at the '*' line.
 bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseFiles& files,
               std::istream& operator_in, bool interactive) {
@@ -180,6 +190,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   }
 
   const double start = seconds_of_day();
+  PropertyTable table;  // the shell loop's, kept for the JSON results file
   BeadModel solved;  // the bead model of the last solver call
   if (input.aer) {
     records::emit(out, records::Log | records::Res,
@@ -189,6 +200,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
     const ShellSolution solution =
         solve_shells(s, results.conditions, series, run.supermatrix, run.solver, out);
     results.props = extrapolate_shells(s, names, series, solution.table, out);
+    table = solution.table;
     results.last = solution.last;
     solved = series.shells.back().beads();
   } else {
@@ -225,6 +237,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
 
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
+  write_json_file(JsonCase{s, input, results, series.sigma, table}, names.json());
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "records/layout.hpp"
 
 #include "support/captured_outputs.hpp"
@@ -151,6 +153,161 @@ void expect_sol_agrees_with_reports(const std::string& sol, const std::string& r
       const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(want))) - 3);
       EXPECT_NEAR(v[6 + 3 * i + j], want, 0.5 * unit + 1e-6 * std::fabs(want));
     }
+  }
+}
+
+// The value printed after `label` (the text up to and including its colon)
+// on a line of the results file; NaN when no line carries the label.
+double res_value(const std::string& res, const std::string& label) {
+  for (const auto& l : lines_of(res)) {
+    const auto at = l.find(label);
+    if (at == std::string::npos) continue;
+    return std::stod(l.substr(at + label.size()));
+  }
+  return std::nan("");
+}
+
+// A value of the JSON file against the same value printed in the results file
+// with four significant digits: within half a unit of the last printed digit
+// (the rounding of the print), with a float's rounding on top.
+void expect_printed_as(double json_value, double printed) {
+  ASSERT_FALSE(std::isnan(printed)) << "label not found in the results file";
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(printed))) - 3);
+  EXPECT_NEAR(json_value, printed, 0.5 * unit * (1 + 1e-6) + 1e-6 * std::fabs(printed));
+}
+
+// The JSON results file read back with a JSON parser: every value it shares
+// with the results file agrees with the print, and the values it shares with
+// the export file carry the same single-precision value, every digit kept.
+TEST(Example, SphereJsonAgreesWithItsResultsFile) {
+  const std::filesystem::path source = std::filesystem::path(MORTAVEL_SOURCE_DIR) / "examples/sphere";
+  testing::ScratchDir dir;
+  for (const char* f : {"mortavel.dat", "sphere.pix"}) std::filesystem::copy_file(source / f, f);
+  ASSERT_EQ(testing::run_program(), 0) << read_file("console.txt");
+  const std::string res = read_file("sphere.res");
+  const nlohmann::json j = nlohmann::json::parse(read_file("sphere.json"));
+
+  EXPECT_EQ(j["case"]["title"], "Voxelised sphere R=8");
+  EXPECT_EQ(j["case"]["name"], "sphere");
+  EXPECT_EQ(j["case"]["input_kind"], "voxel_file");
+  EXPECT_EQ(j["case"]["imode"], 34);
+
+  struct Row { const char* name; const char* label; nlohmann::json value; };
+  const Row rows[] = {
+      {"T", "Temperature:", j["settings"]["temperature_k"]["value"]},
+      {"eta", "Solvent viscosity:", j["settings"]["viscosity_poise"]["value"]},
+      {"M", "Molecular weight:", j["settings"]["molecular_weight_da"]["value"]},
+      {"vbar", "Specific volume of solute:", j["settings"]["vbar_cm3_g"]["value"]},
+      {"rho", "Solution Density:", j["settings"]["density_g_cm3"]["value"]},
+      {"Dt", "Translational diffusion coefficient:", j["properties"]["dt_cm2_s"]["value"]},
+      {"Rg", "Radius of gyration:", j["properties"]["rg_cm"]["value"]},
+      {"V", "Volume:", j["properties"]["volume_cm3"]["value"]},
+      {"Dr", "Rotational diffusion coefficient:", j["properties"]["dr_per_s"]["value"]},
+      {"tau1", "Relaxation time (1):", j["properties"]["tau1_s"]["value"]},
+      {"tau2", "Relaxation time (2):", j["properties"]["tau2_s"]["value"]},
+      {"tau3", "Relaxation time (3):", j["properties"]["tau3_s"]["value"]},
+      {"tau4", "Relaxation time (4):", j["properties"]["tau4_s"]["value"]},
+      {"tau5", "Relaxation time (5):", j["properties"]["tau5_s"]["value"]},
+      {"[eta]", "Intrinsic viscosity:", j["properties"]["intrinsic_viscosity_cm3_g"]["value"]},
+      {"s", "Sedimentation coefficient:", j["properties"]["sedimentation_svedberg"]["value"]},
+      {"longest distance", "Longest distance :", j["non_hydrodynamic"]["longest_distance_cm"]},
+      {"covolume", "Covolume=", j["non_hydrodynamic"]["covolume"]["covolume_cm3"]},
+      {"covolume error", "+-", j["non_hydrodynamic"]["covolume"]["error_cm3"]},
+      {"centre x", "Center of diffusion (x):", j["diffusion_matrix"]["centre_of_diffusion_cm"][0]},
+      {"centre y", "Center of diffusion (y):", j["diffusion_matrix"]["centre_of_diffusion_cm"][1]},
+      {"centre z", "Center of diffusion (z):", j["diffusion_matrix"]["centre_of_diffusion_cm"][2]},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(r.value.is_number());
+    expect_printed_as(r.value.get<double>(), res_value(res, r.label));
+  }
+  EXPECT_EQ(j["properties"]["dt_cm2_s"]["provenance"], "extrapolated");
+  EXPECT_EQ(j["settings"]["temperature_k"]["provenance"], "given");
+
+  // The 6x6 matrix, block by block, against the results file's print.
+  std::vector<std::vector<double>> matrix;
+  bool in_matrix = false;
+  for (const auto& l : lines_of(res)) {
+    if (l.find("Generalized (6x6) diffusion matrix") != std::string::npos) in_matrix = true;
+    if (!in_matrix) continue;
+    std::istringstream row(l);
+    std::vector<double> numbers{std::istream_iterator<double>(row), std::istream_iterator<double>()};
+    if (numbers.size() == 6) matrix.push_back(numbers);
+    if (matrix.size() == 6) break;
+  }
+  ASSERT_EQ(matrix.size(), 6u);
+  struct Block { const char* name; const char* field; int row0; int col0; };
+  for (const Block& b : {Block{"Dtt", "dtt_cm2_s", 0, 0}, Block{"Drt", "drt_cm_s", 3, 0},
+                         Block{"Drr", "drr_per_s", 3, 3}}) {
+    for (int i = 0; i < 3; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(std::string(b.name) + "(" + std::to_string(i + 1) + "," + std::to_string(k + 1) + ")");
+        expect_printed_as(j["diffusion_matrix"][b.field][i][k].get<double>(), matrix[b.row0 + i][b.col0 + k]);
+      }
+    }
+  }
+
+  // P(h) and p(r): the tables of the results file, row by row.
+  const auto& h = j["non_hydrodynamic"]["scattering"]["h_per_cm"];
+  const auto& p_h = j["non_hydrodynamic"]["scattering"]["p_h"];
+  const auto& r = j["non_hydrodynamic"]["distance_distribution"]["r_cm"];
+  const auto& p_r = j["non_hydrodynamic"]["distance_distribution"]["p_r_per_cm"];
+  ASSERT_EQ(h.size(), 21u);
+  ASSERT_EQ(p_h.size(), 21u);
+  ASSERT_EQ(r.size(), 20u);
+  ASSERT_EQ(p_r.size(), 20u);
+  std::vector<std::vector<double>> ph_rows, pr_rows;
+  for (const auto& l : lines_of(res)) {
+    std::istringstream row(l);
+    std::vector<double> numbers{std::istream_iterator<double>(row), std::istream_iterator<double>()};
+    if (!row.eof()) continue;  // a line with text
+    if (numbers.size() == 2) ph_rows.push_back(numbers);
+    if (numbers.size() == 4) pr_rows.push_back(numbers);
+  }
+  ASSERT_EQ(ph_rows.size(), 21u);
+  ASSERT_EQ(pr_rows.size(), 20u);
+  for (std::size_t k = 0; k < 21; ++k) {
+    SCOPED_TRACE("P(h) row " + std::to_string(k + 1));
+    // E9.2 in the results file: three significant digits.
+    const double unit_h = ph_rows[k][0] == 0 ? 1e-30 : std::pow(10.0, std::floor(std::log10(ph_rows[k][0])) - 2);
+    EXPECT_NEAR(h[k].get<double>(), ph_rows[k][0], 0.5 * unit_h * (1 + 1e-6));
+    const double unit_p = std::pow(10.0, std::floor(std::log10(ph_rows[k][1])) - 2);
+    EXPECT_NEAR(p_h[k].get<double>(), ph_rows[k][1], 0.5 * unit_p * (1 + 1e-6));
+  }
+  for (std::size_t k = 0; k < 20; ++k) {
+    SCOPED_TRACE("p(r) row " + std::to_string(k + 1));
+    expect_printed_as(r[k].get<double>(), pr_rows[k][2]);
+    expect_printed_as(p_r[k].get<double>(), pr_rows[k][3]);
+  }
+
+  // The shell series: the sigma values the data file asks for, largest first,
+  // and one value per sigma for each property.
+  const auto& sigma = j["shell_series"]["sigma_angstrom"];
+  ASSERT_EQ(sigma.size(), 5u);
+  EXPECT_FLOAT_EQ(sigma[0].get<float>(), 1.2f);
+  EXPECT_FLOAT_EQ(sigma[4].get<float>(), 0.6f);
+  for (const auto& [name, values] : j["shell_series"]["properties"].items()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(values.size(), 5u);
+  }
+  EXPECT_EQ(j["shell_series"]["properties"].size(), 11u);
+
+  // Full single precision: the export file holds the same float values.
+  const auto records = framed_payloads(read_file("sphere.sol"));
+  ASSERT_EQ(records.size(), 24u);
+  struct Exact { const char* name; std::size_t record; nlohmann::json value; };
+  const Exact exact[] = {
+      {"Rg", 5, j["properties"]["rg_cm"]["value"]},
+      {"tau1", 16, j["properties"]["tau1_s"]["value"]},
+      {"tau5", 20, j["properties"]["tau5_s"]["value"]},
+      {"Dt", 21, j["properties"]["dt_cm2_s"]["value"]},
+      {"[eta]", 22, j["properties"]["intrinsic_viscosity_cm3_g"]["value"]},
+      {"covolume", 23, j["non_hydrodynamic"]["covolume"]["covolume_cm3"]},
+  };
+  for (const auto& e : exact) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(e.value.get<float>(), float_le(records[e.record]));
   }
 }
 

@@ -1,0 +1,187 @@
+// The JSON results document of a case. The document type stores numbers as
+// float, so that the writer prints the shortest text that reads back as the
+// same single-precision value: every digit the program computed, no more.
+#include "report/json_results.hpp"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/case_names.hpp"
+
+namespace mortavel {
+
+namespace {
+
+using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
+
+// JSON has no NaN or infinity; a value that is not finite is written as null.
+Json number(Real v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+Json numbers(std::span<const Real> v) {
+  Json a = Json::array();
+  for (Real x : v) a.push_back(number(x));
+  return a;
+}
+
+// A 3x3 tensor stored column by column, written as rows.
+Json rows_of(const Mat3& m) {
+  Json a = Json::array();
+  for (int i = 0; i < 3; ++i) a.push_back(Json::array({number(m[i]), number(m[i + 3]), number(m[i + 6])}));
+  return a;
+}
+
+Json with_provenance(Real v, const char* provenance) {
+  return Json{{"value", number(v)}, {"provenance", provenance}};
+}
+
+const char* kind_name(InputKind k) {
+  switch (k) {
+    case InputKind::Beads: return "bead_model";
+    case InputKind::Atoms: return "atomic_structure";
+    case InputKind::Nmr: return "atomic_structure_nmr";
+    case InputKind::Map: return "density_map";
+    case InputKind::Voxels: return "voxel_file";
+    case InputKind::Subunits: return "subunits";
+  }
+  return "";
+}
+
+const char* treatment_name(Interaction i) {
+  switch (i) {
+    case Interaction::Oseen: return "direct_oseen";
+    case Interaction::Rpy: return "direct_rotne_prager_yamakawa";
+    case Interaction::DoubleSum: return "double_sum";
+    case Interaction::DoubleSumLarge: return "double_sum_large";
+    case Interaction::Iterative: return "iterative";
+    case Interaction::FreeDraining: return "free_draining";
+  }
+  return "";
+}
+
+// The field name of a property, with its unit.
+const char* field_name(Property p) {
+  switch (p) {
+    case Property::Dt: return "dt_cm2_s";
+    case Property::Dr: return "dr_per_s";
+    case Property::Rg: return "rg_cm";
+    case Property::Volume: return "volume_cm3";
+    case Property::Tau1: return "tau1_s";
+    case Property::Tau2: return "tau2_s";
+    case Property::Tau3: return "tau3_s";
+    case Property::Tau4: return "tau4_s";
+    case Property::Tau5: return "tau5_s";
+    case Property::IntrinsicViscosity: return "intrinsic_viscosity_cm3_g";
+    case Property::Sedimentation: return "sedimentation_svedberg";
+  }
+  return "";
+}
+
+Json case_part(const JsonCase& c) {
+  const CaseHeader& h = c.input.header;
+  return Json{{"title", trimmed(h.title)},
+              {"name", CaseNames(h.nameout).base()},
+              {"structure_file", trimmed(h.filestruct)},
+              {"input_kind", kind_name(c.settings.kind)},
+              {"imode", c.settings.imode()},
+              {"treatment", treatment_name(c.settings.inter)},
+              {"inter", c.settings.inter_number()}};
+}
+
+Json settings_part(const JsonCase& c) {
+  const Settings& s = c.settings;
+  const SolutionConditions& k = c.results.conditions;
+  Json j{{"temperature_k", with_provenance(k.t, k.t_assumed ? "assumed" : "given")},
+         {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
+         {"molecular_weight_da",
+          with_provenance(k.mw, k.mw_computed ? "computed_from_sequence" : "given")},
+         {"vbar_cm3_g", with_provenance(k.vbar, k.vbar_computed ? "computed_from_sequence" : "given")},
+         {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
+         {"extrapolation_degree", s.order},
+         {"internal_mode", s.internal},
+         {"advanced_mode", s.advanced},
+         {"factort", s.factort},
+         {"factorr", s.factorr},
+         {"factorv", s.factorv},
+         {"ivolg", s.ivolg},
+         {"ivolr", s.ivolr},
+         {"ivolv", s.ivolv},
+         {"solver", s.solver == SolverPath::Cholesky ? "cholesky" : "packed"},
+         {"diffusion_matrix_asked", c.input.idiff6 == 1}};
+  if (c.input.aer) j["atomic_element_radius_angstrom"] = number(*c.input.aer);
+  if (!c.sigma.empty()) j["sigma_angstrom"] = numbers(c.sigma);
+  return j;
+}
+
+Json properties_part(const JsonCase& c) {
+  const FinalProperties& p = c.results.props;
+  const char* provenance = c.sigma.empty() ? "single_bead_model" : "extrapolated";
+  const bool nmr = c.settings.kind == InputKind::Nmr;
+  Json j = Json::object();
+  for (Property row : table_rows(nmr)) {
+    const bool is_rotation = row == Property::Dr || (row >= Property::Tau1 && row <= Property::Tau5);
+    const bool undefined = (is_rotation && !p.rotation_defined) ||
+                           (row == Property::IntrinsicViscosity && p[row] == not_computed);
+    j[field_name(row)] = undefined ? Json{{"value", nullptr}, {"provenance", "not_computed"}}
+                                   : with_provenance(p[row], provenance);
+  }
+  return j;
+}
+
+Json shell_table_part(const JsonCase& c) {
+  Json rows = Json::object();
+  for (int k = 0; k < c.table.size(); ++k) rows[field_name(c.table.rows[k])] = numbers(c.table.values[k]);
+  return Json{{"sigma_angstrom", numbers(c.sigma)}, {"properties", rows}};
+}
+
+Json diffusion_part(const DiffusionMatrix& d) {
+  return Json{{"centre_of_diffusion_cm", numbers(d.centre_cm)},
+              {"dtt_cm2_s", rows_of(d.dtt)},
+              {"drt_cm_s", rows_of(d.drt)},
+              {"drr_per_s", rows_of(d.drr)}};
+}
+
+Json non_hydrodynamic_part(const NonHydResult& n) {
+  Json j{{"longest_distance_cm", number(n.longest_distance_cm)}};
+  if (n.has_covolume) {
+    j["covolume"] = Json{{"trials", n.trials},
+                         {"covolume_cm3", number(n.covolume_cm3)},
+                         {"error_cm3", number(n.covolume_error_cm3)}};
+  }
+  if (!n.p_h.empty()) {
+    Json p = Json::array();
+    for (double v : n.p_h) p.push_back(number(static_cast<Real>(v)));
+    j["scattering"] = Json{{"h_per_cm", numbers(n.h)}, {"p_h", p}};
+  }
+  if (!n.p_r.empty()) {
+    // The intervals split [0, rmax] evenly; r is the centre of each.
+    const Real width = n.rmax_cm / static_cast<Real>(n.p_r.size());
+    std::vector<Real> r;
+    for (std::size_t k = 0; k < n.p_r.size(); ++k) r.push_back((static_cast<Real>(k) + 0.5f) * width);
+    j["distance_distribution"] =
+        Json{{"rmax_cm", number(n.rmax_cm)}, {"r_cm", numbers(r)}, {"p_r_per_cm", numbers(n.p_r)}};
+  }
+  return j;
+}
+
+}  // namespace
+
+void write_json_results(const JsonCase& c, std::ostream& out) {
+  Json doc{{"format", "mortavel-results"},
+           {"format_version", 1},
+           {"case", case_part(c)},
+           {"settings", settings_part(c)},
+           {"properties", properties_part(c)}};
+  if (!c.sigma.empty() && c.table.size() > 0) doc["shell_series"] = shell_table_part(c);
+  if (c.results.diffusion) doc["diffusion_matrix"] = diffusion_part(*c.results.diffusion);
+  if (c.input.non_hydrodynamic_properties) {
+    doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
+  }
+  out << doc.dump(2) << '\n';
+}
+
+}  // namespace mortavel

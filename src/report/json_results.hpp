@@ -1,0 +1,31 @@
+// The results of one case as a JSON document, for scripts and for people who
+// run many structures: every value carries its unit in its field name and, where
+// it matters, where it came from. Numbers keep every digit of the single-precision
+// values the program computes, unlike the 4 digits of the fixed-layout reports.
+#pragma once
+
+#include <ostream>
+#include <span>
+
+#include "core/numeric.hpp"
+#include "core/settings.hpp"
+#include "model/case_input.hpp"
+#include "model/case_results.hpp"
+#include "model/properties.hpp"
+
+namespace mortavel {
+
+// What the JSON file of a case is written from. `sigma` and `table` are empty
+// for the kinds without shell models.
+struct JsonCase {
+  const Settings& settings;
+  const CaseInput& input;
+  const CaseResults& results;
+  std::span<const Real> sigma;  // angstrom, largest first
+  const PropertyTable& table;   // one column per sigma
+};
+
+// The document; docs/json.md describes its fields.
+void write_json_results(const JsonCase& c, std::ostream& out);
+
+}  // namespace mortavel
