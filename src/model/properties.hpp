@@ -52,6 +52,22 @@ struct FinalProperties {
   Real operator[](Property p) const { return const_cast<FinalProperties&>(*this)[p]; }
 };
 
+// The least-squares polynomial in sigma (angstrom) of one property, whose
+// constant term is its extrapolated value: y = c0 + c1 sigma + ...
+struct PropertyFit {
+  Property property = Property::Dt;
+  std::vector<Real> coefficients;  // degree + 1 values, c0 first
+  Real sd = 0.0f;                  // standard deviation of the fit
+  Real r = 0.0f;                   // correlation coefficient
+  bool singular = false;           // the normal equations were singular: all 0
+
+  Real at(Real sigma) const {
+    Real y = 0.0f;
+    for (auto c = coefficients.rbegin(); c != coefficients.rend(); ++c) y = y * sigma + *c;
+    return y;
+  }
+};
+
 // One row per property, one column per sigma (largest sigma first).
 struct PropertyTable {
   std::vector<Property> rows;

@@ -135,7 +135,15 @@ Json properties_part(const JsonCase& c) {
 Json shell_table_part(const JsonCase& c) {
   Json rows = Json::object();
   for (int k = 0; k < c.table.size(); ++k) rows[field_name(c.table.rows[k])] = numbers(c.table.values[k]);
-  return Json{{"sigma_angstrom", numbers(c.sigma)}, {"properties", rows}};
+  Json fits = Json::object();
+  for (const PropertyFit& f : c.fits) {
+    fits[field_name(f.property)] = Json{{"degree", static_cast<int>(f.coefficients.size()) - 1},
+                                        {"coefficients", numbers(f.coefficients)},
+                                        {"standard_deviation", number(f.sd)},
+                                        {"correlation_coefficient", number(f.r)},
+                                        {"singular", f.singular}};
+  }
+  return Json{{"sigma_angstrom", numbers(c.sigma)}, {"properties", rows}, {"fits", fits}};
 }
 
 Json diffusion_part(const DiffusionMatrix& d) {

@@ -23,6 +23,7 @@ struct JsonCase {
   const CaseResults& results;
   std::span<const Real> sigma;  // angstrom, largest first
   const PropertyTable& table;   // one column per sigma
+  std::span<const PropertyFit> fits;  // one per table row
 };
 
 // The document; docs/json.md describes its fields.

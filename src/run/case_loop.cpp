@@ -90,10 +90,10 @@ void open_results_file(const CaseNames& names, CaseFiles& files) {
 // SHELLEXTRAP. In internal working mode the report goes to the .ext file
 // (created or replaced) and the degree line to the results file; in public
 // mode nothing of the report would survive the case, so none is written.
-FinalProperties extrapolate_shells(const Settings& settings, const CaseNames& names,
+Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& names,
                                    const ShellSeries& series, const PropertyTable& table,
                                    records::Outputs& out) {
-  if (!settings.internal) return extrapolate(settings, series.sigma, table, out, nullptr);
+  if (!settings.internal) return extrapolate_with_fits(settings, series.sigma, table, out, nullptr);
   const std::string path = names.ext();
   std::ofstream report(path, std::ios::out | std::ios::trunc);
   if (!report) {
@@ -106,7 +106,7 @@ FinalProperties extrapolate_shells(const Settings& settings, const CaseNames& na
                 {names.field(".ext"), settings.order});
   records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
                 {settings.order});
-  return extrapolate(settings, series.sigma, table, out, &report);
+  return extrapolate_with_fits(settings, series.sigma, table, out, &report);
 }
 
 // SOLFILE: the case's summary line, then the export file under its name
@@ -190,7 +190,10 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   }
 
   const double start = seconds_of_day();
-  PropertyTable table;  // the shell loop's, kept for the JSON results file
+  // The shell loop's table and the extrapolation fits, kept for the JSON
+  // results file and the plots.
+  PropertyTable table;
+  std::vector<PropertyFit> fits;
   BeadModel solved;  // the bead model of the last solver call
   if (input.aer) {
     records::emit(out, records::Log | records::Res,
@@ -199,7 +202,9 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   if (kind.uses_shells) {
     const ShellSolution solution =
         solve_shells(s, results.conditions, series, run.supermatrix, run.solver, out);
-    results.props = extrapolate_shells(s, names, series, solution.table, out);
+    Extrapolation e = extrapolate_shells(s, names, series, solution.table, out);
+    results.props = e.props;
+    fits = std::move(e.fits);
     table = solution.table;
     results.last = solution.last;
     solved = series.shells.back().beads();
@@ -237,7 +242,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
 
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
-  write_json_file(JsonCase{s, input, results, series.sigma, table}, names.json());
+  write_json_file(JsonCase{s, input, results, series.sigma, table, fits}, names.json());
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;

@@ -130,6 +130,12 @@ std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> 
 FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
                             const PropertyTable& table, records::Outputs& out,
                             std::ostream* report) {
+  return extrapolate_with_fits(settings, sigma, table, out, report).props;
+}
+
+Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Real> sigma,
+                                    const PropertyTable& table, records::Outputs& out,
+                                    std::ostream* report) {
   using records::Value;
   const int order = settings.order;
   if (order < 1 || order > max_fit_degree) {
@@ -204,9 +210,14 @@ FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigm
   // The final properties are the intercepts of the degree-ORDER fits. A
   // property that the table lacks (the NMR table has no Rg, volume, [eta]
   // or s) stays 0.
-  FinalProperties final_props;
-  for (int p = 0; p < nprop; ++p) final_props[table.rows[p]] = fits[p][order - 1].a[0];
-  return final_props;
+  Extrapolation result;
+  for (int p = 0; p < nprop; ++p) {
+    const PolyFit& f = fits[p][order - 1];
+    result.props[table.rows[p]] = f.a[0];
+    result.fits.push_back(PropertyFit{table.rows[p], std::vector<Real>(f.a.begin(), f.a.begin() + order + 1),
+                                      f.sd, f.r, f.singular});
+  }
+  return result;
 }
 
 }  // namespace mortavel

@@ -63,4 +63,14 @@ FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigm
                             const PropertyTable& table, records::Outputs& out,
                             std::ostream* report);
 
+// The same, keeping the fits the final properties come from: one per table
+// row, of degree settings.order, for the reports that show them.
+struct Extrapolation {
+  FinalProperties props;
+  std::vector<PropertyFit> fits;
+};
+Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Real> sigma,
+                                    const PropertyTable& table, records::Outputs& out,
+                                    std::ostream* report);
+
 }  // namespace mortavel

@@ -293,6 +293,28 @@ TEST(Example, SphereJsonAgreesWithItsResultsFile) {
   }
   EXPECT_EQ(j["shell_series"]["properties"].size(), 11u);
 
+  // The fits: the final value is the constant term, and the line is the
+  // least-squares line of the table, fitted here again in double precision
+  // (the program solves the normal equations in single precision: 1e-4).
+  ASSERT_EQ(j["shell_series"]["fits"].size(), 11u);
+  for (const auto& [name, fit] : j["shell_series"]["fits"].items()) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(fit["degree"], 1);
+    EXPECT_EQ(fit["coefficients"][0].get<float>(), j["properties"][name]["value"].get<float>());
+    const auto& y = j["shell_series"]["properties"][name];
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = static_cast<double>(sigma.size());
+    for (std::size_t k = 0; k < sigma.size(); ++k) {
+      const double xk = sigma[k].get<double>(), yk = y[k].get<double>();
+      sx += xk; sy += yk; sxx += xk * xk; sxy += xk * yk;
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double intercept = (sy - slope * sx) / n;
+    EXPECT_NEAR(fit["coefficients"][0].get<double>(), intercept, 1e-4 * std::fabs(intercept));
+    EXPECT_NEAR(fit["coefficients"][1].get<double>(), slope,
+                1e-4 * std::fabs(intercept) + 1e-3 * std::fabs(slope));
+  }
+
   // Full single precision: the export file holds the same float values.
   const auto records = framed_payloads(read_file("sphere.sol"));
   ASSERT_EQ(records.size(), 24u);
