@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(g++ cmake make libopenblas-dev liblapack-dev libcli11-dev gemmi-dev tao-pegtl-dev zlib1g-dev nlohmann-json3-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   # GoogleTest for the tests; gemmi and tovrmlx3d (view3dscene) check the
-  # visual files with real readers; Google Benchmark for bench/.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene)
+  # visual files with real readers, rsvg-convert (librsvg2-bin) the SVG plots;
+  # Google Benchmark for bench/.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene librsvg2-bin)
 fi
 
 missing=()

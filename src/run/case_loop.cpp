@@ -23,6 +23,7 @@
 #include "records/outputs.hpp"
 #include "report/diffusion_report.hpp"
 #include "report/json_results.hpp"
+#include "report/svg_plots.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
 #include "report/res_header.hpp"
@@ -140,6 +141,34 @@ void write_json_file(const JsonCase& c, const std::string& name) {
   write_json_results(c, json);
 }
 
+// A file of the case written whole by `write`; a file that cannot be created
+// stops the run, as every other file of the case does.
+template <typename Write>
+void write_text_file(const std::string& name, const char* what, Write write) {
+  std::ofstream file(name, std::ios::out | std::ios::trunc);
+  if (!file) {
+    throw RunStop(Console | Log, "(' *** ERROR: cannot create the ',A,' file ',A)", {what, name});
+  }
+  write(file);
+}
+
+// With --plots: the extrapolation of the shell series and the scattering
+// curves, each when the case computed it.
+void write_plots(const CaseNames& names, const CaseInput& input, const ShellSeries& series,
+                 const PropertyTable& table, std::span<const PropertyFit> fits,
+                 const NonHydResult& n) {
+  const std::string title = trimmed(input.header.title);
+  if (!series.sigma.empty() && table.size() > 0) {
+    write_text_file(names.file("-extrapolation.svg"), "extrapolation plot", [&](std::ostream& f) {
+      write_extrapolation_svg(title, series.sigma, table, fits, f);
+    });
+  }
+  if (!n.p_h.empty() || !n.p_r.empty()) {
+    write_text_file(names.file("-scattering.svg"), "scattering plot",
+                    [&](std::ostream& f) { write_scattering_svg(title, n, f); });
+  }
+}
+
 // One case from its first line to its closing. Returns false at the '*' line.
 bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseFiles& files,
               std::istream& operator_in, bool interactive) {
@@ -243,6 +272,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
   write_json_file(JsonCase{s, input, results, series.sigma, table, fits}, names.json());
+  if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;

@@ -53,6 +53,9 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   app.add_flag("--internal", s.internal,
                "internal working mode: keep the log, the extrapolation report and work files");
   app.add_flag("--advanced", s.advanced, "advanced working mode: print the method lines");
+  app.add_flag("--plots", s.plots,
+               "also write NAME-extrapolation.svg, NAME-scattering.svg and the shell scene as "
+               "NAME-she.wrl and NAME-she.x3d");
   app.add_option("--order", s.order, "degree of the extrapolation polynomial (1 to 10)")
       ->capture_default_str();
   app.add_option("--ivolg", s.ivolg, "volume correction of the radius of gyration (0 or 1)")
