@@ -13,6 +13,7 @@
 #include "model/case_names.hpp"
 #include "records/layout.hpp"
 #include "visual/visual_beads.hpp"
+#include "visual/vrml_writer.hpp"
 
 namespace mortavel::visual {
 
@@ -27,6 +28,8 @@ struct ModelView {
   std::string_view suffix;
   bool is_shell = false;
   bool is_plain_bead_model = false;  // the bead model of a bead file or subunits
+  // Also the scene under the names viewers recognise: NAME.wrl, NAME.x3d.
+  bool has_viewer_scenes = false;
 };
 
 // The shortest decimal form that reads back as the same float.
@@ -115,6 +118,17 @@ void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& 
   if (!overwrites_structure(name, ".vrml", header, out)) {
     if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, out);
   }
+  // The same scene, checked once for both, under the names viewers know.
+  if (m.has_viewer_scenes) {
+    const bool wrl = !overwrites_structure(name, ".wrl", header, out);
+    const bool x3d = !overwrites_structure(name, ".x3d", header, out);
+    if (wrl || x3d) {
+      if (auto checked = checked_scene(scene, out, pause)) {
+        if (wrl) write_vrml(*checked, visual_file_name(name, ".wrl"), out);
+        if (x3d) write_x3d(*checked, visual_file_name(name, ".x3d"), out);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -172,6 +186,7 @@ void draw_shell_models(const Settings& settings, const CaseHeader& header,
   ModelView shell{"shell model", beads.x, beads.y, beads.z, same_radius(nb, shell_radius),
                   colours(nb, 0), "-she"};
   shell.is_shell = true;
+  shell.has_viewer_scenes = settings.plots;
   show_model(shell, header, out, pause);
 }
 

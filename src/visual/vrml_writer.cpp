@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>  // for to_chars
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -81,22 +82,39 @@ void write_bead(std::ostream& os, Real x, Real y, Real z, Real r, int colour) {
      << "}\n";
 }
 
-void write_connector(std::ostream& os, const AlignedScene& a, const VisualScene& s, int j) {
+// Where connector j stands: at bead `first`, turned from +y (the axis of
+// VRML and X3D cylinders) onto the direction of bead `second`.
+struct ConnectorPose {
+  Real length = 0.0f;
+  std::array<Real, 3> axis{};
+  Real angle = 0.0f;
+};
+
+ConnectorPose connector_pose(const AlignedScene& a, const VisualScene& s, int j) {
   const int i1 = s.first[j] - 1, i2 = s.second[j] - 1;
   const Real dx = a.x[i2] - a.x[i1], dy = a.y[i2] - a.y[i1], dz = a.z[i2] - a.z[i1];
-  const Real length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  ConnectorPose p;
+  p.length = std::sqrt(dx * dx + dy * dy + dz * dz);
   // A zero-length connector has no direction: it is drawn upright, with no
   // rotation, as a cylinder of height 0.
   Real ux = 0.0f, uy = 1.0f, uz = 0.0f;
-  if (length > 0.0f) {
-    ux = dx / length;
-    uy = dy / length;
-    uz = dz / length;
+  if (p.length > 0.0f) {
+    ux = dx / p.length;
+    uy = dy / p.length;
+    uz = dz / p.length;
   }
-  // VRML cylinders stand along +y: turn +y onto u about (+y) x u.
-  const Real angle = std::acos(std::clamp(uy, -1.0f, 1.0f));
-  std::array<Real, 3> axis = {uz, 0.0f, -ux};
-  if (std::fabs(angle - pi) < 0.001f) axis = {1.0f, 0.0f, 0.0f};
+  // Turn +y onto u about (+y) x u.
+  p.angle = std::acos(std::clamp(uy, -1.0f, 1.0f));
+  p.axis = {uz, 0.0f, -ux};
+  if (std::fabs(p.angle - pi) < 0.001f) p.axis = {1.0f, 0.0f, 0.0f};
+  return p;
+}
+
+void write_connector(std::ostream& os, const AlignedScene& a, const VisualScene& s, int j) {
+  const int i1 = s.first[j] - 1;
+  const ConnectorPose pose = connector_pose(a, s, j);
+  const Real length = pose.length, angle = pose.angle;
+  const std::array<Real, 3>& axis = pose.axis;
 
   os << "Transform {\n"
      << records::format("('  translation',E13.5,1X,E13.5,1X,E13.5)",
@@ -121,6 +139,27 @@ void write_connector(std::ostream& os, const AlignedScene& a, const VisualScene&
      << "    }\n"
      << "  ]\n"
      << "}\n";
+}
+
+// The colours of colour_table, as X3D writes them.
+constexpr std::array<std::string_view, colour_count> x3d_colours = {
+    "1 1 1", "1 0 0", "1 1 0", "0 0 1", "0 1 0", "1 0 1", "0 1 1",
+};
+
+// The shortest decimal text that reads back as the same float, in any locale.
+std::string x3d_number(Real v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v + 0.0f);  // + 0: no negative zero
+  return std::string(buf, r.ptr);
+}
+
+std::string x3d_triple(Real a, Real b, Real c) {
+  return x3d_number(a) + ' ' + x3d_number(b) + ' ' + x3d_number(c);
+}
+
+std::string x3d_shape(std::string_view geometry, int colour) {
+  return "<Shape><Appearance><Material diffuseColor=\"" + std::string(x3d_colours[colour - 1]) +
+         "\"/></Appearance>" + std::string(geometry) + "</Shape>";
 }
 
 }  // namespace
@@ -217,6 +256,44 @@ bool write_vrml(const VisualScene& scene, const std::string& file_name, records:
   os.flush();
   if (!os) {
     records::emit(out, records::Console, "(' ERROR: writing the VRML file ',A,' failed')", {path});
+    return false;
+  }
+  return true;
+}
+
+bool write_x3d(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
+  const std::string path = trimmed(file_name);
+  std::ofstream os(path, std::ios::out | std::ios::trunc);
+  if (!os) {
+    records::emit(out, records::Console, "(' ERROR: cannot create the X3D file ',A)", {path});
+    return false;
+  }
+  check_scene(scene);
+  const AlignedScene a = align_and_scale(scene);
+  os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+     << "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.2//EN\" "
+        "\"http://www.web3d.org/specifications/x3d-3.2.dtd\">\n"
+     << "<X3D profile=\"Interchange\" version=\"3.2\">\n<Scene>\n";
+  for (int i = 0; i < scene.beads(); ++i) {
+    os << "<Transform translation=\"" << x3d_triple(a.x[i], a.y[i], a.z[i]) << "\">"
+       << x3d_shape("<Sphere radius=\"" + x3d_number(a.r[i]) + "\"/>", scene.colour[i])
+       << "</Transform>\n";
+  }
+  for (int j = 0; j < scene.connectors(); ++j) {
+    const int i1 = scene.first[j] - 1;
+    const ConnectorPose p = connector_pose(a, scene, j);
+    os << "<Transform translation=\"" << x3d_triple(a.x[i1], a.y[i1], a.z[i1]) << "\" rotation=\""
+       << x3d_triple(p.axis[0], p.axis[1], p.axis[2]) << ' ' << x3d_number(p.angle) << "\">"
+       << "<Transform translation=\"0 " << x3d_number(0.5f * p.length) << " 0\">"
+       << x3d_shape("<Cylinder radius=\"" + x3d_number(a.connector_radius[j]) + "\" height=\"" +
+                        x3d_number(p.length) + "\"/>",
+                    scene.connector_colour[j])
+       << "</Transform></Transform>\n";
+  }
+  os << "</Scene>\n</X3D>\n";
+  os.flush();
+  if (!os) {
+    records::emit(out, records::Console, "(' ERROR: writing the X3D file ',A,' failed')", {path});
     return false;
   }
   return true;

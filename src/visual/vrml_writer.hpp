@@ -27,4 +27,8 @@ AlignedScene align_and_scale(const VisualScene& scene);
 // empty. Returns false (with a console line) when the file cannot be created.
 bool write_vrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
 
+// The same scene, in the same frame, as an X3D file (XML encoding), with the
+// same checks and the same return value.
+bool write_x3d(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
+
 }  // namespace mortavel::visual

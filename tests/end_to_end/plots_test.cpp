@@ -2,9 +2,13 @@
 // to PNG and must say nothing), and the panels each must hold.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -64,6 +68,63 @@ TEST(Plots, ExampleWritesBothPlotsThatAReaderRenders) {
   EXPECT_EQ(count_of(scattering, "<circle"), 41u);
 }
 
+// The numbers of every translation="..." attribute of an X3D text, in order.
+std::vector<double> translations(const std::string& x3d) {
+  static const std::regex attribute(R"re(translation="([^"]*)")re");
+  std::vector<double> v;
+  for (auto it = std::sregex_iterator(x3d.begin(), x3d.end(), attribute); it != std::sregex_iterator(); ++it) {
+    std::istringstream numbers((*it)[1].str());
+    for (double x; numbers >> x;) v.push_back(x);
+  }
+  return v;
+}
+
+// Reads a scene with tovrmlx3d (which picks the format from the extension);
+// returns its X3D output and leaves its messages in `warnings`.
+std::string read_scene(const std::string& file, std::string& warnings) {
+  const std::string cmd = "HOME='" + std::filesystem::current_path().string() +
+                          "' tovrmlx3d --encoding=xml '" + file + "' > read.x3d 2> warnings.txt";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
+  warnings = read_file("warnings.txt");
+  return read_file("read.x3d");
+}
+
+// The shell scene under the names viewers know: the .wrl file is the VRML
+// text, and the .x3d file the same scene; a real reader takes both without a
+// warning and finds one sphere per minibead, at the same places.
+TEST(Plots, ShellSceneAsWrlAndX3d) {
+  if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
+  testing::ScratchDir dir;
+  copy_example();
+  ASSERT_EQ(testing::run_program("--plots"), 0) << read_file("console.txt");
+  EXPECT_EQ(read_file("sphere-she.wrl"), read_file("sphere-she.vrml"));
+
+  std::size_t atoms = 0;
+  std::istringstream bea(read_file("sphere-she.bea"));
+  for (std::string l; std::getline(bea, l);) atoms += l.rfind("ATOM", 0) == 0;
+  ASSERT_GT(atoms, 0u);
+
+  std::string warnings;
+  const std::string from_wrl = read_scene("sphere-she.wrl", warnings);
+  EXPECT_EQ(warnings, "");
+  const std::string from_x3d = read_scene("sphere-she.x3d", warnings);
+  EXPECT_EQ(warnings, "");
+  EXPECT_EQ(count_of(from_wrl, "<Sphere"), atoms);
+  EXPECT_EQ(count_of(from_x3d, "<Sphere"), atoms);
+
+  // The VRML text prints 5 significant digits (E13.5, 0.ddddd); the X3D
+  // text every digit of a float: they agree within half a unit of the fifth
+  // digit, with a float's rounding on top.
+  const auto a = translations(from_wrl), b = translations(from_x3d);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a.size(), 3 * atoms);
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    SCOPED_TRACE("coordinate " + std::to_string(k));
+    const double unit = b[k] == 0.0 ? 1e-5 : std::pow(10.0, std::floor(std::log10(std::fabs(b[k]))) - 4);
+    EXPECT_NEAR(a[k], b[k], 0.5 * unit + 1e-6 * std::fabs(b[k]));
+  }
+}
+
 TEST(Plots, NotWrittenWithoutTheOption) {
   testing::ScratchDir dir;
   copy_example();
@@ -71,6 +132,8 @@ TEST(Plots, NotWrittenWithoutTheOption) {
   EXPECT_TRUE(std::filesystem::exists("sphere.json"));
   EXPECT_FALSE(std::filesystem::exists("sphere-extrapolation.svg"));
   EXPECT_FALSE(std::filesystem::exists("sphere-scattering.svg"));
+  EXPECT_FALSE(std::filesystem::exists("sphere-she.wrl"));
+  EXPECT_FALSE(std::filesystem::exists("sphere-she.x3d"));
 }
 
 // A title with the characters XML reserves still gives a file the reader takes.
