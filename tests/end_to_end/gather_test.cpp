@@ -1,0 +1,75 @@
+// mortavel-gather on the example's folder: one row for the case, its cells
+// the values of the case's JSON file; another JSON file in the folder is left out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/captured_outputs.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace mortavel {
+namespace {
+
+using testing::read_file;
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> v;
+  std::istringstream in(line + ",");
+  for (std::string f; std::getline(in, f, ',');) v.push_back(f);
+  return v;
+}
+
+TEST(Gather, ExampleFolderBecomesOneCsvRow) {
+  const std::filesystem::path source = std::filesystem::path(MORTAVEL_SOURCE_DIR) / "examples/sphere";
+  testing::ScratchDir dir;
+  for (const char* f : {"mortavel.dat", "sphere.pix"}) std::filesystem::copy_file(source / f, f);
+  ASSERT_EQ(testing::run_program(), 0) << read_file("console.txt");
+  std::ofstream("other.json") << R"({"format": "something else"})";
+
+  const std::string cmd = std::string(MORTAVEL_GATHER_EXE) + " . -o table.csv 2> gather.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file("gather.txt");
+  std::istringstream csv(read_file("table.csv"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(csv, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto header = fields_of(lines[0]);
+  const auto row = fields_of(lines[1]);
+  ASSERT_EQ(row.size(), header.size());
+
+  const nlohmann::json j = nlohmann::json::parse(read_file("sphere.json"));
+  struct Col { const char* column; nlohmann::json value; };
+  const Col cols[] = {
+      {"dt_cm2_s", j["properties"]["dt_cm2_s"]["value"]},
+      {"rg_cm", j["properties"]["rg_cm"]["value"]},
+      {"tau5_s", j["properties"]["tau5_s"]["value"]},
+      {"sedimentation_svedberg", j["properties"]["sedimentation_svedberg"]["value"]},
+      {"covolume_cm3", j["non_hydrodynamic"]["covolume"]["covolume_cm3"]},
+      {"molecular_weight_da", j["settings"]["molecular_weight_da"]["value"]},
+  };
+  for (const auto& c : cols) {
+    SCOPED_TRACE(c.column);
+    std::size_t k = 0;
+    while (k < header.size() && header[k] != c.column) ++k;
+    ASSERT_LT(k, header.size());
+    EXPECT_EQ(std::stof(row[k]), c.value.get<float>());
+  }
+  EXPECT_EQ(row[0], "sphere.json");
+}
+
+TEST(Gather, BadFileStopsWithItsName) {
+  testing::ScratchDir dir;
+  std::ofstream("broken.json") << "{";
+  const std::string cmd = std::string(MORTAVEL_GATHER_EXE) + " . > table.csv 2> gather.txt";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  EXPECT_NE(read_file("gather.txt").find("broken.json"), std::string::npos) << read_file("gather.txt");
+}
+
+}  // namespace
+}  // namespace mortavel

@@ -1,0 +1,44 @@
+// mortavel-gather: the JSON results files of a folder (NAME.json, one per
+// case) as one CSV table, one row per case, on the standard output or a file.
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "records/input_error.hpp"
+#include "report/gather_csv.hpp"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Gathers the JSON results files of a folder into one CSV table"};
+  std::string folder = ".";
+  std::string output;
+  app.add_option("folder", folder, "folder of the NAME.json files")->capture_default_str();
+  app.add_option("-o,--output", output, "CSV file to write (default: the standard output)");
+  CLI11_PARSE(app, argc, argv);
+  try {
+    const auto files = mortavel::json_files_in(folder);
+    if (output.empty()) {
+      mortavel::write_gathered_csv(files, std::cout);
+      std::cout.flush();
+      return std::cout ? 0 : 1;
+    }
+    std::ofstream csv(output, std::ios::out | std::ios::trunc);
+    if (!csv) {
+      std::cerr << output << ": cannot create the file\n";
+      return 1;
+    }
+    mortavel::write_gathered_csv(files, csv);
+    csv.flush();
+    if (!csv) {
+      std::cerr << output << ": writing failed\n";
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    // Bad input (a file that is not JSON) and file-system errors alike.
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+}
