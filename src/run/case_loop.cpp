@@ -132,15 +132,6 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
   write_export_log(names.field(".sol"), e, out);
 }
 
-// The JSON results file, next to the results file.
-void write_json_file(const JsonCase& c, const std::string& name) {
-  std::ofstream json(name, std::ios::out | std::ios::trunc);
-  if (!json) {
-    throw RunStop(Console | Log, "(' *** ERROR: cannot create the JSON results file ',A)", {name});
-  }
-  write_json_results(c, json);
-}
-
 // A file of the case written whole by `write`; a file that cannot be created
 // stops the run, as every other file of the case does.
 template <typename Write>
@@ -271,7 +262,9 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
 
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
-  write_json_file(JsonCase{s, input, results, series.sigma, table, fits}, names.json());
+  write_text_file(names.json(), "JSON results", [&](std::ostream& f) {
+    write_json_results(JsonCase{s, input, results, series.sigma, table, fits}, f);
+  });
   if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
 
   if (kind.draws_bead_model) {
