@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
-# MORTAVEL_WERROR=ON in the environment turns warnings into errors (CI sets it).
+# Warnings are errors: a build that warns is not finished.
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DMORTAVEL_BUILD_TESTS=ON \
-  -DMORTAVEL_WERROR="${MORTAVEL_WERROR:-OFF}" >/dev/null
+  -DMORTAVEL_WERROR=ON >/dev/null
 cmake --build build-tests -j2
 ctest --test-dir build-tests --output-on-failure -j2

@@ -270,9 +270,9 @@ bool write_x3d(const VisualScene& scene, const std::string& file_name, records::
   }
   check_scene(scene);
   const AlignedScene a = align_and_scale(scene);
+  // The document type declaration is optional in the XML encoding: readers
+  // take the profile and version from the X3D element.
   os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-     << "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.2//EN\" "
-        "\"http://www.web3d.org/specifications/x3d-3.2.dtd\">\n"
      << "<X3D profile=\"Interchange\" version=\"3.2\">\n<Scene>\n";
   for (int i = 0; i < scene.beads(); ++i) {
     os << "<Transform translation=\"" << x3d_triple(a.x[i], a.y[i], a.z[i]) << "\">"

@@ -86,13 +86,13 @@ std::string read_with_tovrmlx3d(const std::string& vrml_file, std::string& warni
   return read_file("scene.x3d");
 }
 
-TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
-  if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
-  ScratchDir dir;
-  std::ostringstream console;
-  records::Outputs out{&console, nullptr, nullptr};
+// Five beads of colours 1 to 5 and four cyan connectors: along +x, along -y
+// (angle pi), along +y (no axis), and a skew one.
+constexpr std::size_t scene_beads = 5;
+constexpr std::size_t scene_connectors = 4;
+VisualScene connector_scene() {
   VisualScene s;
-  const Real xyzr[][4] = {{-5, 0, 0, 1}, {5, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, -1, 0, 0.5f}, {1, 2, 3, 0.8f}};
+  const Real xyzr[scene_beads][4] = {{-5, 0, 0, 1}, {5, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, -1, 0, 0.5f}, {1, 2, 3, 0.8f}};
   int colour = 1;
   for (const auto& b : xyzr) {
     s.x.push_back(b[0]);
@@ -101,21 +101,29 @@ TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
     s.r.push_back(b[3]);
     s.colour.push_back(colour++);
   }
-  // Along +x, along -y (angle pi), along +y (no axis), and a skew one.
-  const int pairs[][2] = {{1, 2}, {3, 4}, {4, 3}, {5, 1}};
+  const int pairs[scene_connectors][2] = {{1, 2}, {3, 4}, {4, 3}, {5, 1}};
   for (const auto& p : pairs) {
     s.first.push_back(p[0]);
     s.second.push_back(p[1]);
     s.connector_radius.push_back(0.2f);
     s.connector_colour.push_back(7);
   }
+  return s;
+}
+
+TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
+  if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
+  ScratchDir dir;
+  std::ostringstream console;
+  records::Outputs out{&console, nullptr, nullptr};
+  const VisualScene s = connector_scene();
   ASSERT_TRUE(write_vrml(s, "scene.vrml", out));
   std::string warnings;
   const std::string x3d = read_with_tovrmlx3d("scene.vrml", warnings);
   EXPECT_EQ(warnings, "");
-  EXPECT_EQ(count_of(x3d, "<Sphere"), std::size(xyzr));
-  EXPECT_EQ(count_of(x3d, "<Cylinder"), std::size(pairs));
-  EXPECT_EQ(count_of(x3d, "diffuseColor=\"0 1 1\""), std::size(pairs));  // cyan connectors
+  EXPECT_EQ(count_of(x3d, "<Sphere"), scene_beads);
+  EXPECT_EQ(count_of(x3d, "<Cylinder"), scene_connectors);
+  EXPECT_EQ(count_of(x3d, "diffuseColor=\"0 1 1\""), scene_connectors);  // cyan connectors
 }
 
 // The X3D writer's connectors: the same scene as above, read without a
@@ -125,32 +133,16 @@ TEST(RealReaders, X3dReaderReadsBeadsAndConnectors) {
   ScratchDir dir;
   std::ostringstream console;
   records::Outputs out{&console, nullptr, nullptr};
-  VisualScene s;
-  const Real xyzr[][4] = {{-5, 0, 0, 1}, {5, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, -1, 0, 0.5f}, {1, 2, 3, 0.8f}};
-  int colour = 1;
-  for (const auto& b : xyzr) {
-    s.x.push_back(b[0]);
-    s.y.push_back(b[1]);
-    s.z.push_back(b[2]);
-    s.r.push_back(b[3]);
-    s.colour.push_back(colour++);
-  }
-  const int pairs[][2] = {{1, 2}, {3, 4}, {4, 3}, {5, 1}};
-  for (const auto& p : pairs) {
-    s.first.push_back(p[0]);
-    s.second.push_back(p[1]);
-    s.connector_radius.push_back(0.2f);
-    s.connector_colour.push_back(7);
-  }
+  const VisualScene s = connector_scene();
   ASSERT_TRUE(write_x3d(s, "scene.x3d", out));
   const std::string cmd = "HOME='" + std::filesystem::current_path().string() +
                           "' tovrmlx3d --encoding=xml scene.x3d > read.x3d 2> warnings.txt";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(read_file("warnings.txt"), "");
   const std::string x3d = read_file("read.x3d");
-  EXPECT_EQ(count_of(x3d, "<Sphere"), std::size(xyzr));
-  EXPECT_EQ(count_of(x3d, "<Cylinder"), std::size(pairs));
-  EXPECT_EQ(count_of(x3d, "diffuseColor=\"0 1 1\""), std::size(pairs));  // cyan connectors
+  EXPECT_EQ(count_of(x3d, "<Sphere"), scene_beads);
+  EXPECT_EQ(count_of(x3d, "<Cylinder"), scene_connectors);
+  EXPECT_EQ(count_of(x3d, "diffuseColor=\"0 1 1\""), scene_connectors);  // cyan connectors
 }
 
 TEST(RealReaders, VrmlReaderReadsTheNumberLayout) {
