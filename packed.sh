@@ -1,2 +1,0 @@
-#!/bin/sh
-exec /tmp/cmp/mortavel-new --solver packed "$@"
