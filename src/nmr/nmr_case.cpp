@@ -7,6 +7,7 @@
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "structure/mmcif_reader.hpp"
 #include "structure/structure_file.hpp"
 
 namespace mortavel::nmr {
@@ -232,14 +233,12 @@ std::vector<Dipole> case_dipoles(const Settings& settings, const CaseInput& inpu
   }
   records::emit(out, Console | Log, "(/,' Calculating NH or CH dipoles from PDB file')");
   const std::string path = input.header.structure_path();
-  // The bonds are read by PDB columns; an mmCIF file has no such columns.
-  if (structure_format(path) == StructureFormat::Mmcif) {
-    throw CaseStop(RunStop::with_text(
-        Console | Log | Res, " *** ERROR: " + input.source + ":" +
-                                 std::to_string(input.header.filestruct_line) + ": " + path +
-                                 ": the bonds of NMR cases are read from a PDB file, not mmCIF\n"));
-  }
-  std::istringstream pdb(read_structure_text(path));
+  // The bonds are read by PDB columns: an mmCIF file gives its atom rows as
+  // the PDB lines of the entry.
+  const std::string text = read_structure_text(path);
+  std::istringstream pdb(structure_format(path) == StructureFormat::Mmcif
+                             ? mmcif_as_pdb_atoms(text, path)
+                             : text);
   // The bond file is kept in internal working mode only; a public run would
   // delete it at once, so it is not written there.
   std::ofstream bon;

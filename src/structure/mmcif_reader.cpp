@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>  // for atol
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,59 +87,115 @@ char pdb_column14(const std::string& name, const std::string& element) {
   return pdb_name_field(name, element)[1];
 }
 
-void read_mmcif_spheres(const std::string& text, const std::string& source, Real aer,
-                        bool internal, PrimaryModel& model, PdbLog& pdblog,
-                        records::Outputs& out) {
-  cif::Document doc = parse(text, source);
-  cif::Block& block = doc.blocks.front();
-  // '?' marks the columns a file may lack.
-  cif::Table atoms = block.find("_atom_site.",
-                                {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z",
-                                 "?group_PDB", "?type_symbol", "?auth_atom_id", "?auth_comp_id",
-                                 "?auth_asym_id", "?auth_seq_id", "?id", "?label_entity_id"});
-  if (!atoms.ok()) {
-    throw records::InputError(source, 0, "no atom table (_atom_site) with coordinates");
-  }
-  // Files without group_PDB (as some writers leave them) take the record
-  // name from the entity: atoms of polymers are ATOM, all others HETATM.
-  const std::map<std::string, std::string> entity_types = entity_type_table(block);
+namespace {
 
-  PrimaryModelBuilder builder(internal, model, pdblog, out);
-  for (std::size_t i = 0; i < atoms.length(); ++i) {
-    cif::Table::Row row = atoms[i];
-    bool is_atom = false;
+// The atom table of an mmCIF document, row by row, with each row's values as
+// the PDB file of the entry would carry them.
+class AtomRows {
+ public:
+  AtomRows(const std::string& text, const std::string& source)
+      : source_(source), doc_(parse(text, source)) {
+    cif::Block& block = doc_.blocks.front();
+    // '?' marks the columns a file may lack.
+    table_.emplace(block.find("_atom_site.",
+                        {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z",
+                         "?group_PDB", "?type_symbol", "?auth_atom_id", "?auth_comp_id",
+                         "?auth_asym_id", "?auth_seq_id", "?id", "?label_entity_id",
+                         "?pdbx_PDB_model_num"}));
+    if (!table_->ok()) {
+      throw records::InputError(source, 0, "no atom table (_atom_site) with coordinates");
+    }
+    // Files without group_PDB (as some writers leave them) take the record
+    // name from the entity: atoms of polymers are ATOM, all others HETATM.
+    entity_types_ = entity_type_table(block);
+  }
+
+  AtomRows(const AtomRows&) = delete;  // the table refers into the document
+  AtomRows& operator=(const AtomRows&) = delete;
+
+  std::size_t size() const { return table_->length(); }
+  cif::Table::Row row(std::size_t i) { return (*table_)[i]; }
+
+  // ATOM or HETATM; nullopt for rows of other groups.
+  std::optional<bool> is_atom(cif::Table::Row& row) const {
     if (row.has2(5)) {
       const std::string group = row.str(5);
-      if (group != "ATOM" && group != "HETATM") continue;
-      is_atom = group == "ATOM";
-    } else {
-      const auto type = row.has2(12) ? entity_types.find(row.str(12)) : entity_types.end();
-      is_atom = type != entity_types.end() && type->second == "polymer";
+      if (group != "ATOM" && group != "HETATM") return std::nullopt;
+      return group == "ATOM";
     }
-    // The author's names are those of the PDB file of the entry.
-    const std::string name = row.has2(7) ? row.str(7) : row.str(0);
-    const std::string residue = row.has2(8) ? row.str(8) : row.str(1);
-    const std::string element = row.has2(6) ? row.str(6) : std::string();
-    if (pdb_column14(name, element) == 'H') continue;
-    if (!is_atom && residue == "HOH") continue;
-    builder.check_room();
-    const Real x = coordinate(row[2], source, i, "Cartn_x");
-    const Real y = coordinate(row[3], source, i, "Cartn_y");
-    const Real z = coordinate(row[4], source, i, "Cartn_z");
-    // The line the PDB-reading log shows: the PDB atom line of the row, to
-    // column 54 (the coordinates).
+    const auto type = row.has2(12) ? entity_types_.find(row.str(12)) : entity_types_.end();
+    return type != entity_types_.end() && type->second == "polymer";
+  }
+  // The author's names are those of the PDB file of the entry.
+  static std::string name(cif::Table::Row& row) { return row.has2(7) ? row.str(7) : row.str(0); }
+  static std::string residue(cif::Table::Row& row) { return row.has2(8) ? row.str(8) : row.str(1); }
+  static std::string element(cif::Table::Row& row) { return row.has2(6) ? row.str(6) : std::string(); }
+  static std::string model(cif::Table::Row& row) { return row.has2(13) ? row.str(13) : std::string(); }
+
+  // The PDB atom line of row `i`, to column 54 (the coordinates), and the
+  // coordinates.
+  std::string pdb_line(cif::Table::Row& row, std::size_t i, bool is_atom, Real& x, Real& y,
+                       Real& z) const {
+    x = coordinate(row[2], source_, i, "Cartn_x");
+    y = coordinate(row[3], source_, i, "Cartn_y");
+    z = coordinate(row[4], source_, i, "Cartn_z");
     const std::string chain = row.has2(9) ? row.str(9) : std::string(" ");
     const long serial = row.has2(11) ? std::atol(row.str(11).c_str()) : long(i + 1);
     const long seq = row.has2(10) ? std::atol(row.str(10).c_str()) : 0L;
     std::string line = records::format(
         "(A6,I5,1X,A4,1X,A3,1X,A1,I4,4X,3F8.3)",
         {is_atom ? std::string("ATOM  ") : std::string("HETATM"), serial,
-         pdb_name_field(name, element), residue, chain.substr(0, 1), seq, x, y, z});
+         pdb_name_field(name(row), element(row)), residue(row), chain.substr(0, 1), seq, x, y, z});
     if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+ private:
+  std::string source_;
+  cif::Document doc_;
+  std::optional<cif::Table> table_;
+  std::map<std::string, std::string> entity_types_;
+};
+
+}  // namespace
+
+void read_mmcif_spheres(const std::string& text, const std::string& source, Real aer,
+                        bool internal, PrimaryModel& model, PdbLog& pdblog,
+                        records::Outputs& out) {
+  AtomRows atoms(text, source);
+  PrimaryModelBuilder builder(internal, model, pdblog, out);
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    cif::Table::Row row = atoms.row(i);
+    const std::optional<bool> is_atom = atoms.is_atom(row);
+    if (!is_atom) continue;
+    if (pdb_column14(AtomRows::name(row), AtomRows::element(row)) == 'H') continue;
+    if (!*is_atom && AtomRows::residue(row) == "HOH") continue;
+    builder.check_room();
+    Real x = 0, y = 0, z = 0;
+    const std::string line = atoms.pdb_line(row, i, *is_atom, x, y, z);
     builder.add(line, x, y, z);
   }
   builder.finish(aer);
   model.aer = aer;
+}
+
+std::string mmcif_as_pdb_atoms(const std::string& text, const std::string& source) {
+  AtomRows atoms(text, source);
+  std::string pdb;
+  std::optional<std::string> first_model;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    cif::Table::Row row = atoms.row(i);
+    const std::optional<bool> is_atom = atoms.is_atom(row);
+    if (!is_atom) continue;
+    const std::string model = AtomRows::model(row);
+    if (!first_model) first_model = model;
+    if (model != *first_model) break;
+    Real x = 0, y = 0, z = 0;
+    pdb += atoms.pdb_line(row, i, *is_atom, x, y, z);
+    pdb += '\n';
+  }
+  pdb += "END\n";
+  return pdb;
 }
 
 SequenceReading read_mmcif_sequence(const std::string& text, const std::string& source) {

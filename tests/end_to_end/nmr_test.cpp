@@ -108,6 +108,31 @@ TEST(Nmr, UbiquitinAgainstPublishedRelaxation) {
   EXPECT_NE(console.find("End of NMR relaxation calculations"), std::string::npos);
 }
 
+// The dipoles of an mmCIF file are those of the PDB file of the same entry:
+// its first model only, explicit hydrogens and reconstructed ones alike.
+TEST(Nmr, MmcifGivesTheDipolesOfThePdbFile) {
+  testing::ScratchDir dir;
+  for (const char* f : {"2k39_truncated.pdb", "2k39_truncated.cif"})
+    std::filesystem::copy_file(data_dir + f, f);
+  std::string cases;
+  for (const char* iflag : {"1", "2"}) {
+    for (const char* ext : {"pdb", "cif"}) {
+      cases += nmr_case("Ensemble", std::string(ext) + iflag, std::string("2k39_truncated.") + ext,
+                        std::string(iflag) + "\n", "1\n14.092\n");
+    }
+  }
+  write_file("quirbelt.dat", cases + "*\n");
+  ASSERT_EQ(run_program("--imode 25"), 0) << read_file("console.txt");
+  for (const char* iflag : {"1", "2"}) {
+    SCOPED_TRACE(iflag);
+    const std::string pdb = read_file(std::string("pdb") + iflag + ".t12");
+    // Residues 1-10 of the first model.
+    EXPECT_NE(pdb.find("\n  10,"), std::string::npos) << pdb.substr(0, 400);
+    EXPECT_EQ(pdb.find("\n  11,"), std::string::npos);
+    EXPECT_EQ(read_file(std::string("cif") + iflag + ".t12"), pdb);
+  }
+}
+
 TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {
   testing::ScratchDir dir;
   write_file("dip.pdb", dipeptide);
