@@ -287,9 +287,11 @@ FieldResults relax_field(const RotationalAnalysis& a, const NmrConstants& c, dou
   return fr;
 }
 
-void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
-             const Mat3& drr, records::Outputs& out) {
-  const RotationalAnalysis a = rotanis(drr);
+NmrResults run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
+                   const Mat3& drr, records::Outputs& out) {
+  NmrResults results;
+  results.analysis = rotanis(drr);
+  const RotationalAnalysis& a = results.analysis;
   write_rotanis(settings, drr, a, out);
 
   const NmrInput& n = *input.nmr;
@@ -327,7 +329,9 @@ void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& 
     records::emit(out, Console | Log | Res,
                   "(' *** No valid dipole: no residue-specific T1, T2 and NOE for this case')");
   }
-  const std::vector<Dipole> dipoles = with_axis_dipoles(std::move(real), a);
+  results.dipoles = with_axis_dipoles(std::move(real), a);
+  results.real_count = real_count;
+  const std::vector<Dipole>& dipoles = results.dipoles;
   records::emit(out, Log,
                 "(' Number of dipoles +3:',I4,' including last three dipoles',/,"
                 "'    that are artificial,coinciding with eigenvectors 1,2,3')",
@@ -350,9 +354,11 @@ void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& 
       }
     }
     write_t12_block(t12, input, fr, dipoles, real_count);
+    results.fields.push_back(fr);
   }
   t12.close();
   records::emit(out, Console, "('End of NMR relaxation calculations')");
+  return results;
 }
 
 }  // namespace mortavel::nmr
