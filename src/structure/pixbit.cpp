@@ -68,6 +68,18 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
   g.nslices = voxel_count(zlen, spacing);
   records::emit(out, Log, "('    Box dimensions X,Y,Z:',3F7.1)", {xlen, ylen, zlen});
 
+  // A box without a voxel along one axis holds no voxel at all; the loop over
+  // the other two axes would still run, up to a million squared times.
+  struct Axis { int count; const char* name; Real length; };
+  for (const Axis& a : {Axis{g.ncolumns, "x (NCOLUMNS)", xlen}, Axis{g.nrows, "y (NROWS)", ylen},
+                        Axis{g.nslices, "z (NSLICES)", zlen}}) {
+    if (a.count < 1) {
+      throw records::InputError(in_name, 0,
+                                std::string("record 1: the box holds no voxel along ") + a.name +
+                                    ": its length " + std::to_string(a.length) +
+                                    " is less than half of SPACING " + std::to_string(spacing));
+    }
+  }
   const long long nt = static_cast<long long>(g.ncolumns) * g.nrows * g.nslices;
   const long long nw = nt / 8;
   records::emit(out, Log,

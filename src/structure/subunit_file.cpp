@@ -75,6 +75,14 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
                                               std::to_string(i));
     const long line = lines.line_number();
     Subunit b;
+    // A TYPE beyond what the message's field shows is refused before it is
+    // converted: an int cannot hold every real.
+    if (!(std::fabs(v[0]) < 100.0)) {
+      throw CaseStop(RunStop(Console | Log,
+                             "(' ****ERROR VELDRANK (IMODE=41)',/,' **** TYPE FOR SUBUNIT',I3,"
+                             "' NOT VALID',/,5X,A,', line',I6,': TYPE is 1 to 4, found ',1P,E12.4)",
+                             {i, source, line, v[0]}));
+    }
     b.type = static_cast<int>(v[0]);
     if (v[0] != b.type || b.type < 1 || b.type > 4) {
       throw CaseStop(RunStop(Console | Log,

@@ -113,6 +113,11 @@ TEST(Pixbit, BadFilesNameTheProblem) {
       {"first record too short", short_record, "test.pix"},
       {"file ends before the voxels", truncated, "test.pix"},
       {"zero spacing", pixbit_file(16, 16, 16, 0.0f, {}), "SPACING"},
+      // Without a voxel along x, the loop over a million rows and slices would spin for minutes.
+      {"no voxel along x", pixbit_file(0, 999000, 999000, 1.0f, {}),
+       "test.pix: record 1: the box holds no voxel along x (NCOLUMNS): its length 0.000000 is "
+       "less than half of SPACING 1.000000"},
+      {"no voxel along z", pixbit_file(16, 16, 0.4f, 1.0f, {}), "no voxel along z (NSLICES)"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
