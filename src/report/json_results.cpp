@@ -189,6 +189,7 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
   if (c.input.non_hydrodynamic_properties) {
     doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
   }
+  doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
   out << doc.dump(2) << '\n';
 }
 
