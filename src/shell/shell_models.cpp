@@ -51,14 +51,14 @@ std::optional<SeriesFault> undetermined_extrapolation(const Settings& settings,
                            "radius; give two different radii"};
   }
   if (settings.order >= shells) {
-    const std::string given = in.nsigma == -1 ? "NSIGMA -1 gives " + std::to_string(shells) + " shells"
-                                              : "NSIGMA=" + std::to_string(shells) + " shells";
+    const std::string given = in.nsigma == -1 ? "the " + std::to_string(shells) + " shells of NSIGMA -1"
+                                              : "the " + std::to_string(shells) + " shells of NSIGMA=" +
+                                                    std::to_string(shells);
     return SeriesFault{in.nsigma_line,
-                       given + " cannot fix a polynomial of degree " +
-                           std::to_string(settings.order) + " (--order " +
-                           std::to_string(settings.order) + "), which has " +
-                           std::to_string(settings.order + 1) +
-                           " coefficients: give more shells or a lower --order"};
+                       "a polynomial of degree " + std::to_string(settings.order) + " (--order " +
+                           std::to_string(settings.order) + ") has " +
+                           std::to_string(settings.order + 1) + " coefficients, more than " + given +
+                           " can fix: give more shells or a lower --order"};
   }
   return std::nullopt;
 }
