@@ -1,6 +1,7 @@
 // The file names of the cases of a run and the rules on them.
 #include "run/case_files.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -21,6 +22,17 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 // A byte of a file name that reads the same everywhere: printable ASCII. A
 // blank ends the base name, so it cannot appear in one.
 bool is_plain_name_byte(unsigned char c) { return c > 0x20 && c < 0x7f; }
+
+// Whether an existing folder, followed through its links, is the working
+// directory or lies below it.
+bool is_below_working_directory(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::canonical(std::filesystem::current_path(), ec);
+  const std::filesystem::path there = std::filesystem::canonical(folder, ec);
+  if (ec) return false;
+  const auto [h, t] = std::mismatch(here.begin(), here.end(), there.begin(), there.end());
+  return h == here.end();
+}
 
 }  // namespace
 
@@ -138,6 +150,10 @@ std::optional<std::string> base_name_fault(const std::string& base,
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
     return "NAMEOUT " + quoted(base) + ": the folder " + folder.string() +
            " does not exist in the working directory";
+  }
+  if (!folder.empty() && !is_below_working_directory(folder)) {
+    return "NAMEOUT " + quoted(base) + ": the folder " + folder.string() +
+           " is a link that leads out of the working directory";
   }
   const CaseFile* longest = nullptr;
   for (const CaseFile& f : files) {

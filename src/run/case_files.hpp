@@ -56,8 +56,9 @@ std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, i
 
 // What makes `base` unusable as the base name of `files`, or nothing: blank,
 // a byte other than printable ASCII, an absolute path, a ".." component, a
-// folder name, a folder that does not exist, or so long that a name held in
-// a 30-character field would lose part of its ending.
+// folder name, a folder that does not exist or that a link takes out of the
+// working directory, or so long that a name held in a 30-character field
+// would lose part of its ending.
 std::optional<std::string> base_name_fault(const std::string& base,
                                            const std::vector<CaseFile>& files);
 

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/case_names.hpp"
+#include "records/line_source.hpp"
+#include "run/case_files.hpp"
+#include "run/read_case.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -51,6 +57,45 @@ const std::string two_beads = "1.0E-08\n     2\n0. 0. 0. 5.\n20. 0. 0. 5.\n";
 const std::string overlapping = "1.0E-08\n     2\n0. 0. 0. 5.\n5. 0. 0. 5.\n";
 const std::string coincident = "1.0E-08\n     2\n0. 0. 0. 5.\n0.0000001 0. 0. 5.\n";
 const std::string one_bead = "1.0E-08\n     1\n0. 0. 0. 5.\n";
+
+// A dipeptide with its amide hydrogens, for NMR cases (--imode 25) of four
+// shells of 1.0-1.6 A.
+const std::string dipeptide =
+    "ATOM      1  N   ALA A   1       0.000   0.000   0.000  1.00  0.00\n"
+    "ATOM      2  CA  ALA A   1       1.200   0.800   0.000  1.00  0.00\n"
+    "ATOM      3  C   ALA A   1       2.500   0.100   0.000  1.00  0.00\n"
+    "ATOM      4  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
+    "ATOM      5  CB  ALA A   1       1.300   1.600   1.200  1.00  0.00\n"
+    "ATOM      6  H   ALA A   1      -0.400  -0.900   0.100  1.00  0.00\n"
+    "ATOM      7  N   GLY A   2       3.800   0.000   0.000  1.00  0.00\n"
+    "ATOM      8  CA  GLY A   2       5.000   0.800   0.000  1.00  0.00\n"
+    "ATOM      9  C   GLY A   2       6.300   0.100   0.000  1.00  0.00\n"
+    "ATOM     10  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n"
+    "ATOM     11  H   GLY A   2       3.400  -0.900   0.100  1.00  0.00\n";
+
+std::string nmr_case(const std::string& name) {
+  return "Dipeptide\n" + name + "\npep.pdb\n2.9\n4\n1.0\n1.6\n298.15\n0.0089\n1\n-2.71\n1.02\n"
+         "-160.\n1\n14.092\n";
+}
+
+// Three ellipsoids, a closed cylinder and two extra beads (--imode 41).
+const std::string bodies =
+    "4\n"
+    "1   0.0   0.0  25.0   0.0   0.0  22.0  9.0\n"
+    "1 -20.0   0.0 -10.0  90.0   0.0  22.0  9.0\n"
+    "3  20.0   0.0 -10.0 120.0   0.0  15.0  6.0\n"
+    "4   0.0   0.0   0.0   0.0   0.0   6.0  5.0\n"
+    "2\n"
+    "0.0  12.0  0.0  4.0\n"
+    "0.0 -12.0  0.0  3.5\n";
+
+std::string subunit_case(const std::string& name) {
+  return "Antibody-like\n" + name + "\nab.txt\n2\n1.6\n2.4\n293.\n0.01\n150000.\n0.73\n1.0\n"
+         "21\n5.0E6\n20\n-1.\n2000\n1\n";
+}
+
+// One voxel of 1 A, in a box of one voxel.
+std::string one_voxel() { return testing::pixbit_file(1.0f, 1.0f, 1.0f, 1.0f, {0x80}); }
 
 const std::string not_run = "     This case is not run; the other cases of the run are.";
 const std::string oseen_lines[] = {
@@ -204,6 +249,11 @@ std::vector<Row> rows() {
        {" *** ERROR: the hydrodynamic interaction matrix of the model (11 beads) is not positive "
         "definite:"},
        {}, {"ball.sol", "ball.json"}, {"ball.res"}},
+      {"Oseen on the shells of an NMR case", "--imode 25 --inter 0", "quirbelt.dat",
+       {{"pep.pdb", dipeptide}}, nmr_case("pep") + "*\n", 1,
+       {" *** ERROR: the hydrodynamic interaction matrix of the model (16 beads) is not positive "
+        "definite:"},
+       {"pep.pdb"}, {"pep.t12", "pep.json"}, {"pep.res"}},
       {"SIGMAMIN equal to SIGMAMAX", "", "mortavel.dat", ball,
        ball_case("ball", "3\n1.0\n1.0\n") + ball_case("next") + "*\n", 1,
        {" *** ERROR: mortavel.dat:6: SIGMAMAX equals SIGMAMIN (1.000 Angstroms): 3 shells of one "
@@ -219,6 +269,18 @@ std::vector<Row> rows() {
        {" *** ERROR: mortavel.dat:4: a polynomial of degree 7 (--order 7) has 8 coefficients, more "
         "than the 7 shells of NSIGMA -1 can fix: give more shells or a lower --order"},
        {}, {"ball.res"}, {}},
+      {"no hydrodynamic interaction on a shell series", "--inter 9", "mortavel.dat", ball,
+       ball_case("ball") + "*\n", 0,
+       {" *** Warning: the translational diffusion coefficient is not positive (-3.811E-07 cm2/s): "
+        "--inter 9 leaves out the hydrodynamic interaction, and without it the shell models do "
+        "not extrapolate to the particle; use --inter 1"},
+       {}, {}, {"ball.res", "ball.json"}},
+      {"a single voxel", "", "mortavel.dat", {{"one.pix", one_voxel()}},
+       ball_case("one", "3\n0.5\n1.0\n", "one.pix") + "*\n", 0,
+       {" *** Warning: the rotational diffusion coefficient is not positive (-1.343E+14 s-1): the "
+        "shell of sigma=1.000 Angstroms has only 1 minibead, too few to outline the particle; "
+        "lower SIGMAMAX"},
+       {}, {}, {"one.res", "one.json"}},
       {"a single bead without volume corrections", "--imode 11", "vanto.dat",
        {{"one.txt", one_bead}}, bead_case("One", "one", "one.txt") + "*\n", 0,
        {" *** Warning: the rotational diffusion coefficient is not a number: use --ivolr 1 for a "
@@ -291,6 +353,77 @@ TEST(CaseSafety, WarningsOfUnphysicalResultsAreInTheResultsFileAndTheJson) {
   // A case that warns of nothing has an empty list, not the other case's.
   const nlohmann::json two = nlohmann::json::parse(read_file("two.json"));
   EXPECT_EQ(two["warnings"], nlohmann::json::array());
+}
+
+// The warnings the program wrote before this list existed reach it too: the
+// iterative method stopped after one block, on the console and in the
+// results file.
+TEST(CaseSafety, TheJsonListsTheIterativeMethodsWarnings) {
+  testing::ScratchDir dir;
+  write_file("beads.txt", two_beads);
+  write_file("vanto.dat", bead_case("Two", "two", "beads.txt") + "*\n");
+  ASSERT_EQ(run_program("--imode 11 --inter 4 --iter-blocks 1"), 0) << read_file("console.txt");
+  const nlohmann::json j = nlohmann::json::parse(read_file("two.json"));
+  const std::vector<std::string> want = {
+      "*** WARNING: Maximum number: 1 of blocks of 4 iterations has been reached",
+      "*** WARNING: the iterative method did not converge: its results are those of the last "
+      "block"};
+  EXPECT_EQ(j["warnings"].get<std::vector<std::string>>(), want) << j["warnings"].dump();
+}
+
+// Every file a case writes is among those its names were checked for before
+// it ran: the rules see every output, at the longest base name they allow.
+TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
+  struct KindRow {
+    const char* name;
+    std::string options;
+    Settings settings;
+    std::string data_file;
+    std::map<std::string, std::string> inputs;
+    std::string data;
+  };
+  const auto settings = [](InputKind kind, bool plots) {
+    Settings s;
+    s.kind = kind;
+    s.internal = true;
+    s.plots = plots;
+    return s;
+  };
+  const std::string nonhyd_ball =
+      "Ball\n" + std::string(21, 'v') + "\nball.pix\n2\n1.0\n1.5\n293.\n0.01\n500.\n0.73\n1.0\n"
+      "10\n5.0E7\n10\n-1.\n100\n1\n";
+  const KindRow rows[] = {
+      {"voxels", "--internal --plots", settings(InputKind::Voxels, true), "mortavel.dat",
+       {{"ball.pix", testing::sphere_pixbit(3.0f, 1.0f)}}, nonhyd_ball},
+      {"bead file", "--imode 11 --internal --plots", settings(InputKind::Beads, true), "vanto.dat",
+       {{"beads.txt", two_beads}}, bead_case("Beads", std::string(25, 'b'), "beads.txt")},
+      {"NMR", "--imode 25 --internal", settings(InputKind::Nmr, false), "quirbelt.dat",
+       {{"pep.pdb", dipeptide}}, nmr_case(std::string(21, 'n'))},
+      {"subunits", "--imode 41 --internal --plots", settings(InputKind::Subunits, true),
+       "veldrank.dat", {{"ab.txt", bodies}}, subunit_case(std::string(21, 's'))},
+  };
+  for (const KindRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    for (const auto& [file, content] : r.inputs) write_file(file, content);
+    write_file(r.data_file, r.data + "*\n");
+    ASSERT_EQ(run_program(r.options), 0) << read_file("console.txt");
+
+    std::istringstream text(r.data);
+    records::LineSource lines(text, r.data_file);
+    const std::optional<CaseInput> input = read_case(r.settings.kind, lines);
+    ASSERT_TRUE(input);
+    const std::string base = CaseNames(input->header.nameout).base();
+    std::set<std::string> checked;
+    for (const CaseFile& f : files_of_case(r.settings, *input, 0)) checked.insert(f.name(base));
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      const std::string file = entry.path().filename().string();
+      if (r.inputs.count(file) || file == r.data_file || file == "console.txt" || file == "summary.txt")
+        continue;
+      EXPECT_TRUE(checked.count(file)) << file;
+    }
+    EXPECT_TRUE(std::filesystem::exists(base + ".json"));
+  }
 }
 
 // The program started in the background with stdout to console.txt, its

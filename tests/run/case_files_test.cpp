@@ -62,6 +62,9 @@ TEST(BaseName, FaultsAndTheRoomTheExtensionsNeed) {
       {"a folder", "out/", settings_for(InputKind::Beads), "names a folder"},
       {"a folder that does not exist", "none/x", settings_for(InputKind::Beads),
        "the folder none does not exist"},
+      {"a link to a folder below", "inner/x", settings_for(InputKind::Beads), nullptr},
+      {"a link to a folder outside", "outer/x", settings_for(InputKind::Beads),
+       "the folder outer is a link that leads out of the working directory"},
       // Bead files write NAME.vrml at most: 25 characters fit.
       {"25 characters, bead file", a25, settings_for(InputKind::Beads), nullptr},
       {"26 characters, bead file", a26, settings_for(InputKind::Beads),
@@ -78,6 +81,8 @@ TEST(BaseName, FaultsAndTheRoomTheExtensionsNeed) {
   };
   testing::ScratchDir dir;
   std::filesystem::create_directory("out");
+  std::filesystem::create_directory_symlink("out", "inner");
+  std::filesystem::create_directory_symlink("/tmp", "outer");
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const std::vector<CaseFile> files = files_of_case(r.settings, case_named("x"), 0);
