@@ -165,6 +165,13 @@ std::vector<Row> rows() {
         "output files must stay in the working directory or below it",
         not_run},
        {}, {"../mortavel-escaped.res"}, {}},
+      // The lines after an NSIGMA of 1 are not read, so nothing after this
+      // case can be: the refusal ends the run.
+      {"a refused base name in a case whose NSIGMA ends the run", "", "mortavel.dat", ball,
+       ball_case("../mortavel-escaped", "1\n") + ball_case("next") + "*\n", 1,
+       {" *** ERROR: mortavel.dat:2: NAMEOUT \"../mortavel-escaped\" has a \"..\" component: the "
+        "output files must stay in the working directory or below it"},
+       {}, {"../mortavel-escaped.res", "next.res"}, {}},
       {"an absolute base name", "--imode 11", "vanto.dat", {{"beads.txt", two_beads}},
        bead_case("Abs", "/proc/mortavel-x", "beads.txt") + "*\n", 1,
        {" *** ERROR: vanto.dat:2: NAMEOUT \"/proc/mortavel-x\" is an absolute path: the output "
