@@ -3,14 +3,23 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 
+#include "records/progress.hpp"
 #include "run/case_loop.hpp"
 #include "run/options.hpp"
 
 int main(int argc, char** argv) {
   const auto outcome = mortavel::parse_options(argc, argv, std::cout, std::cerr);
   if (!outcome.settings) return outcome.exit_code;
-  const int status = mortavel::run_program(*outcome.settings, std::cout, std::cin, ::isatty(0) != 0);
+  // Redirected to a file, the console would be written in blocks: every
+  // write goes out at once instead, so a run that is killed keeps its log.
+  if (::isatty(1) == 0) std::cout.setf(std::ios::unitbuf);
+  // The progress line of long steps, on a terminal only.
+  std::optional<mortavel::records::Progress> progress;
+  if (::isatty(2) != 0) progress.emplace(std::cerr);
+  const int status = mortavel::run_program(*outcome.settings, std::cout, std::cin, ::isatty(0) != 0,
+                                           progress ? &*progress : nullptr);
   std::cout.flush();
   return status;
 }

@@ -60,6 +60,14 @@ class RunStop : public std::runtime_error {
 class CaseStop : public RunStop {
  public:
   explicit CaseStop(RunStop message) : RunStop(std::move(message)) {}
+
+  // A case refused before it opens any file, for what `line` of the main
+  // data file `source` says: the message goes to the console only.
+  static CaseStop refusal(const std::string& source, long line, const std::string& reason) {
+    return CaseStop(RunStop::with_text(
+        records::Console, " *** ERROR: " + source + ":" + std::to_string(line) + ": " + reason +
+                              "\n     This case is not run; the other cases of the run are.\n"));
+  }
 };
 
 }  // namespace mortavel

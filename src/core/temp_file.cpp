@@ -1,9 +1,13 @@
-// Scratch files made with mkstemp, so the name cannot be predicted or raced.
+// Scratch files made with mkstemp, so the name cannot be predicted or raced,
+// and unlinked as soon as they are open: the open stream keeps the file, and
+// the system removes it when the stream closes, on every way out of the
+// program, a fatal stop, an exception or a kill included.
 #include "core/temp_file.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,18 +18,12 @@ TempFile::TempFile() {
   std::string pattern = (std::filesystem::temp_directory_path() / "mortavel-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  const int fd = ::mkstemp(name.data());
   if (fd < 0) throw std::runtime_error("cannot create a temporary file in " + pattern);
   ::close(fd);
-  path_ = name.data();
-  stream_.open(path_, std::ios::in | std::ios::out | std::ios::trunc);
-  if (!stream_) throw std::runtime_error("cannot open temporary file " + path_.string());
-}
-
-TempFile::~TempFile() {
-  stream_.close();
-  std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
+  stream_.open(name.data(), std::ios::in | std::ios::out | std::ios::trunc);
+  ::unlink(name.data());
+  if (!stream_) throw std::runtime_error("cannot open temporary file " + std::string(name.data()));
 }
 
 void TempFile::rewind() {

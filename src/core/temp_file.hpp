@@ -1,26 +1,22 @@
-// A scratch file that is deleted when closed: the log, the pseudo-PDB file and
-// the extrapolation report go to such files in public working mode.
+// A scratch file that nothing outside the run can see or keep: the log of a
+// public-mode case and the PDB-reading log go to such files.
 #pragma once
 
-#include <filesystem>
 #include <fstream>
 
 namespace mortavel {
 
 class TempFile {
  public:
-  TempFile();  // creates an empty file, open for reading and writing
-  ~TempFile();
+  TempFile();  // an empty file, open for reading and writing
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   std::fstream& stream() { return stream_; }
-  const std::filesystem::path& path() const { return path_; }
   // Flush and go back to the start, for reading what was written.
   void rewind();
 
  private:
-  std::filesystem::path path_;
   std::fstream stream_;
 };
 

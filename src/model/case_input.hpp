@@ -16,6 +16,7 @@ struct CaseHeader {
   std::string title;       // 20 characters, blank-padded, as read
   std::string nameout;     // 30 characters, blank-padded, as read
   std::string filestruct;  // 30 characters, blank-padded, as read
+  long nameout_line = 0;
   long filestruct_line = 0;
 
   // FILESTRUCT without its trailing blanks: the file to open.
@@ -46,6 +47,7 @@ struct ShellSizeInput {
   Real sigmamin = 0.0f;  // angstrom
   long sigmamin_line = 0;
   Real sigmamax = 0.0f;  // angstrom
+  long sigmamax_line = 0;
 
   // Whether NSIGMA and the bounds let a case go on: an NSIGMA of 1, below 2
   // (but -1) or above the shell capacity, or bounds out of order, end the run.

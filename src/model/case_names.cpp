@@ -4,23 +4,31 @@
 
 namespace mortavel {
 
-namespace {
-constexpr std::size_t name_width = 30;
-}
-
 CaseNames::CaseNames(const std::string& nameout)
-    : base_(nameout.substr(0, std::min<std::size_t>(nameout.find(' '), name_width))) {}
+    : base_(nameout.substr(0, std::min<std::size_t>(nameout.find(' '), case_name_width))) {}
 
 std::string CaseNames::file(std::string_view extension) const {
   std::string name = base_;
   name.append(extension);
-  if (name.size() > name_width) name.resize(name_width);
+  if (name.size() > case_name_width) name.resize(case_name_width);
+  return name;
+}
+
+std::string CaseNames::visual(std::string_view suffix, std::string_view extension) const {
+  std::string ending(suffix);
+  ending.append(extension);
+  return file(ending);
+}
+
+std::string CaseNames::own_file(std::string_view extension) const {
+  std::string name = base_;
+  name.append(extension);
   return name;
 }
 
 std::string CaseNames::field(std::string_view extension) const {
   std::string name = file(extension);
-  name.resize(name_width, ' ');
+  name.resize(case_name_width, ' ');
   return name;
 }
 

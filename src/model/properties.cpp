@@ -35,6 +35,23 @@ std::string_view table_name(Property p) {
   return "";
 }
 
+std::string_view property_description(Property p) {
+  switch (p) {
+    case Property::Dt: return "translational diffusion coefficient";
+    case Property::Dr: return "rotational diffusion coefficient";
+    case Property::Rg: return "radius of gyration";
+    case Property::Volume: return "volume";
+    case Property::Tau1: return "relaxation time (1)";
+    case Property::Tau2: return "relaxation time (2)";
+    case Property::Tau3: return "relaxation time (3)";
+    case Property::Tau4: return "relaxation time (4)";
+    case Property::Tau5: return "relaxation time (5)";
+    case Property::IntrinsicViscosity: return "intrinsic viscosity";
+    case Property::Sedimentation: return "sedimentation coefficient";
+  }
+  return "";
+}
+
 Real& FinalProperties::operator[](Property p) {
   switch (p) {
     case Property::Dt: return dt;

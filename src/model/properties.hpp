@@ -28,6 +28,10 @@ std::span<const Property> table_rows(bool nmr);
 // The 30-character name of a table row, as the extrapolation report prints it.
 std::string_view table_name(Property p);
 
+// The name of a property in a sentence: "translational diffusion coefficient",
+// "relaxation time (2)".
+std::string_view property_description(Property p);
+
 // Relaxation time i (0-based) as a property.
 constexpr Property tau_property(int i) { return static_cast<Property>(static_cast<int>(Property::Tau1) + i); }
 

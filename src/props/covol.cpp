@@ -11,6 +11,7 @@
 #include "core/cell_grid.hpp"
 #include "props/pair_extent.hpp"
 #include "records/layout.hpp"
+#include "records/progress.hpp"
 
 namespace mortavel {
 
@@ -216,9 +217,12 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
   const Scan scan(a);
   std::array<Accum, 10> subset{};
   std::array<Real, 6> u{};
+  records::ProgressLine progress(out.progress, "Covolume, Monte Carlo trials", 10 * per_subset);
+  long done = 0;
   for (Accum& estimate : subset) {
     long count = 0;
-    for (long trial = 0; trial < per_subset; ++trial) {
+    for (long trial = 0; trial < per_subset; ++trial, ++done) {
+      progress.advance_to(done);
       fill_uniform(rng, seed, u);
       const Real cos_t = (u[0] - 0.5f) * 2.0f;
       const Real sin_t = std::sqrt(1.0f - cos_t * cos_t);

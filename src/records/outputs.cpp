@@ -1,6 +1,7 @@
 // Writing one layout, free-format line or text to several streams at once.
 #include "records/outputs.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "records/free_output.hpp"
@@ -8,12 +9,64 @@
 
 namespace mortavel::records {
 
+namespace {
+
+bool is_warning_line(std::string_view line) {
+  return line.find("*** Warning") != std::string_view::npos ||
+         line.find("WARNING") != std::string_view::npos;
+}
+
+// A continuation of a warning: not blank, and indented.
+bool continues_warning(std::string_view line) {
+  return !line.empty() && line[0] == ' ' && line.find_first_not_of(' ') != std::string_view::npos &&
+         !is_warning_line(line);
+}
+
+void append_squeezed(std::string& to, std::string_view line) {
+  for (char c : line) {
+    if (c == ' ' && (to.empty() || to.back() == ' ')) continue;
+    to.push_back(c);
+  }
+  while (!to.empty() && to.back() == ' ') to.pop_back();
+}
+
+}  // namespace
+
+std::vector<std::string> warning_texts(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!is_warning_line(lines[i])) continue;
+    std::string w;
+    append_squeezed(w, lines[i]);
+    while (i + 1 < lines.size() && continues_warning(lines[i + 1])) {
+      w.push_back(' ');
+      append_squeezed(w, lines[++i]);
+    }
+    found.push_back(std::move(w));
+  }
+  return found;
+}
+
 void emit_text(Outputs& out, To to, std::string_view text) {
   // Console first, then the log, then the results file: the order a reader of
   // an interrupted run expects to find a line in.
+  if ((to & Console) && out.console && out.progress) out.progress->clear();
   if ((to & Console) && out.console) out.console->write(text.data(), std::streamsize(text.size()));
   if ((to & Log) && out.log) out.log->write(text.data(), std::streamsize(text.size()));
   if ((to & Res) && out.res) out.res->write(text.data(), std::streamsize(text.size()));
+  const bool is_seen = ((to & Console) && out.console) || ((to & Res) && out.res);
+  if (out.warnings && is_seen) {
+    for (std::string& w : warning_texts(text)) {
+      if (std::find(out.warnings->begin(), out.warnings->end(), w) == out.warnings->end())
+        out.warnings->push_back(std::move(w));
+    }
+  }
 }
 
 void emit(Outputs& out, To to, std::string_view layout, std::span<const Value> values) {

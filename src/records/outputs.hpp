@@ -1,12 +1,17 @@
 // The three output streams of a case and the helpers that write a layout or a
-// free-format line to any combination of them.
+// free-format line to any combination of them. The helpers also keep the
+// warnings that reach the console or the results file, for the reports that
+// list them.
 #pragma once
 
 #include <initializer_list>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "records/progress.hpp"
 #include "records/value.hpp"
 
 namespace mortavel::records {
@@ -19,7 +24,18 @@ struct Outputs {
   std::ostream* console = nullptr;
   std::ostream* log = nullptr;  // the case's log stream (a scratch file in public mode)
   std::ostream* res = nullptr;  // the case's results file
+  // When set, every warning written to the console or the results file is
+  // added here once (see warning_texts).
+  std::vector<std::string>* warnings = nullptr;
+  // Standard error on a terminal, else null: the transient progress line of
+  // long steps, never part of what the run prints. It is erased before a
+  // console line is written.
+  Progress* progress = nullptr;
 };
+
+// The warnings in `text`: each line that holds "*** Warning" or "WARNING",
+// joined with the indented lines that follow it, blanks squeezed to one.
+std::vector<std::string> warning_texts(std::string_view text);
 
 // Writes the lines of the layout to each chosen stream that is open.
 void emit(Outputs& out, To to, std::string_view layout, std::initializer_list<Value> values = {});

@@ -238,6 +238,7 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
     doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
   }
   if (c.nmr) doc["nmr"] = nmr_part(c.input, *c.nmr);
+  doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
   out << doc.dump(2) << '\n';
 }
 

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
@@ -28,7 +29,8 @@ struct JsonCase {
   std::span<const Real> sigma;  // angstrom, largest first
   const PropertyTable& table;   // one column per sigma
   std::span<const PropertyFit> fits;  // one per table row
-  const nmr::NmrResults* nmr = nullptr;  // NMR cases
+  std::span<const std::string> warnings;  // what the case warned of, in order
+  const nmr::NmrResults* nmr = nullptr;   // NMR cases
 };
 
 // The document; docs/json.md describes its fields.

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/run_stop.hpp"
 #include "core/temp_file.hpp"
@@ -24,11 +27,13 @@
 #include "records/outputs.hpp"
 #include "report/diffusion_report.hpp"
 #include "report/json_results.hpp"
+#include "report/property_warnings.hpp"
 #include "report/svg_plots.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
 #include "report/res_header.hpp"
 #include "report/sol_file.hpp"
+#include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
 #include "run/read_case.hpp"
 #include "run/run_state.hpp"
@@ -57,6 +62,7 @@ struct CaseFiles {
   std::unique_ptr<std::ofstream> log_file;
   std::unique_ptr<TempFile> log_temp;
   std::unique_ptr<std::ofstream> res;
+  std::vector<std::string> warnings;  // what the case warned of, for its JSON file
   records::Outputs out;
 };
 
@@ -151,22 +157,59 @@ void write_plots(const CaseNames& names, const CaseInput& input, const ShellSeri
                  const NonHydResult& n) {
   const std::string title = trimmed(input.header.title);
   if (!series.sigma.empty() && table.size() > 0) {
-    write_text_file(names.file("-extrapolation.svg"), "extrapolation plot", [&](std::ostream& f) {
+    write_text_file(names.own_file("-extrapolation.svg"), "extrapolation plot", [&](std::ostream& f) {
       write_extrapolation_svg(title, series.sigma, table, fits, f);
     });
   }
   if (!n.p_h.empty() || !n.p_r.empty()) {
-    write_text_file(names.file("-scattering.svg"), "scattering plot",
+    write_text_file(names.own_file("-scattering.svg"), "scattering plot",
                     [&](std::ostream& f) { write_scattering_svg(title, n, f); });
   }
 }
 
+// A case is refused before it opens any file when its names break a rule of
+// the run (see case_files.hpp) or its shell series cannot be extrapolated.
+// After a case whose unread lines end the run, the run cannot go on: the
+// refusal stops it.
+void refuse_unrunnable_case(const Settings& s, const CaseInput& input, RunFileNames& file_names,
+                            int pdblog_sequence) {
+  const std::vector<CaseFile> files = files_of_case(s, input, pdblog_sequence);
+  if (const std::optional<std::string> reason = file_names.refusal(input, files)) {
+    const bool is_whole = !input.ends_at_shell_sizes && !(input.map && !input.map->has_known_type());
+    if (is_whole) throw CaseStop::refusal(input.source, input.header.nameout_line, *reason);
+    throw RunStop::with_text(Console, " *** ERROR: " + input.source + ":" +
+                                          std::to_string(input.header.nameout_line) + ": " +
+                                          *reason + "\n");
+  }
+  if (input.shell_sizes) {
+    if (const auto fault = undetermined_extrapolation(s, *input.shell_sizes))
+      throw CaseStop::refusal(input.source, fault->line, fault->reason);
+  }
+  file_names.claim(input, files);
+}
+
+// The model facts that the warnings on the final properties read.
+ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const ShellSeries& series) {
+  ModelFacts m;
+  m.is_extrapolated = kind.uses_shells;
+  m.beads = models.beads.size();
+  for (const Shell& shell : series.shells) {
+    if (m.fewest_minibeads == 0 || shell.size() < m.fewest_minibeads) {
+      m.fewest_minibeads = shell.size();
+      m.fewest_sigma = shell.sigma;
+    }
+  }
+  return m;
+}
+
 // One case from its first line to its closing. Returns false at the '*' line.
-bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseFiles& files,
-              std::istream& operator_in, bool interactive) {
+bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
+              records::LineSource& data, CaseFiles& files, std::istream& operator_in,
+              bool interactive) {
   const std::optional<CaseInput> read = read_case(s.kind, data);
   if (!read) return false;
   const CaseInput& input = *read;
+  refuse_unrunnable_case(s, input, file_names, run.pdblog.sequence());
   const CaseNames names(input.header.nameout);
   records::Outputs& out = files.out;
 
@@ -242,6 +285,7 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   if (s.inter == Interaction::Iterative) results.props.intrinsic_viscosity = not_computed;
   if (!results.last.rotation_defined) results.props.rotation_defined = false;
   write_final_results(s, results.conditions, results.props, out);
+  write_property_warnings(s, results.conditions, results.props, model_facts(kind, models, series), out);
 
   if (input.non_hydrodynamic_properties) {
     results.non_hydrodynamic_properties = non_hydrodynamic_properties(s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling,
@@ -264,10 +308,6 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
 
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
-  write_text_file(names.json(), "JSON results", [&](std::ostream& f) {
-    write_json_results(
-        JsonCase{s, input, results, series.sigma, table, fits, nmr_results ? &*nmr_results : nullptr}, f);
-  });
   if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
 
   if (kind.draws_bead_model) {
@@ -278,13 +318,19 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
     visual::draw_shell_models(s, input.header, solved, series.filling, models.primary, out, operator_in,
                               interactive);
   }
+  // Last, so that it lists every warning the case wrote.
+  write_text_file(names.json(), "JSON results", [&](std::ostream& f) {
+    write_json_results(JsonCase{s, input, results, series.sigma, table, fits, files.warnings,
+                                nmr_results ? &*nmr_results : nullptr},
+                       f);
+  });
   return true;
 }
 
 }  // namespace
 
 int run_program(const Settings& s, std::ostream& console, std::istream& operator_in,
-                bool interactive) {
+                bool interactive, records::Progress* progress) {
   const std::string data_name = main_data_file_name(s.imode());
   if (data_name.empty()) {
     console << records::free_line({"*** ERROR: INVALID IMODE=", s.imode()});
@@ -300,20 +346,32 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
   std::unique_ptr<CaseFiles> current;
   bool has_failed_case = false;
   try {
-    std::ifstream data_file(data_name);
-    if (!data_file) {
-      throw records::InputError(data_name, 0, "cannot open the main data file (no such file in the working directory?)");
+    // Read once, for two passes: the names of every input of the run, then
+    // the cases one by one.
+    std::ostringstream text;
+    {
+      std::ifstream data_file(data_name);
+      if (!data_file) {
+        throw records::InputError(data_name, 0, "cannot open the main data file (no such file in the working directory?)");
+      }
+      text << data_file.rdbuf();
     }
-    records::LineSource data(data_file, data_name);
+    std::istringstream ahead(text.str());
+    RunFileNames file_names(data_name, inputs_named_in(s.kind, ahead, data_name));
+    std::istringstream data_stream(text.str());
+    records::LineSource data(data_stream, data_name);
     if (s.kind != InputKind::Nmr) {
+      file_names.check_run_file(std::string(summary_file), "the summary file");
       run.summary.open(std::string(summary_file));
       if (!run.summary) throw records::InputError(std::string(summary_file), 0, "cannot create the summary file");
     }
     for (;;) {
       current = std::make_unique<CaseFiles>();
       current->out.console = &console;
+      current->out.warnings = &current->warnings;
+      current->out.progress = progress;
       try {
-        if (!run_case(s, run, data, *current, operator_in, interactive)) break;
+        if (!run_case(s, run, file_names, data, *current, operator_in, interactive)) break;
       } catch (const CaseStop& e) {
         // The case cannot go on, but its lines were all read: the next case
         // runs, and the run's status still says that one case failed.

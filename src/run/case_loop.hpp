@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/settings.hpp"
+#include "records/progress.hpp"
 
 namespace mortavel {
 
@@ -21,8 +22,9 @@ std::string main_data_file_name(int imode);
 
 // Runs every case of the main data file in the working directory. Progress
 // and error lines go to `console`; `operator_in` answers the operator pause
-// when `interactive` is true. Returns the exit status.
+// when `interactive` is true; `progress`, when given, shows the progress of
+// long steps on a terminal. Returns the exit status.
 int run_program(const Settings& settings, std::ostream& console, std::istream& operator_in,
-                bool interactive);
+                bool interactive, records::Progress* progress = nullptr);
 
 }  // namespace mortavel

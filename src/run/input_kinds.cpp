@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/case_names.hpp"
 #include "structure/atomic_model.hpp"
 #include "structure/bead_file.hpp"
 #include "structure/density_map.hpp"
@@ -49,16 +50,17 @@ CaseModels build_from_subunits(const Settings&, const CaseInput& input, RunState
 
 constexpr std::array rows{
     InputKindRow{InputKind::Beads, "vanto.dat", "bead-model file", build_from_bead_file, false,
-                 true},
+                 true, false, ""},
     InputKindRow{InputKind::Atoms, "glantive.dat", "atomic coordinates (PDB or mmCIF)",
-                 build_from_atoms, true, false},
+                 build_from_atoms, true, false, true, ""},
     InputKindRow{InputKind::Nmr, "quirbelt.dat", "atomic coordinates with NMR relaxation",
-                 build_from_atoms, true, false},
-    InputKindRow{InputKind::Map, "teskolan.dat", "density map", build_from_map, true, false},
+                 build_from_atoms, true, false, true, ""},
+    InputKindRow{InputKind::Map, "teskolan.dat", "density map", build_from_map, true, false, true,
+                 pdbspi_file},
     InputKindRow{InputKind::Voxels, "mortavel.dat", "PIXBIT voxel file", build_from_voxels, true,
-                 false},
+                 false, true, pdbpix_file},
     InputKindRow{InputKind::Subunits, "veldrank.dat", "subunit structure", build_from_subunits,
-                 true, true},
+                 true, true, false, ""},
 };
 
 }  // namespace

@@ -41,6 +41,11 @@ struct InputKindRow {
   // The visual files show the bead model itself (with the filling model in
   // internal mode) rather than the shell, filling and primary models.
   bool draws_bead_model;
+  // The structure becomes PDB lines read into a primary model, through a
+  // PDB-reading log (pdblog001.txt, ... in internal mode).
+  bool opens_pdb_log;
+  // The file that keeps those lines in internal mode, or empty.
+  std::string_view pseudo_pdb_file;
 };
 
 std::span<const InputKindRow> input_kinds();

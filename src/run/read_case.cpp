@@ -5,8 +5,6 @@
 #include <string>
 
 #include "core/constants.hpp"
-#include "core/same_file.hpp"
-#include "model/case_names.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
 
@@ -18,24 +16,10 @@ namespace {
 CaseHeader read_header(records::LineSource& data) {
   CaseHeader h;
   h.nameout = data.read_text(30, "the base name of the output files (NAMEOUT)");
+  h.nameout_line = data.line_number();
   h.filestruct = data.read_text(30, "the name of the structural file (FILESTRUCT)");
   h.filestruct_line = data.line_number();
   return h;
-}
-
-// The output names come from NAMEOUT: a case whose outputs would replace its
-// own structural file is refused as soon as both names are read.
-void refuse_overwriting_structure(const CaseHeader& h, const std::string& source) {
-  const CaseNames names(h.nameout);
-  const std::string structure = h.structure_path();
-  for (const std::string& out_name : {names.res(), names.log(), names.sol()}) {
-    if (is_same_existing_file(out_name, structure)) {
-      throw records::InputError(source, h.filestruct_line,
-                                "output file " + out_name +
-                                    " would overwrite the structural file of the case; "
-                                    "change the base name (NAMEOUT)");
-    }
-  }
 }
 
 // NSIGMA, then SIGMAMIN and SIGMAMAX when there is more than one shell. An
@@ -48,6 +32,7 @@ ShellSizeInput read_shell_sizes(records::LineSource& data) {
     data.read_free(s.sigmamin, "SIGMAMIN, the smallest minibead radius (Angstroms)");
     s.sigmamin_line = data.line_number();
     data.read_free(s.sigmamax, "SIGMAMAX, the largest minibead radius (Angstroms)");
+    s.sigmamax_line = data.line_number();
   }
   return s;
 }
@@ -134,8 +119,7 @@ long read_narrow_int(records::LineSource& data, int width, std::string_view what
 // Lines 19-25: IFLAG, the user dipole file for IFLAG 9, gamma of X, the X-H
 // distance, the shielding anisotropy, NF and the NF fields. Values that would
 // make the rates infinite or meaningless are refused on their line.
-NmrInput read_nmr_lines(records::LineSource& data) {
-  NmrInput n;
+void read_nmr_lines(records::LineSource& data, NmrInput& n) {
   n.iflag = static_cast<int>(read_narrow_int(data, 1, "IFLAG, the kind of dipoles (I1)"));
   n.iflag_line = data.line_number();
   if (n.iflag == 9) {
@@ -168,20 +152,23 @@ NmrInput read_nmr_lines(records::LineSource& data) {
       refuse("a magnetic field: expected a non-zero number of Teslas", b);
     n.fields_t.push_back(b);
   }
-  return n;
 }
 
 }  // namespace
 
 std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   CaseInput c;
+  if (!read_case_into(kind, data, c)) return std::nullopt;
+  return c;
+}
+
+bool read_case_into(InputKind kind, records::LineSource& data, CaseInput& c) {
   c.source = data.source();
   const std::string title =
       data.read_text(20, "the title of a case (or a line starting with * to end the run)");
-  if (!title.empty() && title[0] == '*') return std::nullopt;
+  if (!title.empty() && title[0] == '*') return false;
   c.header = read_header(data);
   c.header.title = title;
-  refuse_overwriting_structure(c.header, c.source);
   if (kind == InputKind::Atoms || kind == InputKind::Nmr) {
     Real aer = 0.0f;
     data.read_free(aer, "AER, the radius of the atomic elements (Angstroms)");
@@ -197,14 +184,14 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
   if (kind == InputKind::Map) {
     c.map = read_map_lines(data);
     // The run ends on an unknown map type: what follows it is not read.
-    if (!c.map->has_known_type()) return c;
+    if (!c.map->has_known_type()) return true;
   }
 
   if (kind != InputKind::Beads) {
     c.shell_sizes = read_shell_sizes(data);
     if (!c.shell_sizes->is_usable()) {
       c.ends_at_shell_sizes = true;
-      return c;
+      return true;
     }
   }
   c.temperature = read_temperature(data);
@@ -213,9 +200,9 @@ std::optional<CaseInput> read_case(InputKind kind, records::LineSource& data) {
     c.non_hydrodynamic_properties = read_nonhyd(data);
     data.read_free(c.idiff6, "IDIFF6 (1 = write the 6x6 diffusion matrix)");
   } else {
-    c.nmr = read_nmr_lines(data);
+    read_nmr_lines(data, c.nmr.emplace());
   }
-  return c;
+  return true;
 }
 
 }  // namespace mortavel

@@ -213,6 +213,15 @@ Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Re
   Extrapolation result;
   for (int p = 0; p < nprop; ++p) {
     const PolyFit& f = fits[p][order - 1];
+    // The case loop refuses the series that make every fit singular; one
+    // that rounding makes singular still leaves a 0 that must not pass
+    // for a result.
+    if (f.singular) {
+      records::emit_text(out, records::Console | records::Log | records::Res,
+                         " *** Warning: the least-squares fit of the " +
+                             std::string(property_description(table.rows[p])) +
+                             " is singular: its extrapolated value is written as 0\n");
+    }
     result.props[table.rows[p]] = f.a[0];
     result.fits.push_back(PropertyFit{table.rows[p], std::vector<Real>(f.a.begin(), f.a.begin() + order + 1),
                                       f.sd, f.r, f.singular});

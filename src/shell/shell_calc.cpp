@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
+#include "records/progress.hpp"
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 
@@ -185,10 +187,15 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   flags.iter_per_block = settings.iter_per_block;
   flags.iter_max_blocks = settings.iter_max_blocks;
   flags.internal = settings.internal;
+  // On a terminal, the shell being solved: a solve of the largest shells
+  // takes long, and the console says nothing meanwhile.
+  records::ProgressLine progress(out.progress, "Shell models", nsigma);
+  std::string solving;
   auto run_vanto = [&](SolverFlags f, BeadModel& beads) {
     records::emit(out, both,
                   "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
                   {beads.size(), f.ivolg, f.ivolr, f.ivolv, f.ind});
+    progress.say(solving);
     vanto(f, beads, constants_block, a, state, result, out);
   };
   FirstShellCorrection correction;
@@ -203,6 +210,8 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
     records::emit_free(out, Log, {"RG=", shell.rg, "   VOLUME=", shell.volume});
 
     BeadModel beads = shell.beads();
+    solving = "solving shell " + std::to_string(k + 1) + " of " + std::to_string(nsigma) + " (" +
+              std::to_string(n) + " minibeads)";
 
     records::emit(out, Log, "(' First and last beads; coord. and radius')");
     for (int i : {0, n - 1}) {

@@ -1,6 +1,7 @@
 // Shell-size lines, the sigma series and the shell models of a case.
 #include "shell/shell_models.hpp"
 
+#include <charconv>  // for to_chars
 #include <optional>
 
 #include "core/constants.hpp"
@@ -25,6 +26,41 @@ std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax) {
   const double range = static_cast<double>(sigmamax) - sigmamin;
   for (int k = 0; k < nsigma; ++k) s[k] = static_cast<Real>(top - k * range / (nsigma - 1));
   return s;
+}
+
+namespace {
+
+// A radius with three decimals, for a message.
+std::string fixed3(Real v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::optional<SeriesFault> undetermined_extrapolation(const Settings& settings,
+                                                      const ShellSizeInput& in) {
+  if (!in.is_usable()) return std::nullopt;
+  const int shells = in.nsigma == -1 ? automatic_nsigma : in.nsigma;
+  if (in.nsigma > 1 && in.sigmamin == in.sigmamax) {
+    return SeriesFault{in.sigmamax_line,
+                       "SIGMAMAX equals SIGMAMIN (" + fixed3(in.sigmamax) +
+                           " Angstroms): " + std::to_string(shells) +
+                           " shells of one minibead radius cannot be extrapolated to zero "
+                           "radius; give two different radii"};
+  }
+  if (settings.order >= shells) {
+    const std::string given = in.nsigma == -1 ? "the " + std::to_string(shells) + " shells of NSIGMA -1"
+                                              : "the " + std::to_string(shells) + " shells of NSIGMA=" +
+                                                    std::to_string(shells);
+    return SeriesFault{in.nsigma_line,
+                       "a polynomial of degree " + std::to_string(settings.order) + " (--order " +
+                           std::to_string(settings.order) + ") has " +
+                           std::to_string(settings.order + 1) + " coefficients, more than " + given +
+                           " can fix: give more shells or a lower --order"};
+  }
+  return std::nullopt;
 }
 
 namespace {

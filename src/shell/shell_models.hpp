@@ -3,7 +3,9 @@
 // shell model per sigma from the primary model.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/settings.hpp"
@@ -17,6 +19,19 @@ namespace mortavel {
 
 // SIGMAMAX down to SIGMAMIN in equal steps, largest first (nsigma >= 2).
 std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax);
+
+// Why the shell series of usable shell sizes `in` cannot be extrapolated to
+// zero sigma by polynomials of degree settings.order, or nothing: NSIGMA > 1
+// radii that are all one (SIGMAMIN equal to SIGMAMAX), or fewer radii than
+// the polynomial has coefficients (--order at least NSIGMA, or at least the
+// automatic series of NSIGMA -1). Either leaves the fits singular and every
+// property 0, so the case is refused before any shell is built.
+struct SeriesFault {
+  long line = 0;  // of the main data file
+  std::string reason;
+};
+std::optional<SeriesFault> undetermined_extrapolation(const Settings& settings,
+                                                      const ShellSizeInput& in);
 
 // SHELLMODELS, from the shell-size values of `input` (read from `source`).
 // With INTER 3 the smallest shell's surface is measured. `shellcoords`

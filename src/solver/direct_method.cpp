@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/constants.hpp"
@@ -276,11 +277,35 @@ void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outp
                   {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
 }
 
-void report_factorisation(const SolverState& state, records::Outputs& out) {
-  records::emit(out, To::Console,
-                "(' ERROR: INFO1=',I1,' INFO2=',I1,"
-                "' . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')",
-                {state.info1, state.info2});
+// A mobility matrix that is not positive definite has no Cholesky factor:
+// the friction computed from it would be meaningless (negative Dt, for one),
+// so the case stops with what the failure says about the model, and the run
+// ends with the status of a failed case.
+[[noreturn]] void stop_factorisation(const SolverFlags& flags, const SolverState& state,
+                                     int nbeads) {
+  const int info = state.info1 != 0 ? state.info1 : state.info2;
+  const int bead = std::clamp((info - 1) / 3 + 1, 1, std::max(nbeads, 1));
+  std::string text =
+      " *** ERROR: the hydrodynamic interaction matrix of the model (" + std::to_string(nbeads) +
+      " beads) is not positive definite:\n     its Cholesky factorisation fails at row " +
+      std::to_string(info) + ", bead " + std::to_string(bead) + ".\n";
+  if (flags.ind == 0) {
+    text +=
+        "     The Oseen tensor (--inter 0) holds only for beads that neither overlap nor touch;\n"
+        "     use --inter 1 (Rotne-Prager-Yamakawa, which treats overlapping beads), or move the "
+        "beads apart.\n";
+  } else {
+    text +=
+        "     Beads nearly coincide (centres closer than single precision can tell apart), so the\n"
+        "     model has no definite solution: merge or remove the coincident beads.\n";
+  }
+  text += "     The case stops here, without results.\n";
+  RunStop stop = RunStop::with_text(To::Console | To::Log | To::Res, std::move(text));
+  // The program's own report of the factorisation status follows, as ever.
+  stop.add(To::Console,
+           "(' ERROR: INFO1=',I1,' INFO2=',I1,' . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')",
+           {state.info1, state.info2});
+  throw CaseStop(std::move(stop));
 }
 
 // RESDIF, ROTREL and VISCOS from the friction sums, after CMVRG.
@@ -317,7 +342,7 @@ void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
   if (flags.ind != 9 && flags.path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
     if (!factor_mobility(state.mobility, flags.ind, beads, state))
-      report_factorisation(state, out);
+      stop_factorisation(flags, state, beads.size());
     results_from_sums(flags, friction_sums(state.mobility, beads), result, out);
     return;
   }
@@ -325,7 +350,7 @@ void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
     free_bead_friction(a, beads);
   } else {
     assemble_mobility(a, flags.ind, beads);
-    if (!invert_packed(a, state)) report_factorisation(state, out);
+    if (!invert_packed(a, state)) stop_factorisation(flags, state, beads.size());
   }
   const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, out);
   resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);

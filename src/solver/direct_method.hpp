@@ -28,7 +28,10 @@ struct Diffusion66 {
 // For IND 0 and 1 flags.path chooses between the factorisation of the
 // mobility supermatrix in state.mobility with solves for the sums
 // (Cholesky, the default) and the packed inversion into `a` (Packed); IND 9
-// needs no factorisation and fills `a` on either path.
+// needs no factorisation and fills `a` on either path. A mobility matrix
+// that is not positive definite (beads nearly coinciding; Oseen on
+// overlapping or touching beads) ends the case (CaseStop) with a message on
+// the console, the log and the results file saying what that means.
 void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out);
 

@@ -54,7 +54,8 @@ struct SolverState {
 
 // Solves `beads` (coordinates are restored on return). Writes the reduced
 // results line to the log and numerical trouble to the console; stops the run
-// (RunStop, after writing the program's message) on a size or type error.
+// (RunStop, after writing the program's message) on a size or type error, and
+// the case (CaseStop) when the direct method's matrix cannot be factorised.
 void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& constants,
            PackedSupermatrix& a, SolverState& state, HydroResult& result,
            records::Outputs& out);

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/same_file.hpp"
 #include "model/case_names.hpp"
 #include "records/layout.hpp"
 #include "visual/visual_beads.hpp"
@@ -55,18 +54,6 @@ std::vector<int> colours(int n, int nextra) {
   return c;
 }
 
-// A bead file is often named like its visual file (NAME.bea): never write a
-// visual file over the structure the case was computed from.
-bool overwrites_structure(const std::string& name, std::string_view ending,
-                          const CaseHeader& header, records::Outputs& out) {
-  const std::string target = trimmed(visual_file_name(name, ending));
-  if (!is_same_existing_file(target, header.structure_path())) return false;
-  records::emit_text(out, records::Console | records::Log,
-                     " *** Visual file " + target +
-                         " would overwrite the structural input file: not written\n");
-  return true;
-}
-
 void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& out,
                 const OperatorPause& pause) {
   const int nb = static_cast<int>(m.r.size());
@@ -106,27 +93,19 @@ void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& 
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file for ',A)", {m.kind});
   }
-  if (!overwrites_structure(name, ".bea", header, out)) {
-    if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_pseudo_pdb, *checked, name, out);
-  }
+  if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_pseudo_pdb, *checked, name, out);
 
   if (m.is_plain_bead_model) {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file')");
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file for ',A)", {m.kind});
   }
-  if (!overwrites_structure(name, ".vrml", header, out)) {
-    if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, out);
-  }
+  if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, out);
   // The same scene, checked once for both, under the names viewers know.
   if (m.has_viewer_scenes) {
-    const bool wrl = !overwrites_structure(name, ".wrl", header, out);
-    const bool x3d = !overwrites_structure(name, ".x3d", header, out);
-    if (wrl || x3d) {
-      if (auto checked = checked_scene(scene, out, pause)) {
-        if (wrl) write_vrml(*checked, visual_file_name(name, ".wrl"), out);
-        if (x3d) write_x3d(*checked, visual_file_name(name, ".x3d"), out);
-      }
+    if (auto checked = checked_scene(scene, out, pause)) {
+      write_vrml(*checked, visual_file_name(name, ".wrl"), out);
+      write_x3d(*checked, visual_file_name(name, ".x3d"), out);
     }
   }
 }

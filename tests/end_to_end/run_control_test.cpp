@@ -107,18 +107,24 @@ TEST(RunControl, OutputsNeverReplaceTheStructuralFile) {
   const std::string beads = "1.0E-08\n     2\n0. 0. 0. 5.\n20. 0. 0. 5.\n";
   testing::write_file("two.bea", beads);
   testing::write_file("vanto.dat", "Two beads\ntwo\ntwo.bea\n-1.\n-1.\n1000.\n0.73\n1.0\n0\n0\n0\n0\n*\n");
-  EXPECT_EQ(testing::run_program("--imode 11"), 0) << testing::read_file("console.txt");
+  // The visual file NAME.bea would replace the bead file: the case is
+  // refused before it writes anything.
+  EXPECT_EQ(testing::run_program("--imode 11"), 1) << testing::read_file("console.txt");
   EXPECT_EQ(testing::read_file("two.bea"), beads);
-  EXPECT_TRUE(std::filesystem::exists("two.vrml"));
-  EXPECT_NE(testing::read_file("console.txt").find("would overwrite the structural input file"),
-            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("two.vrml"));
+  EXPECT_NE(testing::read_file("console.txt")
+                .find(" *** ERROR: vanto.dat:2: the case would write two.bea over two.bea, the "
+                      "structural file of this case; change the base name (NAMEOUT)\n"),
+            std::string::npos)
+      << testing::read_file("console.txt");
 
-  // A results name equal to the structure's name stops before anything is written.
+  // A results name equal to the structure's name: refused the same way.
   testing::write_file("three.res", beads);
-  testing::write_file("vanto.dat", "Bad name\nthree\nthree.res\n");
+  testing::write_file("vanto.dat", "Bad name\nthree\nthree.res\n-1.\n-1.\n1000.\n0.73\n1.0\n0\n0\n0\n0\n*\n");
   EXPECT_NE(testing::run_program("--imode 11"), 0);
   EXPECT_EQ(testing::read_file("three.res"), beads);
-  EXPECT_NE(testing::read_file("console.txt").find("vanto.dat:3: output file three.res"), std::string::npos)
+  EXPECT_NE(testing::read_file("console.txt").find("vanto.dat:2: the case would write three.res over three.res"),
+            std::string::npos)
       << testing::read_file("console.txt");
 }
 

@@ -204,6 +204,12 @@ TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
   EXPECT_EQ(f.dt, 0.0f);
   EXPECT_EQ(f.s, 0.0f);
   EXPECT_NE(o.console.str().find("EL SISTEMA DE AJUSTE ES INDETERMINADO"), std::string::npos);
+  // A zero that is no result says so where the results are read.
+  const std::string warning =
+      " *** Warning: the least-squares fit of the translational diffusion coefficient is "
+      "singular: its extrapolated value is written as 0\n";
+  EXPECT_NE(o.res.str().find(warning), std::string::npos) << o.res.str();
+  EXPECT_NE(o.console.str().find(warning), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +191,54 @@ TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
     if (!c.log.empty()) {
       EXPECT_NE(run.o.log.str().find(c.log), std::string::npos) << run.o.log.str();
     }
+  }
+}
+
+// A series whose fits would all be singular is refused before any shell is
+// built, naming the line that makes it so.
+TEST(ShellModels, SeriesThatCannotBeExtrapolatedAreFoundFirst) {
+  struct Row {
+    const char* name;
+    int nsigma;
+    Real sigmamin, sigmamax;
+    int order;
+    long line;           // of the fault, or 0 for none
+    const char* reason;  // a fragment
+  };
+  const Row rows[] = {
+      {"two radii, a line", 2, 1.0f, 1.5f, 1, 0, ""},
+      {"one radius twice", 2, 1.2f, 1.2f, 1, 7,
+       "SIGMAMAX equals SIGMAMIN (1.200 Angstroms): 2 shells of one minibead radius"},
+      {"one radius, more shells", 5, 0.8f, 0.8f, 1, 7, "5 shells of one minibead radius"},
+      {"two radii, a parabola", 2, 1.0f, 1.5f, 2, 5,
+       "a polynomial of degree 2 (--order 2) has 3 coefficients, more than the 2 shells of "
+       "NSIGMA=2 can fix"},
+      {"three radii, a parabola", 3, 1.0f, 1.5f, 2, 0, ""},
+      {"the automatic series, degree 6", -1, 0.0f, 0.0f, 6, 0, ""},
+      {"the automatic series, degree 7", -1, 0.0f, 0.0f, 7, 5, "the 7 shells of NSIGMA -1"},
+      // Sizes that stop the run by themselves are left to that stop.
+      {"NSIGMA 1", 1, 0.0f, 0.0f, 3, 0, ""},
+      {"bounds out of order", 3, 2.0f, 1.0f, 1, 0, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ShellSizeInput in;
+    in.nsigma = r.nsigma;
+    in.nsigma_line = 5;
+    in.sigmamin = r.sigmamin;
+    in.sigmamin_line = 6;
+    in.sigmamax = r.sigmamax;
+    in.sigmamax_line = 7;
+    Settings s;
+    s.order = r.order;
+    const std::optional<SeriesFault> fault = undetermined_extrapolation(s, in);
+    if (r.line == 0) {
+      EXPECT_FALSE(fault) << fault->reason;
+      continue;
+    }
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->line, r.line);
+    EXPECT_NE(fault->reason.find(r.reason), std::string::npos) << fault->reason;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_stop.hpp"
 #include "solver/cholesky_supermatrix.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/friction_sums.hpp"
@@ -270,10 +271,13 @@ TEST(CholeskyPath, RigidMotionForcesMatchTheFrictionSupermatrix) {
 }
 
 // Oseen tensors of two deeply overlapping beads make the mobility matrix
-// indefinite at its fourth leading minor: both paths give the same report.
-TEST(CholeskyPath, MatrixNotPositiveDefiniteIsReportedAsByThePackedPath) {
+// indefinite at its fourth leading minor: both paths stop the case with the
+// same message on the console, the log and the results file, the program's
+// factorisation line last on the console.
+TEST(CholeskyPath, MatrixNotPositiveDefiniteStopsTheCaseOnBothPaths) {
   std::string console[2];
   for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(testing::both_paths[k].name);
     BeadModel beads = testing::dumbbell(1.0, 0.5);
     Captured cap;
     PackedSupermatrix a;
@@ -282,15 +286,49 @@ TEST(CholeskyPath, MatrixNotPositiveDefiniteIsReportedAsByThePackedPath) {
     SolverFlags flags;
     flags.ind = 0;
     flags.path = testing::both_paths[k].path;
-    vanto(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+    try {
+      vanto(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+      ADD_FAILURE() << "the case went on";
+    } catch (const CaseStop& stop) {
+      stop.write(cap.out);
+    }
     console[k] = cap.console.str();
-    EXPECT_EQ(state.info1, 4) << testing::both_paths[k].name;
+    EXPECT_EQ(state.info1, 4);
+    const std::string first =
+        " *** ERROR: the hydrodynamic interaction matrix of the model (2 beads) is not positive "
+        "definite:\n     its Cholesky factorisation fails at row 4, bead 2.\n"
+        "     The Oseen tensor (--inter 0)";
+    EXPECT_EQ(console[k].rfind(first, 0), 0u) << console[k];
+    EXPECT_EQ(cap.res.str().rfind(first, 0), 0u) << cap.res.str();
+    EXPECT_EQ(cap.log.str(), cap.res.str());
+    const std::string info = " ERROR: INFO1=4 INFO2=0 . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE\n";
+    ASSERT_GE(console[k].size(), info.size());
+    EXPECT_EQ(console[k].substr(console[k].size() - info.size()), info);
   }
-  EXPECT_NE(console[0].find(" ERROR: INFO1=4 INFO2=0 . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE"),
-            std::string::npos)
-      << console[0];
-  const auto first_line = [](const std::string& s) { return s.substr(0, s.find('\n')); };
-  EXPECT_EQ(first_line(console[0]), first_line(console[1]));
+  EXPECT_EQ(console[0], console[1]);
+}
+
+// Rotne-Prager-Yamakawa on two beads of radius 5 whose centres are 1e-7 apart: the
+// message speaks of coincident beads, not of the tensor.
+TEST(CholeskyPath, NearlyCoincidentBeadsStopTheCase) {
+  BeadModel beads = testing::dumbbell(5.0, 1e-7);
+  for (const auto& path : testing::both_paths) {
+    SCOPED_TRACE(path.name);
+    Captured cap;
+    PackedSupermatrix a;
+    SolverState state;
+    HydroResult result;
+    SolverFlags flags;
+    flags.ind = 1;
+    flags.path = path.path;
+    try {
+      vanto(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+      ADD_FAILURE() << "the case went on";
+    } catch (const CaseStop& stop) {
+      stop.write(cap.out);
+    }
+    EXPECT_NE(cap.console.str().find("     Beads nearly coincide"), std::string::npos) << cap.console.str();
+  }
 }
 
 }  // namespace
