@@ -7,8 +7,10 @@ packages=(g++ cmake make libopenblas-dev liblapack-dev libcli11-dev gemmi-dev ta
 if [[ "${1:-}" == "--tests" ]]; then
   # GoogleTest for the tests; gemmi and tovrmlx3d (view3dscene) check the
   # visual files with real readers, rsvg-convert (librsvg2-bin) the SVG plots;
-  # Google Benchmark for bench/.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene librsvg2-bin)
+  # Google Benchmark for bench/; clang with its runtime libraries
+  # (libclang-rt-dev) for the sanitizer build and libFuzzer.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene librsvg2-bin clang
+             libclang-rt-dev)
 fi
 
 missing=()
