@@ -5,6 +5,7 @@
 
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
 #include "records/free_output.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
@@ -57,6 +58,14 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
                     "4X,A,', line',I6)",
                     {in.sigmamin, source, in.sigmamin_line});
     }
+    // A minibead far larger than any particle gives a shell of a few huge
+    // beads whose volumes leave single precision.
+    if (!limits::is_length(in.sigmamax)) {
+      throw RunStop(records::Console | records::Log,
+                    "(' *** ERROR: SIGMAMAX (',1P,E10.3,') is more than',E8.1,' Angstroms, the "
+                    "largest radius a model may hold',/,4X,A,', line',I6)",
+                    {in.sigmamax, limits::max_length, source, in.sigmamax_line});
+    }
     if (in.sigmamin > in.sigmamax) {
       throw RunStop(records::Console | records::Log,
                     "(' *** ERROR: SIGMAMIN (',F8.3,') is greater than SIGMAMAX (',F8.3,')',/,4X,"
@@ -72,9 +81,13 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
     RunStop stop = RunStop::with_text(
         records::Console, records::free_line({" *** SORRY !!! Estimated extrapolation not implemented"}));
     stop.add_text(records::Console, records::free_line({"    as yet in this version"}));
+    add_place(stop, records::Console, source, in.nsigma_line);
     throw stop;
   } else {
-    throw RunStop::with_text(records::Console, records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));
+    RunStop stop = RunStop::with_text(records::Console,
+                                      records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));
+    add_place(stop, records::Console, source, in.nsigma_line);
+    throw stop;
   }
   records::emit(out, records::Log | records::Console,
                 "(' Minibeads radius (Angstroms) between:',F5.2,' and',F5.2)",

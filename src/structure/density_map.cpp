@@ -469,7 +469,7 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
 MapScan read_text_grid(std::istream& in, const std::string& source,
                        const MapInput::GridSize& size, Real thresold, Real spacing,
                        records::Outputs& out) {
-  constexpr int dimension = 1000;
+  constexpr int dimension = text_grid_dimension;
   struct Limit { int value; const char* text; };
   const Limit limits[] = {{size.nrows, "NUMBER OF ROWS GREATER THAN DIMENSION"},
                           {size.ncolumns, "NUMBER OF COLUMNS GREATER THAN DIMENSION"},
@@ -561,8 +561,10 @@ PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& heade
   records::emit(out, Console | Log, "(' Type of structural file format ITYPEMIC=',I3)",
                 {map.itypemic});
   if (!map.has_known_type()) {
-    throw RunStop::with_text(Console,
-                             records::free_line({"VALUE NOT VALID FOR ITYPEMIC=", map.itypemic}));
+    RunStop stop = RunStop::with_text(
+        Console, records::free_line({"VALUE NOT VALID FOR ITYPEMIC=", map.itypemic}));
+    if (map.itypemic_line > 0) add_place(stop, Console, map.source, map.itypemic_line);
+    throw stop;
   }
   switch (map.itypemic) {
     case 1: records::emit(out, Console | Log, "(' Reading SPIDER (SGI/SUN) file: ',A30,/)", {header.filestruct}); break;

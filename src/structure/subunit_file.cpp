@@ -7,11 +7,14 @@
 //   per extra bead, starting on a new line: x y z radius
 #include "structure/subunit_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
 
@@ -75,7 +78,9 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
                                               std::to_string(i));
     const long line = lines.line_number();
     Subunit b;
-    b.type = static_cast<int>(v[0]);
+    // Held within int before the conversion: the message shows a TYPE of
+    // more digits than its field as stars.
+    b.type = static_cast<int>(std::clamp(v[0], -1.0e9, 1.0e9));
     if (v[0] != b.type || b.type < 1 || b.type > 4) {
       throw CaseStop(RunStop(Console | Log,
                              "(' ****ERROR VELDRANK (IMODE=41)',/,' **** TYPE FOR SUBUNIT',I3,', "
@@ -85,6 +90,22 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
     if (!(v[6] > 0.0) || !(v[7] > 0.0)) {
       bad_value(source, line,
                 "subunit " + std::to_string(i) + ": SEMILONG and SEMISHORT must be positive");
+    }
+    constexpr const char* names[8] = {"TYPE", "XCEN", "YCEN", "ZCEN", "THETA", "PHI", "SEMILONG", "SEMISHORT"};
+    for (int k : {1, 2, 3, 6, 7}) {
+      if (!limits::is_length(v[k])) {
+        bad_value(source, line, "subunit " + std::to_string(i) + ": " + names[k] + " = " +
+                                    records::number_text(v[k]) + " is beyond " +
+                                    records::number_text(limits::max_length) +
+                                    " Angstroms, the largest length a model may hold");
+      }
+    }
+    for (int k : {4, 5}) {
+      if (!(std::fabs(v[k]) <= double(std::numeric_limits<Real>::max()))) {
+        bad_value(source, line, "subunit " + std::to_string(i) + ": " + names[k] + " = " +
+                                    records::number_text(v[k]) +
+                                    " is beyond the range of single precision");
+      }
     }
     b.x = static_cast<Real>(v[1]);
     b.y = static_cast<Real>(v[2]);
@@ -119,6 +140,15 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
       if (!(v[3] > 0.0)) {
         bad_value(source, lines.line_number(),
                   "extra bead " + std::to_string(i) + ": the radius must be positive");
+      }
+      constexpr const char* names[4] = {"x", "y", "z", "radius"};
+      for (int k = 0; k < 4; ++k) {
+        if (limits::is_length(v[k])) continue;
+        bad_value(source, lines.line_number(),
+                  "extra bead " + std::to_string(i) + ": " + names[k] + " = " +
+                      records::number_text(v[k]) + " is beyond " +
+                      records::number_text(limits::max_length) +
+                      " Angstroms, the largest length a model may hold");
       }
       Subunit b;
       b.x = static_cast<Real>(v[0]);

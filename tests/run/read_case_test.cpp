@@ -399,9 +399,7 @@ TEST(SolutionConditions, TemperatureInFixedColumnsAndDefaults) {
       {"293 without a point has four implied decimals", "293", 0.0293f, false},
       {"293 with a point", "293.", 293.0f, false},
       {"comma ends the field before the comment", "293.,room temperature", 293.0f, false},
-      {"-1 without a point is not the default", "-1", -0.0001f, false},
       {"-1 with a point selects 293 K", "-1.", 293.0f, true},
-      {"blank line reads as zero", "", 0.0f, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -410,6 +408,44 @@ TEST(SolutionConditions, TemperatureInFixedColumnsAndDefaults) {
     EXPECT_EQ(c.t_assumed, r.assumed);
     EXPECT_FLOAT_EQ(c.eta, 0.01f);
     EXPECT_TRUE(c.eta_assumed);
+  }
+}
+
+// A temperature or viscosity that is not positive would give negative or
+// infinite coefficients that pass for results: refused on its line, except
+// -1 exactly, the default. The implied decimals still apply: -1 without a
+// point is -0.0001 (shown as -1e-04), not the default.
+TEST(ReadCase, TemperatureAndViscosityPositiveOrTheDefault) {
+  struct Row { const char* name; std::string lines; long line; const char* message; };
+  const Row rows[] = {
+      {"-1 without a point is not the default", "-1\n-1.\n", 4,
+       "T, the temperature: expected a positive number of kelvins, or -1. for 293 K; found -1e-04"},
+      {"blank temperature line reads as zero", "\n-1.\n", 4, "T, the temperature: expected"},
+      {"negative temperature", "-20.\n-1.\n", 4, "found -20"},
+      {"zero viscosity", "293.\n0.\n", 5,
+       "ETA, the solvent viscosity: expected a positive number of poises, or -1. for 0.01 poise; "
+       "found 0"},
+      {"negative viscosity", "293.\n-0.01\n", 5, "found -0.01"},
+      {"viscosity that single precision cannot hold", "293.\n1.0E39\n", 5,
+       "columns 1-8 (the solvent viscosity ETA in poise (-1. for 0.01)): expected a real number "
+       "in single-precision range, found \"1.0E39\""},
+      {"viscosity too small for single precision", "293.\n1.0E-46\n", 5, "found 0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (InputKind kind : {InputKind::Beads, InputKind::Nmr}) {
+      // The NMR case has its AER and NSIGMA lines first: two more lines.
+      const std::string head = kind == InputKind::Nmr ? header_lines + "2.9\n-1\n" : header_lines;
+      const long line = kind == InputKind::Nmr ? r.line + 2 : r.line;
+      try {
+        read(kind, head + r.lines + solute_lines + nothing_asked + "0\n");
+        ADD_FAILURE() << "no error";
+      } catch (const records::InputError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("mortavel.dat:" + std::to_string(line) + ": ", 0), 0u) << what;
+        EXPECT_NE(what.find(r.message), std::string::npos) << what;
+      }
+    }
   }
 }
 

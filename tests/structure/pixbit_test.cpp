@@ -100,8 +100,10 @@ TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   EXPECT_TRUE(testing::stops_the_run(out, [&] { pixbit(in, "big.pix", "pdbpix.pdb", out); }));
-  // 125,000,000 bytes do not fit I7.
-  EXPECT_EQ(console.str(), " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n");
+  // 125,000,000 bytes do not fit I7; the line after it names the file.
+  EXPECT_EQ(console.str(),
+            " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n"
+            "    big.pix, record 1: the box holds    1000 x    1000 x    1000 voxels\n");
 }
 
 TEST(Pixbit, BadFilesNameTheProblem) {
