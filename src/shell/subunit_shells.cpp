@@ -44,11 +44,10 @@ namespace {
 constexpr double two_pi = 6.2831855;
 
 // Minibeads placed on the bodies before the overlaps between them are
-// removed. Ten times the filling capacity is far above any shell that the
-// solver can take, even of bodies that overlap almost wholly; a minibead
-// radius that tiny for the bodies stops the case here, before the rings
-// use up memory and time.
-constexpr long long max_placed = 10LL * constants::filling_capacity;
+// removed. Fifty times the largest shell the solver takes leaves room for
+// bodies that overlap almost wholly; a minibead radius too small for the
+// bodies stops the run here, before the rings use up memory and time.
+constexpr long long max_placed = 50LL * constants::shell_capacity;
 
 struct Points {
   std::vector<std::array<double, 3>> p;  // in the body's frame

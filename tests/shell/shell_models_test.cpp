@@ -159,10 +159,15 @@ struct StopCase {
 TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
   const StopCase cases[] = {
       {"NSIGMA 1", "1\n",
-       "  *** SORRY !!! Estimated extrapolation not implemented\n     as yet in this version\n",
+       "  *** SORRY !!! Estimated extrapolation not implemented\n     as yet in this version\n"
+       "    mortavel.dat, line     4\n",
        ""},
-      {"NSIGMA 0", "0\n", "  *** ERROR: Unvalid NSIGMA=           0\n", ""},
-      {"NSIGMA -2", "-2\n", "  *** ERROR: Unvalid NSIGMA=          -2\n", ""},
+      {"NSIGMA 0", "0\n", "  *** ERROR: Unvalid NSIGMA=           0\n    mortavel.dat, line     4\n", ""},
+      {"NSIGMA -2", "-2\n", "  *** ERROR: Unvalid NSIGMA=          -2\n    mortavel.dat, line     4\n", ""},
+      {"SIGMAMAX beyond a million Angstroms", "2\n1.\n5.0E6\n",
+       " *** ERROR: SIGMAMAX ( 5.000E+06) is more than 1.0E+06 Angstroms, the largest radius a "
+       "model may hold\n    mortavel.dat, line     6\n",
+       "the largest radius a model may hold"},
       {"NSIGMA above 50", "51\n1.\n2.\n",
        " *** ERROR: NSIGMA=    51 is more than the 50 shell models a case can hold\n"
        "    mortavel.dat, line     4\n",
