@@ -7,6 +7,7 @@
 #include <cstring>  // for memcpy
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -141,15 +142,31 @@ class PointCollector {
     if (scan_.points.size() > static_cast<std::size_t>(constants::primary_capacity)) return;
     const std::array<Real, 3> p{static_cast<Real>(i) * spacing_, static_cast<Real>(j) * spacing_,
                                 static_cast<Real>(k) * spacing_};
+    const auto point = [&] {
+      return "the grid point of column " + std::to_string(i + 1) + ", row " +
+             std::to_string(j + 1) + ", slice " + std::to_string(k + 1);
+    };
+    double moved2 = 0.0;
     for (int a = 0; a < 3; ++a) {
-      if (!pdb_field_value(p[a])) {
+      const std::optional<Real> written = pdb_field_value(p[a]);
+      if (!written) {
         throw InputError(source_, 0,
-                         "the grid point of column " + std::to_string(i + 1) + ", row " +
-                             std::to_string(j + 1) + ", slice " + std::to_string(k + 1) +
-                             " lies " + number_text(p[a]) + " Angstroms along " + "xyz"[a] +
+                         point() + " lies " + number_text(p[a]) + " Angstroms along " + "xyz"[a] +
                              " from the first grid point; the pseudo-PDB coordinates (F8.3) "
                              "hold less than 10000 Angstroms: crop the map around the particle");
       }
+      const double d = static_cast<double>(*written) - p[a];
+      moved2 += d * d;
+    }
+    // The model is the pseudo-PDB text, three decimals: a spacing so small
+    // that they move a point by more than 1 % of it is not this map.
+    if (std::sqrt(moved2) > 0.01 * spacing_) {
+      throw InputError(source_, 0,
+                       "SPACING of " + number_text(spacing_) + " Angstroms (main data file) is "
+                       "too small for the pseudo-PDB coordinates, which keep three decimals: " +
+                           point() + " moves by " +
+                           number_text(static_cast<float>(std::sqrt(moved2))) +
+                           " Angstroms, more than 1 % of the spacing");
     }
     scan_.points.push_back(p);
   }
