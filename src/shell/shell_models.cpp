@@ -25,6 +25,9 @@ std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax) {
   const double top = sigmamax;
   const double range = static_cast<double>(sigmamax) - sigmamin;
   for (int k = 0; k < nsigma; ++k) s[k] = static_cast<Real>(top - k * range / (nsigma - 1));
+  // The difference is exact in double unless SIGMAMIN is some 1e-9 of
+  // SIGMAMAX or less; the last radius is then SIGMAMIN still, never 0.
+  if (nsigma > 1) s[nsigma - 1] = sigmamin;
   return s;
 }
 
@@ -117,67 +120,79 @@ ShellSeries build_shells(const Settings& settings, const CaseInput& input,
 
   const int limit = largest_shell(settings.inter);
   BeadModel beads;
-  for (int k = 1; k <= series.nsigma; ++k) {
-    const Real sigma = series.sigma[k - 1];
-    if (settings.internal) {
-      records::emit(out, records::Console | records::Log,
-                    "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
-    }
-    if (subunits) {
-      Shell shell = subunit_shell_model(*subunits, sigma, out);
-      if (shell.size() > limit) {
-        throw RunStop(records::Console | records::Log,
-                      "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
-                      "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
-                      {sigma, shell.size(), limit});
+  // A shell that cannot be built comes from the radii read on the
+  // shell-size lines: its stop names them (the automatic bounds have none).
+  const ShellSizeInput& sizes = *input.shell_sizes;
+  try {
+    for (int k = 1; k <= series.nsigma; ++k) {
+      const Real sigma = series.sigma[k - 1];
+      if (settings.internal) {
+        records::emit(out, records::Console | records::Log,
+                      "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
       }
-      if (shell.size() == 0) {
-        throw RunStop(records::Console | records::Log,
-                      "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
+      if (subunits) {
+        Shell shell = subunit_shell_model(*subunits, sigma, out);
+        if (shell.size() > limit) {
+          throw RunStop(records::Console | records::Log,
+                        "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
+                        "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
+                        {sigma, shell.size(), limit});
+        }
+        if (shell.size() == 0) {
+          throw RunStop(records::Console | records::Log,
+                        "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
+        }
+        series.shells.push_back(std::move(shell));
+        if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
+        if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
+          series.surface = surface_analysis(settings, input.header.title, 0.0f,
+                                            series.shells.back(), series.filling, out);
+        }
+        continue;
       }
+      const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
+      records::emit(out, records::Log,
+                    "('    Generated filled model with',I6,' minibeads',/,'    Generated shell  "
+                    "model with',I6,' minibeads')",
+                    {series.filling.size(), nshell});
+      if (nshell < 0) {
+        throw RunStop::with_text(
+            records::Console,
+            records::free_line({"   SIGMAMIN (lowest shell minibead radius) must be increased"}));
+      }
+      if (nshell == 0) {
+        // No lattice point fell inside the particle: nothing to solve, and an
+        // extrapolation through an empty model would be meaningless.
+        throw RunStop(records::Console | records::Log,
+                      "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
+                      "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
+                      "decreased')",
+                      {sigma});
+      }
+
+      Shell shell;
+      shell.sigma = sigma;
+      shell.x = std::move(beads.x);
+      shell.y = std::move(beads.y);
+      shell.z = std::move(beads.z);
+      shell.r = std::move(beads.r);
+      beads.clear();
+      shell.rg = series.filling.rg;
+      shell.volume = series.filling.volume;
       series.shells.push_back(std::move(shell));
       if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
+
       if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
-        series.surface = surface_analysis(settings, input.header.title, 0.0f,
+        series.surface = surface_analysis(settings, input.header.title, primary.aer,
                                           series.shells.back(), series.filling, out);
       }
-      continue;
     }
-    const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
-    records::emit(out, records::Log,
-                  "('    Generated filled model with',I6,' minibeads',/,'    Generated shell  "
-                  "model with',I6,' minibeads')",
-                  {series.filling.size(), nshell});
-    if (nshell < 0) {
-      throw RunStop::with_text(records::Console,
-                              records::free_line({"   SIGMAMIN (lowest shell minibead radius) must be increased"}));
+  } catch (RunStop& stop) {
+    if (sizes.nsigma > 1) {
+      stop.add(records::Console, "(4X,A,', lines',I6,' and',I6,': SIGMAMIN and SIGMAMAX')",
+               {input.source, sizes.sigmamin_line, sizes.sigmamax_line});
     }
-    if (nshell == 0) {
-      // No lattice point fell inside the particle: nothing to solve, and an
-      // extrapolation through an empty model would be meaningless.
-      throw RunStop(records::Console | records::Log,
-                    "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
-                    "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
-                    "decreased')",
-                    {sigma});
-    }
-
-    Shell shell;
-    shell.sigma = sigma;
-    shell.x = std::move(beads.x);
-    shell.y = std::move(beads.y);
-    shell.z = std::move(beads.z);
-    shell.r = std::move(beads.r);
-    beads.clear();
-    shell.rg = series.filling.rg;
-    shell.volume = series.filling.volume;
-    series.shells.push_back(std::move(shell));
-    if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
-
-    if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
-      series.surface = surface_analysis(settings, input.header.title, primary.aer,
-                                        series.shells.back(), series.filling, out);
-    }
+    throw;
   }
   if (shellcoords) shellcoords->flush();
   return series;

@@ -141,12 +141,16 @@ long line_of(const Lines& lines, Field field) {
 }
 
 // `pattern` with {file} for the name of the file the message names, {line}
-// for the line number and {line6} for it right-aligned in six columns.
+// for the line number, {line6} for it right-aligned in six columns and
+// {next6} for the next line's number so.
 std::string expand(std::string pattern, const std::string& file, long line) {
-  char six[16];
+  char six[32];
   std::snprintf(six, sizeof six, "%6ld", line);
+  char next_six[32];
+  std::snprintf(next_six, sizeof next_six, "%6ld", line + 1);
   for (const auto& [key, value] : {std::pair<std::string, std::string>{"{file}", file},
-                                   {"{line6}", six}, {"{line}", std::to_string(line)}}) {
+                                   {"{line6}", six}, {"{next6}", next_six},
+                                   {"{line}", std::to_string(line)}}) {
     for (auto at = pattern.find(key); at != std::string::npos; at = pattern.find(key))
       pattern.replace(at, key.size(), value);
   }
@@ -288,6 +292,18 @@ TEST(BadValues, ShellSizesAndLengthsOfTheDataFile) {
        " *** ERROR: SIGMAMAX ( 2.000E+06) is more than 1.0E+06 Angstroms, the largest radius a "
        "model may hold",
        "    {file}, line{line6}\n"},
+      // The radii read are those of the shells: a stop while building one
+      // names both lines.
+      {"SIGMAMIN far too small for the voxels", {34}, {{Field::Sigmamin, "1.0E-30"}},
+       Field::Sigmamin, "    FOR SIGMA=  0.1000E-29",
+       "    THE FILLING LATTICE WOULD HOLD  8.00E+27 POINTS, ABOVE THE LIMIT OF  2.00E+09\n"
+       "    SIGMAMIN (lowest shell minibead radius) must be increased\n"
+       "    {file}, lines{line6} and{next6}: SIGMAMIN and SIGMAMAX\n"},
+      {"SIGMAMIN far too small for the subunits", {41}, {{Field::Sigmamin, "1.0E-30"}},
+       Field::Sigmamin,
+       "    FOR SIGMA=  0.1000E-29 A SUBUNIT WOULD HOLD MORE THAN  1000000 MINIBEADS",
+       "   SIGMAMIN (lowest shell minibead radius) must be increased\n"
+       "    {file}, lines{line6} and{next6}: SIGMAMIN and SIGMAMAX\n"},
       {"AER of zero", {21, 25}, {{Field::Aer, "0."}}, Field::Aer,
        " *** READ ERROR: {file}:{line}: AER, the radius of the atomic elements: expected a "
        "positive number of Angstroms, at most 1e+06, found 0"},

@@ -64,6 +64,9 @@ TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
         0.8222222f, 0.6916667f, 0.5611111f, 0.4305556f, 0.30f},
        15,
        0.691666722f},
+      // 1.5 - (1.5 - 1e-30) is 0 even in double: the last radius must stay
+      // SIGMAMIN, not a minibead of no size.
+      {"SIGMAMIN far below SIGMAMAX", 2, 1.0e-30f, 1.5f, {1.5f, 1.0e-30f}, 1, 1.0e-30f},
   };
   for (const SeriesCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,11 +183,13 @@ TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
        "is greater than SIGMAMAX"},
       {"empty shell", "2\n4.\n30.\n",
        "    FOR SIGMA=  30.00\n    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE THE PARTICLE\n"
-       "    SIGMAMAX (largest shell minibead radius) must be decreased\n",
+       "    SIGMAMAX (largest shell minibead radius) must be decreased\n"
+       "    mortavel.dat, lines     5 and     6: SIGMAMIN and SIGMAMAX\n",
        "NO MINIBEAD"},
       {"shell above NMX", "2\n0.25\n3.0\n",
        "    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER THAN PROGRAM DIMENSION=  2000\n"
-       "    SIGMAMIN (lowest shell minibead radius) must be increased\n",
+       "    SIGMAMIN (lowest shell minibead radius) must be increased\n"
+       "    mortavel.dat, lines     5 and     6: SIGMAMIN and SIGMAMAX\n",
        "    Generated shell  model with    -1 minibeads\n"},
   };
   for (const StopCase& c : cases) {
