@@ -95,6 +95,18 @@ TEST(Pixbit, LastVoxelsUseTheExtraByteWhenTheFileHasIt) {
   EXPECT_EQ(without.grid.npix, 8);
 }
 
+// The format lets a byte record be longer: only its first byte counts.
+TEST(Pixbit, LongerByteRecordsGiveTheirFirstByte) {
+  std::string file;
+  testing::append_record(file, testing::reals_le({2, 2, 2, 1.0f}));
+  testing::append_record(file, std::string("\x81\xff\xff", 3));
+  const auto c = convert(file);
+  EXPECT_EQ(c.grid.npix, 2);
+  EXPECT_EQ(c.pdb,
+            "ATOM      1  X                   0.500   0.500   0.500\n"
+            "ATOM      2  X                   1.500   1.500   1.500\n");
+}
+
 TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::istringstream in(pixbit_file(1000, 1000, 1000, 1.0f, {}));
   std::ostringstream console, log;
