@@ -24,9 +24,11 @@ class RunStop : public std::runtime_error {
 
   // The message is the layout written with `values`.
   RunStop(records::To to, std::string_view layout, std::initializer_list<records::Value> values = {})
-      : RunStop(to, records::format(layout, values), 0) {}
+      : RunStop(to, records::format(layout, values), AsText{}) {}
   // The message is `text` as it stands (lines ending in '\n').
-  static RunStop with_text(records::To to, std::string text) { return RunStop(to, std::move(text), 0); }
+  static RunStop with_text(records::To to, std::string text) {
+    return RunStop(to, std::move(text), AsText{});
+  }
 
   // A further part of the message, written after the others.
   void add(records::To to, std::string_view layout, std::initializer_list<records::Value> values = {}) {
@@ -43,7 +45,10 @@ class RunStop : public std::runtime_error {
   }
 
  private:
-  RunStop(records::To to, std::string text, int)
+  // A tag of its own: a layout with one value, RunStop(to, "(...)", {n}),
+  // must not read as a text and a brace-initialised int.
+  struct AsText {};
+  RunStop(records::To to, std::string text, AsText)
       : std::runtime_error(text), parts_{{to, std::move(text)}} {}
 
   std::vector<Part> parts_;

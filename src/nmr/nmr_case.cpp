@@ -7,6 +7,7 @@
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "structure/mmcif_reader.hpp"
 #include "structure/structure_file.hpp"
 
 namespace mortavel::nmr {
@@ -232,14 +233,12 @@ std::vector<Dipole> case_dipoles(const Settings& settings, const CaseInput& inpu
   }
   records::emit(out, Console | Log, "(/,' Calculating NH or CH dipoles from PDB file')");
   const std::string path = input.header.structure_path();
-  // The bonds are read by PDB columns; an mmCIF file has no such columns.
-  if (structure_format(path) == StructureFormat::Mmcif) {
-    throw CaseStop(RunStop::with_text(
-        Console | Log | Res, " *** ERROR: " + input.source + ":" +
-                                 std::to_string(input.header.filestruct_line) + ": " + path +
-                                 ": the bonds of NMR cases are read from a PDB file, not mmCIF\n"));
-  }
-  std::istringstream pdb(read_structure_text(path));
+  // The bonds are read by PDB columns: an mmCIF file gives its atom rows as
+  // the PDB lines of the entry.
+  const std::string text = read_structure_text(path);
+  std::istringstream pdb(structure_format(path) == StructureFormat::Mmcif
+                             ? mmcif_as_pdb_atoms(text, path)
+                             : text);
   // The bond file is kept in internal working mode only; a public run would
   // delete it at once, so it is not written there.
   std::ofstream bon;
@@ -288,9 +287,11 @@ FieldResults relax_field(const RotationalAnalysis& a, const NmrConstants& c, dou
   return fr;
 }
 
-void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
-             const Mat3& drr, records::Outputs& out) {
-  const RotationalAnalysis a = rotanis(drr);
+NmrResults run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
+                   const Mat3& drr, records::Outputs& out) {
+  NmrResults results;
+  results.analysis = rotanis(drr);
+  const RotationalAnalysis& a = results.analysis;
   write_rotanis(settings, drr, a, out);
 
   const NmrInput& n = *input.nmr;
@@ -330,7 +331,9 @@ void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& 
     records::emit(out, Console | Log | Res,
                   "(' *** No valid dipole: no residue-specific T1, T2 and NOE for this case')");
   }
-  const std::vector<Dipole> dipoles = with_axis_dipoles(std::move(real), a);
+  results.dipoles = with_axis_dipoles(std::move(real), a);
+  results.real_count = real_count;
+  const std::vector<Dipole>& dipoles = results.dipoles;
   records::emit(out, Log,
                 "(' Number of dipoles +3:',I4,' including last three dipoles',/,"
                 "'    that are artificial,coinciding with eigenvectors 1,2,3')",
@@ -353,9 +356,11 @@ void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& 
       }
     }
     write_t12_block(t12, input, fr, dipoles, real_count);
+    results.fields.push_back(fr);
   }
   t12.close();
   records::emit(out, Console, "('End of NMR relaxation calculations')");
+  return results;
 }
 
 }  // namespace mortavel::nmr

@@ -38,8 +38,17 @@ struct FieldResults {
 FieldResults relax_field(const RotationalAnalysis& a, const NmrConstants& c, double field_t,
                          const std::vector<Dipole>& dipoles, int real_count);
 
-// The whole NMR step of a case, after the 6x6 diffusion report.
-void run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
-             const Mat3& drr, records::Outputs& out);
+// What the NMR step of a case found, for the JSON results file.
+struct NmrResults {
+  RotationalAnalysis analysis;
+  std::vector<Dipole> dipoles;  // the real ones, then the three along the axes
+  int real_count = 0;
+  std::vector<FieldResults> fields;  // one per field, in the data file's order
+};
+
+// The whole NMR step of a case, after the 6x6 diffusion report: written on
+// the reports as it goes, and returned.
+NmrResults run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
+                   const Mat3& drr, records::Outputs& out);
 
 }  // namespace mortavel::nmr

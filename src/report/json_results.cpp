@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/case_names.hpp"
+#include "nmr/nmr_case.hpp"
 
 namespace mortavel {
 
@@ -176,6 +177,53 @@ Json non_hydrodynamic_part(const NonHydResult& n) {
   return j;
 }
 
+Json real_value(double v) { return number(static_cast<Real>(v)); }
+
+// The rotational diffusion analysis and the relaxation of every bond at every
+// field. Bonds that could not be built have null values.
+Json nmr_part(const CaseInput& input, const nmr::NmrResults& n) {
+  const nmr::RotationalAnalysis& a = n.analysis;
+  Json axes = Json::array();
+  for (int k = 0; k < 3; ++k)
+    axes.push_back(Json::array({number(a.frame[idx3(k, 0)]), number(a.frame[idx3(k, 1)]),
+                                number(a.frame[idx3(k, 2)])}));
+  Json times = Json::array();
+  for (double t : a.tau) times.push_back(real_value(t));
+  const char* labels = "xyz";
+  Json labelled = Json::array();
+  for (int k = 0; k < 3; ++k) {
+    const int label = k == a.x ? 0 : k == a.y ? 1 : 2;
+    labelled.push_back(std::string(1, labels[label]));
+  }
+  Json rotation{{"principal_values_per_s", numbers(a.d)},
+                {"principal_axes", axes},
+                {"axis_labels", labelled},
+                {"mean_per_s", real_value(a.mean)},
+                {"anisotropy_per_s", real_value(a.anisotropy)},
+                {"relaxation_times_s", times},
+                {"correlation_time_s", real_value(a.tau_harmonic)}};
+  Json fields = Json::array();
+  for (const nmr::FieldResults& f : n.fields) {
+    Json bonds = Json::array();
+    for (int i = 0; i < n.real_count; ++i) {
+      const nmr::Dipole& d = n.dipoles[static_cast<std::size_t>(i)];
+      const nmr::DipoleRelaxation& r = f.dipoles[static_cast<std::size_t>(i)];
+      Json b{{"residue", d.residue}, {"chain", std::string(1, d.chain)}, {"residue_name", d.name},
+             {"valid", d.is_valid}};
+      for (const auto& [name, value] : {std::pair{"t1_s", r.t1}, std::pair{"t2_s", r.t2},
+                                        std::pair{"noe", r.noe}, std::pair{"t1_t2", r.t1_t2}})
+        b[name] = d.is_valid ? real_value(value) : Json(nullptr);
+      bonds.push_back(b);
+    }
+    fields.push_back(Json{{"field_t", real_value(f.terms.field_t)},
+                          {"proton_frequency_mhz", real_value(f.terms.nu_h_mhz)},
+                          {"valid_bonds", f.valid_count},
+                          {"mean_t1_t2", f.mean_t1_t2 ? real_value(*f.mean_t1_t2) : Json(nullptr)},
+                          {"bonds", bonds}});
+  }
+  return Json{{"bond_kind", input.nmr->iflag}, {"rotational_diffusion", rotation}, {"fields", fields}};
+}
+
 }  // namespace
 
 void write_json_results(const JsonCase& c, std::ostream& out) {
@@ -189,6 +237,7 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
   if (c.input.non_hydrodynamic_properties) {
     doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
   }
+  if (c.nmr) doc["nmr"] = nmr_part(c.input, *c.nmr);
   out << doc.dump(2) << '\n';
 }
 

@@ -15,6 +15,10 @@
 
 namespace mortavel {
 
+namespace nmr {
+struct NmrResults;
+}
+
 // What the JSON file of a case is written from. `sigma` and `table` are empty
 // for the kinds without shell models.
 struct JsonCase {
@@ -24,6 +28,7 @@ struct JsonCase {
   std::span<const Real> sigma;  // angstrom, largest first
   const PropertyTable& table;   // one column per sigma
   std::span<const PropertyFit> fits;  // one per table row
+  const nmr::NmrResults* nmr = nullptr;  // NMR cases
 };
 
 // The document; docs/json.md describes its fields.

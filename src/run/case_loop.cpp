@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/run_stop.hpp"
 #include "core/temp_file.hpp"
@@ -259,7 +260,8 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
     results.diffusion = d.corrected;
   }
   // NMR cases analyse the corrected Drr, then predict the bond relaxation.
-  if (input.nmr) nmr::run_nmr(s, input, names, results.diffusion->drr, out);
+  std::optional<nmr::NmrResults> nmr_results;
+  if (input.nmr) nmr_results = nmr::run_nmr(s, input, names, results.diffusion->drr, out);
 
   double elapsed = seconds_of_day() - start;
   if (elapsed < 0) elapsed += 86400.0;
@@ -268,7 +270,8 @@ bool run_case(const Settings& s, RunState& run, records::LineSource& data, CaseF
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
   write_text_file(names.json(), "JSON results", [&](std::ostream& f) {
-    write_json_results(JsonCase{s, input, results, series.sigma, table, fits}, f);
+    write_json_results(
+        JsonCase{s, input, results, series.sigma, table, fits, nmr_results ? &*nmr_results : nullptr}, f);
   });
   if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
 

@@ -69,7 +69,9 @@ Partial pair_rows(const Shifted& s, std::size_t first, std::size_t stride) {
     // T(k,l) -= f [c1 (ri_k rj_l + ri_l rj_k - 2 d_kl P) - c2 w_k w_l / d^2]:
     // the terms in ri factor out of the row, leaving sums over j of g rj
     // (g = f c1), of g P and of h w w^T (h = f c2 / d^2).
+#if !defined(__clang__)  // a hint to GCC's vectoriser; clang finds its own way
 #pragma GCC ivdep
+#endif
     for (std::size_t j = i + 1; j < n; ++j) {
       const Accum xj = xs[j], yj = ys[j], zj = zs[j], aj = as[j];
       const Accum dx = xj - xi, dy = yj - yi, dz = zj - zi;

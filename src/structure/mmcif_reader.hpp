@@ -25,6 +25,11 @@ void read_mmcif_spheres(const std::string& text, const std::string& source, Real
                         bool internal, PrimaryModel& model, PdbLog& pdblog,
                         records::Outputs& out);
 
+// The atom rows of the first model of `text` (an mmCIF document), hydrogens
+// included, as the PDB ATOM and HETATM lines of the entry (to column 54, the
+// coordinates), in file order, then END: what readers of PDB columns take.
+std::string mmcif_as_pdb_atoms(const std::string& text, const std::string& source);
+
 // The sequence of every polymer entity, once per chain of it
 // (_entity_poly.pdbx_strand_id), from _entity_poly_seq, in the order of the
 // entity table; of several monomers at one position, the first.

@@ -86,6 +86,18 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
   g.nslices = voxel_count(zlen, spacing);
   records::emit(out, Log, "('    Box dimensions X,Y,Z:',3F7.1)", {xlen, ylen, zlen});
 
+  // A box without a voxel along one axis holds no voxel at all; the loop over
+  // the other two axes would still run, up to a million squared times.
+  struct Axis { int count; const char* name; Real length; };
+  for (const Axis& a : {Axis{g.ncolumns, "x (NCOLUMNS)", xlen}, Axis{g.nrows, "y (NROWS)", ylen},
+                        Axis{g.nslices, "z (NSLICES)", zlen}}) {
+    if (a.count < 1) {
+      throw records::InputError(in_name, 0,
+                                std::string("record 1: the box holds no voxel along ") + a.name +
+                                    ": its length " + std::to_string(a.length) +
+                                    " is less than half of SPACING " + std::to_string(spacing));
+    }
+  }
   const long long nt = static_cast<long long>(g.ncolumns) * g.nrows * g.nslices;
   const long long nw = nt / 8;
   records::emit(out, Log,
@@ -97,18 +109,6 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
     stop.add(Console, "(4X,A,', record 1: the box holds',I8,' x',I8,' x',I8,' voxels')",
              {in_name, g.ncolumns, g.nrows, g.nslices});
     throw stop;
-  }
-  // A box without voxels along one axis holds none at all, however many
-  // rows and slices it claims: that is a damaged header, not a particle.
-  if (nt == 0) {
-    throw records::InputError(in_name, 0,
-                              "record 1: the box lengths " + records::number_text(xlen) + ", " +
-                                  records::number_text(ylen) + ", " + records::number_text(zlen) +
-                                  " with SPACING " + records::number_text(spacing) + " give " +
-                                  std::to_string(g.ncolumns) + " x " + std::to_string(g.nrows) +
-                                  " x " + std::to_string(g.nslices) +
-                                  " voxels: every axis needs at least one voxel (a box length "
-                                  "of at least 0.55 SPACING)");
   }
   // Every byte record takes 9 bytes with its length markers: a file too
   // short for the records the box needs is refused before any is read.

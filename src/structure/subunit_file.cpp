@@ -7,7 +7,6 @@
 //   per extra bead, starting on a new line: x y z radius
 #include "structure/subunit_file.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -78,9 +77,15 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
                                               std::to_string(i));
     const long line = lines.line_number();
     Subunit b;
-    // Held within int before the conversion: the message shows a TYPE of
-    // more digits than its field as stars.
-    b.type = static_cast<int>(std::clamp(v[0], -1.0e9, 1.0e9));
+    // A TYPE beyond what the message's field shows is refused before it is
+    // converted: an int cannot hold every real.
+    if (!(std::fabs(v[0]) < 100.0)) {
+      throw CaseStop(RunStop(Console | Log,
+                             "(' ****ERROR VELDRANK (IMODE=41)',/,' **** TYPE FOR SUBUNIT',I3,"
+                             "' NOT VALID',/,5X,A,', line',I6,': TYPE is 1 to 4, found ',1P,E12.4)",
+                             {i, source, line, v[0]}));
+    }
+    b.type = static_cast<int>(v[0]);
     if (v[0] != b.type || b.type < 1 || b.type > 4) {
       throw CaseStop(RunStop(Console | Log,
                              "(' ****ERROR VELDRANK (IMODE=41)',/,' **** TYPE FOR SUBUNIT',I3,', "

@@ -392,9 +392,8 @@ TEST(BadValues, StructuralFiles) {
        "     subunit 1: THETA = 1e+39 is beyond the range of single precision\n", true},
       // Once spun for twelve minutes over a billion empty rows.
       {"PIXBIT box without columns", 34, zero_columns,
-       " *** READ ERROR: {file}: record 1: the box lengths 0, 999000, 999000 with SPACING 1 give "
-       "0 x 999000 x 999000 voxels: every axis needs at least one voxel (a box length of at "
-       "least 0.55 SPACING)"},
+       " *** READ ERROR: {file}: record 1: the box holds no voxel along x (NCOLUMNS): its length "
+       "0.000000 is less than half of SPACING 1.000000"},
       {"PIXBIT box with fewer byte records than it needs", 34,
        testing::pixbit_file(16.0f, 16.0f, 16.0f, 2.0f, std::vector<std::uint8_t>(10)),
        " *** READ ERROR: {file}: the box of 8 x 8 x 8 voxels needs 64 byte records after "

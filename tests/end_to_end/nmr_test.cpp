@@ -52,7 +52,20 @@ const std::string dipeptide =
 
 TEST(Nmr, UbiquitinAgainstPublishedRelaxation) {
   testing::ScratchDir dir;
-  std::filesystem::copy_file(data_dir + "1ubq.pdb", "1ubq.pdb");
+  // The crystal structure without residues 73-76: the C-terminal tail is
+  // disordered in solution (its amides have low order parameters), so it does
+  // not turn with the rigid body that the relaxation data describe. Kept
+  // rigid in its crystal conformation it sticks out of the globule and adds
+  // about 20 % to the correlation time.
+  {
+    std::istringstream whole(read_file(data_dir + "1ubq.pdb"));
+    std::string trimmed, line;
+    while (std::getline(whole, line)) {
+      if (line.rfind("ATOM", 0) == 0 && line.size() > 26 && std::stoi(line.substr(22, 4)) > 72) continue;
+      trimmed += line + "\n";
+    }
+    write_file("1ubq.pdb", trimmed);
+  }
   // 500 and 600 MHz proton frequencies.
   write_file("quirbelt.dat",
              nmr_case("Ubiquitin NMR", "ubq", "1ubq.pdb", "1          IFLAG\n",
@@ -63,25 +76,26 @@ TEST(Nmr, UbiquitinAgainstPublishedRelaxation) {
   // prolate diffusion tensor (D_par/D_perp 1.17) from 15N relaxation (Tjandra,
   // Feller, Pastor and Bax, J. Am. Chem. Soc. 117 (1995) 12562; quoted from
   // memory, not verifiable offline). Scaled to 25 C by eta/T (water 0.852 to
-  // 0.890 cP): 4.3 ns. The model gives 4.98 ns (+16 %): its Dt is 5 % below
-  // the measured one (see the atoms test), and tau goes as the cube of the
-  // size, so 15 % is about what shells of 2.9 A atoms can do; the tolerance
-  // is 20 %.
+  // 0.890 cP): 4.3 ns. The model of residues 1-72 gives 4.07 ns (-5 %).
   const double tau_c = value_after(res, "Harm. mean relax.(correlation) time:");
-  EXPECT_NEAR(tau_c, 4.3e-9, 0.20 * 4.3e-9) << res;
+  EXPECT_NEAR(tau_c, 4.3e-9, 0.15 * 4.3e-9) << res;
   const double d_mean = value_after(res, "Rotational diffusion coefficient:");
   EXPECT_NEAR(tau_c, 1.0 / (6.0 * d_mean), 2e-3 * tau_c);
+  // Slightly prolate: the largest principal value is Dz, and D_par/D_perp
+  // (1.13 from the model) is near the measured 1.17.
+  const double dz = value_after(res, "         Dz  ");
+  const double dy = value_after(res, "         Dy  ");
+  const double dx = value_after(res, "         Dx  ");
+  EXPECT_NEAR(2.0 * dz / (dx + dy), 1.17, 0.1);
   // Mean T1/T2 at 600 MHz: about 3.0 for tau_c 4.3 ns by the standard
   // rigid-rotor relation, which the same study's ratios follow (from memory,
-  // as above). The model gives 3.47, +16 % like its tau_c; tolerance 20 %.
+  // as above). The model gives 2.73 (-9 %).
   const auto second_field = res.find("Calculation for 14.09 Teslas");
   ASSERT_NE(second_field, std::string::npos) << res;
   const double mean_ratio = value_after(res, "Mean <T1/T2>=", second_field);
-  EXPECT_NEAR(mean_ratio, 3.0, 0.20 * 3.0);
-  // Ubiquitin is slightly prolate: the long axis is the one of the largest value.
-  EXPECT_NE(res.find("         Dz  "), std::string::npos);
-  // 76 residues: residue 1 and the three prolines have no reconstructed N-H.
-  EXPECT_NE(res.find(" for  72 residues (out of  76)"), std::string::npos) << res;
+  EXPECT_NEAR(mean_ratio, 3.0, 0.15 * 3.0);
+  // 72 residues: residue 1 and the three prolines have no reconstructed N-H.
+  EXPECT_NE(res.find(" for  68 residues (out of  72)"), std::string::npos) << res;
 
   const std::string t12 = read_file("ubq.t12");
   EXPECT_EQ(t12.rfind("Ubiquitin NMR       ,\n   2.9,\n11.74,\n   1,            ,            ,\n", 0), 0u)
@@ -92,6 +106,31 @@ TEST(Nmr, UbiquitinAgainstPublishedRelaxation) {
   EXPECT_FALSE(std::filesystem::exists("summary.txt"));
   const std::string console = read_file("console.txt");
   EXPECT_NE(console.find("End of NMR relaxation calculations"), std::string::npos);
+}
+
+// The dipoles of an mmCIF file are those of the PDB file of the same entry:
+// its first model only, explicit hydrogens and reconstructed ones alike.
+TEST(Nmr, MmcifGivesTheDipolesOfThePdbFile) {
+  testing::ScratchDir dir;
+  for (const char* f : {"2k39_truncated.pdb", "2k39_truncated.cif"})
+    std::filesystem::copy_file(data_dir + f, f);
+  std::string cases;
+  for (const char* iflag : {"1", "2"}) {
+    for (const char* ext : {"pdb", "cif"}) {
+      cases += nmr_case("Ensemble", std::string(ext) + iflag, std::string("2k39_truncated.") + ext,
+                        std::string(iflag) + "\n", "1\n14.092\n");
+    }
+  }
+  write_file("quirbelt.dat", cases + "*\n");
+  ASSERT_EQ(run_program("--imode 25"), 0) << read_file("console.txt");
+  for (const char* iflag : {"1", "2"}) {
+    SCOPED_TRACE(iflag);
+    const std::string pdb = read_file(std::string("pdb") + iflag + ".t12");
+    // Residues 1-10 of the first model.
+    EXPECT_NE(pdb.find("\n  10,"), std::string::npos) << pdb.substr(0, 400);
+    EXPECT_EQ(pdb.find("\n  11,"), std::string::npos);
+    EXPECT_EQ(read_file(std::string("cif") + iflag + ".t12"), pdb);
+  }
 }
 
 TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {

@@ -112,8 +112,9 @@ TEST(Fitprint, ReportsCoefficientsPointsAndQuality) {
   ASSERT_EQ(fits.size(), 1u);
   const std::string r = report.str();
   const char* want[] = {
-      "          ------------------------------------------------------------\n"
-      "           TRASLATIONAL DIFFUSION COEFFI\n\n",
+      // One element of two lines (parentheses: joined on purpose).
+      ("          ------------------------------------------------------------\n"
+       "           TRASLATIONAL DIFFUSION COEFFI\n\n"),
       "          FITTING DATA TO POLYNOMIAL OF DEGREE 1\n                              COEFFICIENTS\n",
       "          A 0 = 1.0000E+00\n          A 1 = 2.0000E+00\n",
       "                    X              Y           YCAL         YCAL-Y\n",

@@ -131,13 +131,11 @@ TEST(Pixbit, BadFilesNameTheProblem) {
       {"first record too short", short_record, "test.pix"},
       {"file ends before the voxels", truncated, "test.pix"},
       {"zero spacing", pixbit_file(16, 16, 16, 0.0f, {}), "SPACING"},
-      // The grid loops once spun over every row of every slice of a box
-      // without columns.
+      // Without a voxel along x, the loop over a million rows and slices would spin for minutes.
       {"no voxel along x", pixbit_file(0, 999000, 999000, 1.0f, {}),
-       "test.pix: record 1: the box lengths 0, 999000, 999000 with SPACING 1 give 0 x 999000 x "
-       "999000 voxels: every axis needs at least one voxel"},
-      {"no voxel along z: a length under 0.55 spacing", pixbit_file(16, 16, 1.0f, 2.0f, {}),
-       "give 8 x 8 x 0 voxels"},
+       "test.pix: record 1: the box holds no voxel along x (NCOLUMNS): its length 0.000000 is "
+       "less than half of SPACING 1.000000"},
+      {"no voxel along z", pixbit_file(16, 16, 0.4f, 1.0f, {}), "no voxel along z (NSLICES)"},
       {"fewer byte records than the box needs", pixbit_file(16, 16, 16, 2.0f, std::vector<std::uint8_t>(63)),
        "test.pix: the box of 8 x 8 x 8 voxels needs 64 byte records after record 1, but the 567 "
        "bytes left in the file hold at most 63"},

@@ -84,12 +84,11 @@ TEST(SubunitFile, BadValuesEndTheCaseNamingFileAndLine) {
   const Row rows[] = {
       {"type 5", "2\n1 0 0 0 0 0 20 10\n5 0 0 0 0 0 20 10\n0\n", " **** TYPE FOR SUBUNIT  2, EQUAL TO 5 NOT VALID"},
       {"type 0 given as a subunit", "1\n0 0 0 0 0 0 20 10\n0\n", "EQUAL TO 0 NOT VALID"},
+      {"type too large for an integer", "1\n1.3E13 0 0 0 0 0 20 10\n0\n",
+       " **** TYPE FOR SUBUNIT  1 NOT VALID\n     bodies.txt, line     2: TYPE is 1 to 4, found   1.3000E+13"},
       {"zero semi-axis", "1\n1 0 0 0 0 0 20 0\n0\n", "SEMILONG and SEMISHORT must be positive"},
       {"negative semi-axis", "1\n1 0 0 0 0 0 -20 10\n0\n", "SEMILONG and SEMISHORT must be positive"},
       {"negative extra radius", "0\n1\n0 0 0 -1\n", "extra bead 1: the radius must be positive"},
-      // A TYPE beyond int was once converted to int before it was checked.
-      {"type far beyond any integer", "1\n1e300 0 0 0 0 0 20 10\n0\n",
-       " **** TYPE FOR SUBUNIT  1, EQUAL TO** NOT VALID"},
       {"centre of 1e19", "1\n1 0 1e19 0 0 0 20 10\n0\n",
        "subunit 1: YCEN = 1e+19 is beyond 1e+06 Angstroms"},
       {"semi-axis of 1e30", "1\n1 0 0 0 0 0 1e30 10\n0\n",

@@ -1,0 +1,15 @@
+// Bead-model files.
+#include <sstream>
+
+#include "fuzz/fuzz_support.hpp"
+#include "structure/bead_file.hpp"
+
+using namespace mortavel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in{std::string(fuzz::as_text(data, size))};
+  BeadModel beads;
+  fuzz::DiscardedOutputs sink;
+  fuzz::expect_clean_outcome(sink.out, [&] { read_bead_file(in, "beads.txt", beads, sink.out); });
+  return 0;
+}

@@ -1,0 +1,15 @@
+// Subunit files: ellipsoids, cylinders and extra beads, with the volume,
+// surface and radius of gyration of the assembly.
+#include <sstream>
+
+#include "fuzz/fuzz_support.hpp"
+#include "structure/subunit_file.hpp"
+
+using namespace mortavel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in{std::string(fuzz::as_text(data, size))};
+  fuzz::DiscardedOutputs sink;
+  fuzz::expect_clean_outcome(sink.out, [&] { read_subunit_file(in, "subunits.txt", sink.out); });
+  return 0;
+}
