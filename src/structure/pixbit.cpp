@@ -31,6 +31,36 @@ int voxel_count(Real length, Real spacing) {
   return static_cast<int>(length / spacing + 0.45f);
 }
 
+// Refuses the centre of voxel `ijk` (from 1) unless the pseudo-PDB text
+// (F8.3) holds it and moves it by at most 1 % of the spacing.
+void check_centre(const std::string& in_name, Real spacing, const int ijk[3],
+                  const std::array<Real, 3>& centre) {
+  const std::string voxel = "voxel (" + std::to_string(ijk[0]) + ", " + std::to_string(ijk[1]) +
+                            ", " + std::to_string(ijk[2]) + ")";
+  double moved2 = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    const std::optional<Real> written = pdb_field_value(centre[a]);
+    if (!written) {
+      throw records::InputError(in_name, 0,
+                                "the centre of " + voxel + " lies " +
+                                    records::number_text(centre[a]) + " Angstroms along " +
+                                    "xyz"[a] + "; the pseudo-PDB coordinates (F8.3) hold less "
+                                    "than 10000 Angstroms: the box or SPACING (record 1) is "
+                                    "too large");
+    }
+    const double d = static_cast<double>(*written) - centre[a];
+    moved2 += d * d;
+  }
+  if (std::sqrt(moved2) > 0.01 * spacing) {
+    throw records::InputError(in_name, 0,
+                              "record 1: SPACING (word 4) of " + records::number_text(spacing) +
+                                  " Angstroms is too small for the pseudo-PDB coordinates, which "
+                                  "keep three decimals: the centre of " + voxel + " moves by " +
+                                  records::number_text(static_cast<float>(std::sqrt(moved2))) +
+                                  " Angstroms, more than 1 % of the spacing");
+  }
+}
+
 // The bytes left in the stream after its current position, or the largest
 // value when the stream cannot tell.
 std::uint64_t bytes_left(std::istream& in) {
@@ -140,41 +170,28 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
   // the bytes read reach. Each set voxel's centre must survive the
   // pseudo-PDB text (F8.3) that the results are defined by: inside its
   // field, and moved by the rounding to three decimals by no more than 1 %
-  // of the spacing, or the model would not be the voxel map.
+  // of the spacing, or the model would not be the voxel map. The rounding
+  // moves a coordinate by half a thousandth, and single precision by at
+  // most as much again below 10000 A, so a centre by less than 0.002 A:
+  // with a spacing of 0.2 A or more, and the far corner well inside the
+  // field, no centre needs the test.
+  const int most = std::max({g.ncolumns, g.nrows, g.nslices});
+  const bool is_checked_each = spacing < 0.2f || (static_cast<double>(most) - 0.5) * spacing > 9000.0;
   const long long present = std::min(nt, 8 * static_cast<long long>(bytes.size()));
-  const long long per_slice = static_cast<long long>(g.ncolumns) * g.nrows;
-  for (long long n = 0; n < present; ++n) {
+  int ijk[3] = {1, 1, 1};  // of voxel n, from 1
+  for (long long n = 0; n < present; ++n, ++ijk[0]) {
+    if (ijk[0] > g.ncolumns) {
+      ijk[0] = 1;
+      if (++ijk[1] > g.nrows) {
+        ijk[1] = 1;
+        ++ijk[2];
+      }
+    }
     const int bit = 7 - static_cast<int>(n % 8);  // most significant bit first
     if (((bytes[static_cast<std::size_t>(n / 8)] >> bit) & 1u) == 0) continue;
-    const long long ijk[3] = {n % g.ncolumns + 1, n % per_slice / g.ncolumns + 1, n / per_slice + 1};
     std::array<Real, 3> centre{};
-    double moved2 = 0.0;
-    for (int a = 0; a < 3; ++a) {
-      centre[a] = (static_cast<Real>(ijk[a]) - 0.5f) * spacing;
-      const std::optional<Real> written = pdb_field_value(centre[a]);
-      if (!written) {
-        throw records::InputError(in_name, 0,
-                                  "the centre of voxel (" + std::to_string(ijk[0]) + ", " +
-                                      std::to_string(ijk[1]) + ", " + std::to_string(ijk[2]) +
-                                      ") lies " +
-                                      records::number_text(centre[a]) + " Angstroms along " +
-                                      "xyz"[a] + "; the pseudo-PDB coordinates (F8.3) hold less "
-                                      "than 10000 Angstroms: the box or SPACING (record 1) is "
-                                      "too large");
-      }
-      const double d = static_cast<double>(*written) - centre[a];
-      moved2 += d * d;
-    }
-    if (std::sqrt(moved2) > 0.01 * spacing) {
-      throw records::InputError(in_name, 0,
-                                "record 1: SPACING (word 4) of " + records::number_text(spacing) +
-                                    " Angstroms is too small for the pseudo-PDB coordinates, "
-                                    "which keep three decimals: the centre of voxel (" +
-                                    std::to_string(ijk[0]) + ", " + std::to_string(ijk[1]) +
-                                    ", " + std::to_string(ijk[2]) + ") moves by " +
-                                    records::number_text(static_cast<float>(std::sqrt(moved2))) +
-                                    " Angstroms, more than 1 % of the spacing");
-    }
+    for (int a = 0; a < 3; ++a) centre[a] = (static_cast<Real>(ijk[a]) - 0.5f) * spacing;
+    if (is_checked_each) check_centre(in_name, spacing, ijk, centre);
     g.centres.push_back(centre);
   }
   g.npix = static_cast<int>(g.centres.size());
