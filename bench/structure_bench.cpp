@@ -1,17 +1,23 @@
 // Density maps at the size of real ones: a 200^3 MRC map (8 million points,
 // about 10 % of them above the threshold), read by the converter alone and
 // made into the whole primary model (pseudo-PDB lines, reading log,
-// translation), as a case does.
+// translation), as a case does. And a PIXBIT file at the voxel capacity.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <span>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../tests/support/map_files.hpp"
+#include "records/framed_records.hpp"
 #include "structure/density_map.hpp"
+#include "structure/pixbit.hpp"
 
 namespace {
 
@@ -71,5 +77,43 @@ void BM_MapPrimaryModel(benchmark::State& state) {
   state.counters["spheres"] = spheres;
 }
 BENCHMARK(BM_MapPrimaryModel)->Unit(benchmark::kMillisecond);
+
+// A voxelised ball in a box of 92^3 voxels of 0.7 A (778,688 voxels, the
+// most a PIXBIT file may hold is 800,000), about half of them set: the
+// reader alone, each voxel's centre checked against the three decimals of
+// the pseudo-PDB text.
+std::string ball_pixbit() {
+  constexpr int n = 92;
+  constexpr float spacing = 0.7f;
+  std::ostringstream f;
+  records::FramedWriter w(f);
+  const float box = n * spacing;
+  w.write_reals(std::vector<float>{box, box, box, spacing});
+  std::vector<std::uint8_t> bytes((n * n * n + 7) / 8, 0);
+  std::size_t v = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i, ++v) {
+        const double x = i - n / 2.0 + 0.5, y = j - n / 2.0 + 0.5, z = k - n / 2.0 + 0.5;
+        if (x * x + y * y + z * z <= 45.0 * 45.0) bytes[v / 8] |= std::uint8_t(0x80u >> (v % 8));
+      }
+  for (std::uint8_t b : bytes) w.write_record(std::span<const std::uint8_t>(&b, 1));
+  return f.str();
+}
+
+void BM_ReadPixbit(benchmark::State& state) {
+  static const std::string file = ball_pixbit();
+  int npix = 0;
+  for (auto _ : state) {
+    std::istringstream in(file);
+    std::ostringstream sink;
+    records::Outputs out{&sink, &sink, nullptr};
+    const PixbitGrid g = pixbit(in, "ball.pix", "pdbpix.pdb", out);
+    npix = g.npix;
+    benchmark::DoNotOptimize(g.centres.data());
+  }
+  state.counters["set voxels"] = npix;
+}
+BENCHMARK(BM_ReadPixbit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,17 +19,21 @@ CellGrid::CellGrid(std::span<const Real> x, std::span<const Real> y, std::span<c
     const auto [mn, mx] = std::minmax_element(c[a].begin(), c[a].end());
     lo[a] = *mn;
     hi[a] = *mx;
+    // Points without a finite extent (a NaN or an infinity among them) go
+    // to one cell along that axis: every search then visits them all, which
+    // is the full scan, and no count is made from a span that has none.
+    if (!std::isfinite(hi[a] - lo[a])) lo[a] = hi[a] = 0.0;
   }
   origin_ = lo;
 
   // About two cells per point at most: a sparse model in a large box must not
   // cost a huge empty grid.
   const long long cap = 2LL * count_ + 64;
-  double h = cell > 0.0 ? cell : 1.0;
+  double h = cell > 0.0 && std::isfinite(cell) ? cell : 1.0;
   for (;;) {
     long long total = 1;
     for (int a = 0; a < 3; ++a) {
-      const double span = (hi[a] - lo[a]) / h;
+      const double span = (hi[a] - lo[a]) / h;  // finite and not negative
       n_[a] = static_cast<int>(std::min(std::floor(span) + 1.0, 1.0e6));
       total *= n_[a];
     }

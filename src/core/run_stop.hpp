@@ -54,6 +54,12 @@ class RunStop : public std::runtime_error {
   std::vector<Part> parts_;
 };
 
+// The line of an input file that holds the value a stop is about, added
+// after the program's own message: "    mortavel.dat, line    13".
+inline void add_place(RunStop& stop, records::To to, const std::string& source, long line) {
+  stop.add(to, "(4X,A,', line',I6)", {source, line});
+}
+
 // The end of one case, not of the run: the case loop writes the message,
 // closes the case's files and goes on with the next case; the run then ends
 // with the status of a stop.

@@ -29,6 +29,8 @@ struct MapInput {
   Real thresold = 0.0f;   // a grid point is part of the particle when strictly denser
   Real spacing = 0.0f;    // angstrom, > 0: the grid step and the radius of the spheres
   int itypemic = 0;       // 1 SPIDER big-endian, 2 SPIDER little-endian, 3 MRC, 4 text grid
+  std::string source;     // the main data file, for messages about these values
+  long itypemic_line = 0;
   struct GridSize {
     int nrows = 0;     // along y
     int ncolumns = 0;  // along x
@@ -54,7 +56,8 @@ struct ShellSizeInput {
   bool is_usable() const;
 };
 
-// Temperature and viscosity, as read: -1 selects the default.
+// Temperature and viscosity, as read: -1 selects the default; any other
+// value is positive (the reader refuses the rest).
 struct TemperatureInput {
   Real t = 0.0f;    // K
   Real eta = 0.0f;  // poise
@@ -65,6 +68,8 @@ struct SoluteInput {
   Real mw = 0.0f;    // Da
   Real vbar = 0.0f;  // cm3/g
   Real rho = 0.0f;   // g/cm3; <= 0 selects the default
+  long mw_line = 0;
+  long vbar_line = 0;
 };
 
 // The scattering and covolume lines, as read.

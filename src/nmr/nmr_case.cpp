@@ -300,7 +300,9 @@ NmrResults run_nmr(const Settings& settings, const CaseInput& input, const CaseN
   records::emit(out, Res, "(/,/)");
   const char* kind_line = iflag_line(n.iflag);
   if (kind_line == nullptr) {
-    throw RunStop(Console, "('***ERROR iflag=',I2,' IS NOT ALLOWED. PROGRAM STOPS')", {n.iflag});
+    RunStop stop(Console, "('***ERROR iflag=',I2,' IS NOT ALLOWED. PROGRAM STOPS')", {n.iflag});
+    add_place(stop, Console, input.source, n.iflag_line);
+    throw stop;
   }
   records::emit(out, Console | Log | Res, kind_line);
 

@@ -243,7 +243,9 @@ std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std
   // More bins than pairs gain nothing; the cap keeps the two tables within
   // 256 MB for h ranges far beyond any scattering experiment.
   constexpr double bin_cap = double(1 << 24);
-  if (bins_needed > pairs || bins_needed > bin_cap) return scattering_sums(m, unit_cm, h, false);
+  // A box without a finite diagonal has no histogram either (the test is
+  // written to send NaN there too).
+  if (!(bins_needed <= pairs && bins_needed <= bin_cap)) return scattering_sums(m, unit_cm, h, false);
   const int bins = static_cast<int>(bins_needed);
 
   std::vector<double> count(bins, 0.0), sum(bins, 0.0);
@@ -251,7 +253,10 @@ std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std
   for (int i = 1; i < n; ++i) {
     for (int j = 0; j < i; ++j) {
       const Real d = distance(m, i, j);
-      const int b = std::min(static_cast<int>(d * inv_width), bins - 1);
+      // Every distance lies within the diagonal; the comparison also keeps
+      // a NaN distance out of the conversion.
+      const double at = d * inv_width;
+      const int b = at < bins - 1 ? static_cast<int>(at) : bins - 1;
       count[b] += 1.0;
       sum[b] += d;
     }
@@ -337,10 +342,17 @@ std::vector<double> distance_distribution(const SphereView& m, double rmax, int 
   // The intervals whose centre can lie strictly inside (lo, hi), with one more
   // on each side for safety: the terms themselves test the exact bounds.
   // Truncation of the clamped values stands in for floor and ceil.
+  // Written so that a NaN bound (a model with a non-finite coordinate) gives
+  // no interval rather than a conversion of NaN.
   const double inv_delta = 1.0 / delta;
   auto first_last = [&](double lo, double hi, int& first, int& last) {
     const double f = lo * inv_delta - 1.5;
     const double l = hi * inv_delta + 0.5;
+    if (std::isnan(f) || std::isnan(l)) {
+      first = 0;
+      last = -1;
+      return;
+    }
     first = f <= 0.0 ? 0 : (f >= ns ? ns : static_cast<int>(f));
     last = l >= ns - 1 ? ns - 1 : (l < 0.0 ? -1 : static_cast<int>(l) + 1);
   };

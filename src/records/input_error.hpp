@@ -31,4 +31,9 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A number as a message quotes it: the shortest text that reads back as the
+// same value ("1e+19", "-0.0001", "inf"), whatever the locale.
+std::string number_text(double v);
+std::string number_text(float v);
+
 }  // namespace mortavel::records

@@ -2,6 +2,7 @@
 // reads; every error names the source and the line.
 #include "records/line_source.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -164,6 +165,20 @@ long LineSource::read_int(int width, std::string_view what) {
 double LineSource::read_real(int width, int decimals, std::string_view what) {
   const std::string line = require_line(what);
   return FixedRecord(line, source_, line_).real(what, 1, width, decimals);
+}
+
+float LineSource::read_real_single(int width, int decimals, std::string_view what) {
+  const std::string line = require_line(what);
+  const double v = FixedRecord(line, source_, line_).real(what, 1, width, decimals);
+  if (std::fabs(v) > double(FLT_MAX)) {
+    std::string_view shown = field_text(line, 1, width);
+    shown.remove_prefix(std::min(shown.find_first_not_of(" \t"), shown.size()));
+    shown.remove_suffix(shown.size() - std::min(shown.find_last_not_of(" \t") + 1, shown.size()));
+    throw field_input_error(source_, line_, 1, width, what,
+                            FieldError("expected a real number in single-precision range, found \"" +
+                                       std::string(shown) + "\""));
+  }
+  return float(v);
 }
 
 bool LineSource::read_free(std::span<double> items, std::string_view what) {

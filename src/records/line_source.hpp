@@ -31,6 +31,11 @@ class LineSource {
   long read_int(int width, std::string_view what);
   // A real in columns 1..width with d implied decimals (Fw.d, Gw.d).
   double read_real(int width, int decimals, std::string_view what);
+  // The same for a value kept in single precision: one beyond its range
+  // ("1E39") reads
+  //   "source:line: columns 1-8 (<what>): expected a real number in
+  //    single-precision range, found \"1E39\"".
+  float read_real_single(int width, int decimals, std::string_view what);
 
   // Free-format reads. Each starts on the next unread line, skips blank lines,
   // takes values separated by blanks or commas from as many lines as needed and

@@ -250,7 +250,12 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
     mwvbar(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
   }
   if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
-    throw RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
+    RunStop stop = RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
+    if (input.solute) {
+      add_place(stop, Console, input.source,
+                results.conditions.mw < 0.0f ? input.solute->mw_line : input.solute->vbar_line);
+    }
+    throw stop;
   }
 
   const double start = seconds_of_day();

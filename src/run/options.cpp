@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <sstream>
 
 #include "run/input_kinds.hpp"
@@ -115,6 +116,12 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   if (!contains(valid_inters, inter))
     return fail("--inter " + std::to_string(inter) + ": expected 0, 1, 2, 3, 4 or 9");
   s.inter = static_cast<Interaction>(inter);
+  // A factor multiplies or divides every double-sum result: NaN or an
+  // infinity would pass as results.
+  for (auto [name, v] : {std::pair{"--factort", s.factort}, std::pair{"--factorr", s.factorr},
+                         std::pair{"--factorv", s.factorv}}) {
+    if (!std::isfinite(v)) return fail(std::string(name) + ": expected a finite number");
+  }
   const bool double_sum = inter == 2 || inter == 3;
   // The double sums divide by FACTORT and FACTORR: zero would give infinite
   // results. A negative factor asks for the correction from the first shell
@@ -124,7 +131,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   if (double_sum && s.kind == InputKind::Beads && (s.factort < 0.0f || s.factorr < 0.0f))
     return fail("--factort and --factorr: a negative factor asks for the correction by the "
                 "first shell, which a bead file (--imode 11) has not; give positive factors");
-  if (!(s.iter_tolerance > 0.0f))
+  if (!(s.iter_tolerance > 0.0f) || !std::isfinite(s.iter_tolerance))
     return fail("--iter-tolerance: expected a positive tolerance");
   if (s.iter_per_block < 1) return fail("--iter-sweeps: expected at least 1 sweep per block");
   if (s.iter_max_blocks < 1) return fail("--iter-blocks: expected at least 1 block");

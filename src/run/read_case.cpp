@@ -5,12 +5,28 @@
 #include <string>
 
 #include "core/constants.hpp"
+#include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
+#include "props/discat.hpp"
 #include "records/fixed_fields.hpp"
+#include "records/free_output.hpp"
 #include "records/input_error.hpp"
+#include "structure/density_map.hpp"
 
 namespace mortavel {
 
 namespace {
+
+using records::number_text;
+
+// A length in angstrom from the main data file that a model is built with:
+// positive, and within the largest length a model may hold.
+void require_model_length(const records::LineSource& data, Real value, const std::string& what) {
+  if (value > 0.0f && limits::is_length(value)) return;
+  throw records::InputError(data.source(), data.line_number(),
+                            what + ": expected a positive number of Angstroms, at most " +
+                                number_text(limits::max_length) + ", found " + number_text(value));
+}
 
 // Lines 1 to 3: title, output base name, structural file.
 CaseHeader read_header(records::LineSource& data) {
@@ -39,23 +55,25 @@ ShellSizeInput read_shell_sizes(records::LineSource& data) {
 
 // THRESOLD and SPACING, ITYPEMIC, then the grid size of a text grid. A
 // spacing that is not positive would pile every grid point up or mirror the
-// map: it is refused on its line.
+// map: it is refused on its line. So is a grid size above what a text grid
+// may hold, with the program's own message, before the map is opened.
 MapInput read_map_lines(records::LineSource& data) {
   MapInput m;
+  m.source = data.source();
   data.read_free(m.thresold, "THRESOLD, the density threshold of the map");
   data.read_free(m.spacing, "SPACING, the grid spacing of the map (Angstroms)");
-  if (!(m.spacing > 0.0f) || !std::isfinite(m.spacing)) {
-    throw records::InputError(data.source(), data.line_number(),
-                              "SPACING, the grid spacing of the map: expected a positive number "
-                              "of Angstroms, found " + std::to_string(m.spacing));
-  }
+  require_model_length(data, m.spacing, "SPACING, the grid spacing of the map");
   data.read_free(m.itypemic, "ITYPEMIC, the map file type (1-4)");
+  m.itypemic_line = data.line_number();
   if (m.itypemic != 4) return m;
   MapInput::GridSize g;
-  struct Size { int* value; const char* what; };
-  const Size sizes[] = {{&g.nrows, "NROWS, the number of rows (y) of the text grid"},
-                        {&g.ncolumns, "NCOLUMNS, the number of columns (x) of the text grid"},
-                        {&g.nslices, "NSLICES, the number of slices (z) of the text grid"}};
+  struct Size { int* value; const char* what; const char* too_many; };
+  const Size sizes[] = {{&g.nrows, "NROWS, the number of rows (y) of the text grid",
+                         "NUMBER OF ROWS GREATER THAN DIMENSION"},
+                        {&g.ncolumns, "NCOLUMNS, the number of columns (x) of the text grid",
+                         "NUMBER OF COLUMNS GREATER THAN DIMENSION"},
+                        {&g.nslices, "NSLICES, the number of slices (z) of the text grid",
+                         "NUMBER OF SLICES GREATER THAN DIMENSION"}};
   for (const Size& s : sizes) {
     data.read_free(*s.value, s.what);
     if (*s.value < 1) {
@@ -63,32 +81,93 @@ MapInput read_map_lines(records::LineSource& data) {
                                 std::string(s.what) + ": expected a positive count, found " +
                                     std::to_string(*s.value));
     }
+    if (*s.value > text_grid_dimension) {
+      RunStop stop = RunStop::with_text(
+          records::Console, records::free_line({s.too_many, *s.value, text_grid_dimension}));
+      add_place(stop, records::Console, data.source(), data.line_number());
+      throw stop;
+    }
   }
   m.text_grid = g;
   return m;
 }
 
+// T and ETA: -1 exactly selects the default; any other value must be
+// positive, since a temperature or viscosity of zero or below gives negative
+// or infinite diffusion coefficients that look like results.
 TemperatureInput read_temperature(records::LineSource& data) {
   TemperatureInput t;
-  t.t = static_cast<Real>(data.read_real(8, 4, "the temperature T in K (-1. for 293 K)"));
-  t.eta = static_cast<Real>(data.read_real(8, 4, "the solvent viscosity ETA in poise (-1. for 0.01)"));
+  struct Line { Real* value; const char* what; const char* expected; };
+  const Line lines[] = {
+      {&t.t, "the temperature T in K (-1. for 293 K)",
+       "T, the temperature: expected a positive number of kelvins, or -1. for 293 K"},
+      {&t.eta, "the solvent viscosity ETA in poise (-1. for 0.01)",
+       "ETA, the solvent viscosity: expected a positive number of poises, or -1. for 0.01 "
+       "poise"}};
+  for (const Line& l : lines) {
+    *l.value = data.read_real_single(8, 4, l.what);
+    if (*l.value == -1.0f || *l.value > 0.0f) continue;
+    throw records::InputError(data.source(), data.line_number(),
+                              std::string(l.expected) + "; found " + number_text(*l.value));
+  }
   return t;
 }
 
 SoluteInput read_solute(records::LineSource& data) {
   SoluteInput s;
   data.read_free(s.mw, "the molecular weight MW in Da");
+  s.mw_line = data.line_number();
   data.read_free(s.vbar, "the partial specific volume VBAR in cm3/g");
+  s.vbar_line = data.line_number();
   data.read_free(s.rho, "the solution density RHO in g/cm3");
   return s;
 }
 
+// A count above what the scattering step holds stops the run here, with the
+// program's own message and the line, before any model is built or solved.
+int read_scattering_count(records::LineSource& data, const char* what, const char* name,
+                          const char* limit_name, int limit) {
+  const long n = data.read_int(7, what);
+  if (n > limit) {
+    RunStop stop = RunStop::with_text(
+        records::Console,
+        records::free_line({std::string("***ERROR ") + name + "=", n,
+                            std::string("  GREATER THAN ") + limit_name + "=", limit}));
+    add_place(stop, records::Console, data.source(), data.line_number());
+    throw stop;
+  }
+  // I7 holds no more than seven digits: a negative count fits an int too.
+  return static_cast<int>(n);
+}
+
+// Lines 13-17. A negative largest h would mirror the h grid, and a largest
+// r of 0 leaves the intervals of p(r) without width; both are refused on
+// their line. A negative largest r keeps its meaning: up to the longest
+// distance of the model.
 NonHydInput read_nonhyd(records::LineSource& data) {
   NonHydInput q;
-  q.nh = static_cast<int>(data.read_int(7, "the number of h values of P(h) (I7)"));
-  if (q.nh > 0) q.hmax_per_cm = static_cast<Real>(data.read_real(10, 3, "the largest h, cm-1 (G10.3)"));
-  q.ns = static_cast<int>(data.read_int(7, "the number of r values of p(r) (I7)"));
-  if (q.ns > 0) q.rmax_cm = static_cast<Real>(data.read_real(10, 3, "the largest r, cm (G10.3)"));
+  q.nh = read_scattering_count(data, "the number of h values of P(h) (I7)", "NH", "NHMAX",
+                               discat_nhmax);
+  if (q.nh > 0) {
+    q.hmax_per_cm = data.read_real_single(10, 3, "the largest h, cm-1 (G10.3)");
+    if (q.hmax_per_cm < 0.0f) {
+      throw records::InputError(data.source(), data.line_number(),
+                                "the largest h of P(h): expected a number of cm-1 that is not "
+                                "negative, found " + number_text(q.hmax_per_cm));
+    }
+  }
+  q.ns = read_scattering_count(data, "the number of r values of p(r) (I7)", "NS", "NSMAX",
+                               discat_nsmax);
+  if (q.ns > 0) {
+    q.rmax_cm = data.read_real_single(10, 3, "the largest r, cm (G10.3)");
+    if (q.rmax_cm == 0.0f || q.rmax_cm > limits::max_distance_cm) {
+      throw records::InputError(data.source(), data.line_number(),
+                                "the largest r of p(r): expected a positive number of cm, at "
+                                "most " + number_text(limits::max_distance_cm) +
+                                    " (or a negative one for the longest distance of the "
+                                    "model), found " + number_text(q.rmax_cm));
+    }
+  }
   q.trials = data.read_int(7, "the number of Monte Carlo trials for the covolume (I7)");
   return q;
 }
@@ -130,15 +209,11 @@ void read_nmr_lines(records::LineSource& data, NmrInput& n) {
     throw records::InputError(data.source(), data.line_number(),
                               what + ", found " + std::to_string(value));
   };
-  n.gamma_x = static_cast<Real>(
-      data.read_real(11, 0, "the gyromagnetic ratio of X, 1e7 rad s-1 T-1 (G11.0)"));
-  if (n.gamma_x == 0.0f || !std::isfinite(n.gamma_x))
-    refuse("the gyromagnetic ratio of X: expected a non-zero number", n.gamma_x);
-  n.distance = static_cast<Real>(data.read_real(11, 0, "the X-H distance, Angstroms (G11.0)"));
-  if (!(n.distance > 0.0f) || !std::isfinite(n.distance))
-    refuse("the X-H distance: expected a positive number of Angstroms", n.distance);
-  n.shielding = static_cast<Real>(
-      data.read_real(11, 0, "the chemical shielding anisotropy, ppm (G11.0)"));
+  n.gamma_x = data.read_real_single(11, 0, "the gyromagnetic ratio of X, 1e7 rad s-1 T-1 (G11.0)");
+  if (n.gamma_x == 0.0f) refuse("the gyromagnetic ratio of X: expected a non-zero number", n.gamma_x);
+  n.distance = data.read_real_single(11, 0, "the X-H distance, Angstroms (G11.0)");
+  if (!(n.distance > 0.0f)) refuse("the X-H distance: expected a positive number of Angstroms", n.distance);
+  n.shielding = data.read_real_single(11, 0, "the chemical shielding anisotropy, ppm (G11.0)");
   const long nf = read_narrow_int(data, 1, "NF, the number of magnetic fields (I1)");
   if (nf > 8) {
     throw records::InputError(data.source(), data.line_number(),
@@ -147,9 +222,8 @@ void read_nmr_lines(records::LineSource& data, NmrInput& n) {
   }
   if (nf < 0) refuse("NF, the number of magnetic fields: expected 0 to 8", static_cast<Real>(nf));
   for (long j = 0; j < nf; ++j) {
-    const Real b = static_cast<Real>(data.read_real(11, 0, "a magnetic field, Teslas (G11.0)"));
-    if (b == 0.0f || !std::isfinite(b))
-      refuse("a magnetic field: expected a non-zero number of Teslas", b);
+    const Real b = data.read_real_single(11, 0, "a magnetic field, Teslas (G11.0)");
+    if (b == 0.0f) refuse("a magnetic field: expected a non-zero number of Teslas", b);
     n.fields_t.push_back(b);
   }
 }
@@ -173,11 +247,7 @@ bool read_case_into(InputKind kind, records::LineSource& data, CaseInput& c) {
     Real aer = 0.0f;
     data.read_free(aer, "AER, the radius of the atomic elements (Angstroms)");
     // Atoms without size fill no minibead: refused where the value stands.
-    if (!(aer > 0.0f)) {
-      throw records::InputError(c.source, data.line_number(),
-                                "AER, the radius of the atomic elements: expected a positive "
-                                "number of Angstroms, found " + std::to_string(aer));
-    }
+    require_model_length(data, aer, "AER, the radius of the atomic elements");
     c.aer = aer;
   }
 

@@ -6,6 +6,7 @@
 
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
 #include "records/free_output.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
@@ -25,6 +26,9 @@ std::vector<Real> sigma_series(int nsigma, Real sigmamin, Real sigmamax) {
   const double top = sigmamax;
   const double range = static_cast<double>(sigmamax) - sigmamin;
   for (int k = 0; k < nsigma; ++k) s[k] = static_cast<Real>(top - k * range / (nsigma - 1));
+  // The difference is exact in double unless SIGMAMIN is some 1e-9 of
+  // SIGMAMAX or less; the last radius is then SIGMAMIN still, never 0.
+  if (nsigma > 1) s[nsigma - 1] = sigmamin;
   return s;
 }
 
@@ -93,6 +97,14 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
                     "4X,A,', line',I6)",
                     {in.sigmamin, source, in.sigmamin_line});
     }
+    // A minibead far larger than any particle gives a shell of a few huge
+    // beads whose volumes leave single precision.
+    if (!limits::is_length(in.sigmamax)) {
+      throw RunStop(records::Console | records::Log,
+                    "(' *** ERROR: SIGMAMAX (',1P,E10.3,') is more than',E8.1,' Angstroms, the "
+                    "largest radius a model may hold',/,4X,A,', line',I6)",
+                    {in.sigmamax, limits::max_length, source, in.sigmamax_line});
+    }
     if (in.sigmamin > in.sigmamax) {
       throw RunStop(records::Console | records::Log,
                     "(' *** ERROR: SIGMAMIN (',F8.3,') is greater than SIGMAMAX (',F8.3,')',/,4X,"
@@ -108,9 +120,13 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
     RunStop stop = RunStop::with_text(
         records::Console, records::free_line({" *** SORRY !!! Estimated extrapolation not implemented"}));
     stop.add_text(records::Console, records::free_line({"    as yet in this version"}));
+    add_place(stop, records::Console, source, in.nsigma_line);
     throw stop;
   } else {
-    throw RunStop::with_text(records::Console, records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));
+    RunStop stop = RunStop::with_text(records::Console,
+                                      records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));
+    add_place(stop, records::Console, source, in.nsigma_line);
+    throw stop;
   }
   records::emit(out, records::Log | records::Console,
                 "(' Minibeads radius (Angstroms) between:',F5.2,' and',F5.2)",
@@ -140,67 +156,79 @@ ShellSeries build_shells(const Settings& settings, const CaseInput& input,
 
   const int limit = largest_shell(settings.inter);
   BeadModel beads;
-  for (int k = 1; k <= series.nsigma; ++k) {
-    const Real sigma = series.sigma[k - 1];
-    if (settings.internal) {
-      records::emit(out, records::Console | records::Log,
-                    "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
-    }
-    if (subunits) {
-      Shell shell = subunit_shell_model(*subunits, sigma, out);
-      if (shell.size() > limit) {
-        throw RunStop(records::Console | records::Log,
-                      "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
-                      "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
-                      {sigma, shell.size(), limit});
+  // A shell that cannot be built comes from the radii read on the
+  // shell-size lines: its stop names them (the automatic bounds have none).
+  const ShellSizeInput& sizes = *input.shell_sizes;
+  try {
+    for (int k = 1; k <= series.nsigma; ++k) {
+      const Real sigma = series.sigma[k - 1];
+      if (settings.internal) {
+        records::emit(out, records::Console | records::Log,
+                      "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
       }
-      if (shell.size() == 0) {
-        throw RunStop(records::Console | records::Log,
-                      "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
+      if (subunits) {
+        Shell shell = subunit_shell_model(*subunits, sigma, out);
+        if (shell.size() > limit) {
+          throw RunStop(records::Console | records::Log,
+                        "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
+                        "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
+                        {sigma, shell.size(), limit});
+        }
+        if (shell.size() == 0) {
+          throw RunStop(records::Console | records::Log,
+                        "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
+        }
+        series.shells.push_back(std::move(shell));
+        if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
+        if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
+          series.surface = surface_analysis(settings, input.header.title, 0.0f,
+                                            series.shells.back(), series.filling, out);
+        }
+        continue;
       }
+      const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
+      records::emit(out, records::Log,
+                    "('    Generated filled model with',I6,' minibeads',/,'    Generated shell  "
+                    "model with',I6,' minibeads')",
+                    {series.filling.size(), nshell});
+      if (nshell < 0) {
+        throw RunStop::with_text(
+            records::Console,
+            records::free_line({"   SIGMAMIN (lowest shell minibead radius) must be increased"}));
+      }
+      if (nshell == 0) {
+        // No lattice point fell inside the particle: nothing to solve, and an
+        // extrapolation through an empty model would be meaningless.
+        throw RunStop(records::Console | records::Log,
+                      "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
+                      "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
+                      "decreased')",
+                      {sigma});
+      }
+
+      Shell shell;
+      shell.sigma = sigma;
+      shell.x = std::move(beads.x);
+      shell.y = std::move(beads.y);
+      shell.z = std::move(beads.z);
+      shell.r = std::move(beads.r);
+      beads.clear();
+      shell.rg = series.filling.rg;
+      shell.volume = series.filling.volume;
       series.shells.push_back(std::move(shell));
       if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
+
       if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
-        series.surface = surface_analysis(settings, input.header.title, 0.0f,
+        series.surface = surface_analysis(settings, input.header.title, primary.aer,
                                           series.shells.back(), series.filling, out);
       }
-      continue;
     }
-    const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
-    records::emit(out, records::Log,
-                  "('    Generated filled model with',I6,' minibeads',/,'    Generated shell  "
-                  "model with',I6,' minibeads')",
-                  {series.filling.size(), nshell});
-    if (nshell < 0) {
-      throw RunStop::with_text(records::Console,
-                              records::free_line({"   SIGMAMIN (lowest shell minibead radius) must be increased"}));
+  } catch (RunStop& stop) {
+    if (sizes.nsigma > 1) {
+      stop.add(records::Console, "(4X,A,', lines',I6,' and',I6,': SIGMAMIN and SIGMAMAX')",
+               {input.source, sizes.sigmamin_line, sizes.sigmamax_line});
     }
-    if (nshell == 0) {
-      // No lattice point fell inside the particle: nothing to solve, and an
-      // extrapolation through an empty model would be meaningless.
-      throw RunStop(records::Console | records::Log,
-                    "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
-                    "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
-                    "decreased')",
-                    {sigma});
-    }
-
-    Shell shell;
-    shell.sigma = sigma;
-    shell.x = std::move(beads.x);
-    shell.y = std::move(beads.y);
-    shell.z = std::move(beads.z);
-    shell.r = std::move(beads.r);
-    beads.clear();
-    shell.rg = series.filling.rg;
-    shell.volume = series.filling.volume;
-    series.shells.push_back(std::move(shell));
-    if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
-
-    if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
-      series.surface = surface_analysis(settings, input.header.title, primary.aer,
-                                        series.shells.back(), series.filling, out);
-    }
+    throw;
   }
   if (shellcoords) shellcoords->flush();
   return series;

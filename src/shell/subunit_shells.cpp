@@ -43,17 +43,39 @@ namespace {
 
 constexpr double two_pi = 6.2831855;
 
+// Minibeads placed on the bodies before the overlaps between them are
+// removed. Fifty times the largest shell the solver takes leaves room for
+// bodies that overlap almost wholly; a minibead radius too small for the
+// bodies stops the run here, before the rings use up memory and time.
+constexpr long long max_placed = 50LL * constants::shell_capacity;
+
 struct Points {
   std::vector<std::array<double, 3>> p;  // in the body's frame
-  void add(double x, double y, double z) { p.push_back({x, y, z}); }
+  double sigma = 0.0;
+  void add(double x, double y, double z) {
+    if (static_cast<long long>(p.size()) >= max_placed) {
+      throw RunStop(Console | Log,
+                    "('    FOR SIGMA=',G12.4,' A SUBUNIT WOULD HOLD MORE THAN',I9,' MINIBEADS',/,"
+                    "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
+                    {sigma, max_placed});
+    }
+    p.push_back({x, y, z});
+  }
 };
+
+// A count of minibeads or rings from a quotient of lengths, truncated. A
+// quotient beyond what any shell can hold is held at that bound rather than
+// overflowing the conversion (the placing stops before it is reached).
+int count_of(double quotient) {
+  return quotient < double(max_placed) ? static_cast<int>(quotient) : static_cast<int>(max_placed);
+}
 
 // Minibeads on a ring of radius rho at height z, angles j dphi (j = 1..m),
 // about one minibead per 2 sigma of circumference. A ring too small to hold
 // one (rho below sigma / 2 pi) is left out: the pole covers it.
 void ring_by_arc(Points& pts, double rho, double z, double sigma, bool mirror) {
   const double circ = two_pi * rho;
-  int m = static_cast<int>(circ / (2.0 * sigma));
+  int m = count_of(circ / (2.0 * sigma));
   if (circ - 2.0 * sigma * m > sigma) ++m;
   if (m == 0) return;
   const double dphi = (circ / m) / rho;
@@ -65,7 +87,7 @@ void ring_by_arc(Points& pts, double rho, double z, double sigma, bool mirror) {
 }
 
 int ring_count(double length, double sigma) {
-  int n = static_cast<int>(length / (2.0 * sigma));
+  int n = count_of(length / (2.0 * sigma));
   if (length - 2.0 * sigma * n > sigma) ++n;
   return n;
 }
@@ -132,8 +154,8 @@ void closed_cylinder(Points& pts, int isub, double half, double R, double sigma)
   const double L = 2.0 * half;
   const double h = 1.7320508 * sigma;
   // A cylinder shorter than the ring spacing still has its two end rings.
-  const int nz = std::max(2, static_cast<int>(L / h + 1.0));
-  const int m = static_cast<int>(6.2832 / (2.0 * std::asin(sigma / R)));
+  const int nz = std::max(2, count_of(L / h + 1.0));
+  const int m = count_of(6.2832 / (2.0 * std::asin(sigma / R)));
   const double dphi = 6.2832 / m;
   for (int i = 0; i < nz; ++i) {
     const double z = i * L / (nz - 1) - half;
@@ -145,7 +167,7 @@ void closed_cylinder(Points& pts, int isub, double half, double R, double sigma)
   }
   int ring = 0;
   for (double r = R - h; r >= sigma; r -= h, ++ring) {
-    const int mc = static_cast<int>(6.2832 / (2.0 * std::asin(sigma / r)));
+    const int mc = count_of(6.2832 / (2.0 * std::asin(sigma / r)));
     if (mc < 3) break;
     const double dc = 6.2832 / mc;
     const double shift = (ring % 2 == 1) ? dc / 2.0 : 0.0;
@@ -166,6 +188,7 @@ BeadModel subunit_shell(const SubunitStructure& s, Real sigma) {
   for (int i = 0; i < s.nsub; ++i) {
     const Subunit& b = s.bodies[i];
     Points pts;
+    pts.sigma = sg;
     switch (b.type) {
       case 1: ellipsoid_along_axis(pts, b.semilong, b.semishort, sg); break;
       case 2: open_cylinder(pts, b.semilong, b.semishort, sg); break;

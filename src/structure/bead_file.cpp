@@ -9,11 +9,13 @@
 #include "structure/bead_file.hpp"
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
 
@@ -24,8 +26,15 @@ using records::To;
 void read_bead_file(std::istream& in, const std::string& source, BeadModel& beads,
               records::Outputs& out) {
   records::LineSource lines(in, source);
-  double unit_cm = 0.0;
+  float unit_cm = 0.0f;
   lines.read_free(unit_cm, "the unit of length in cm (line 1)");
+  // Every physical result is a reduced one times a power of the unit: a unit
+  // of zero or below gives negative or infinite values that look like results.
+  if (!(unit_cm > 0.0f) || !std::isnormal(unit_cm)) {
+    throw records::InputError(source, lines.line_number(),
+                              "the unit of length: expected a positive number of centimetres "
+                              "(1.0E-08 for Angstroms), found " + records::number_text(unit_cm));
+  }
   const long n = lines.read_int(6, "the number of beads in columns 1-6 (line 2)");
   // The count is checked before anything is stored, so that no count can make
   // the reader hold more beads than the bead model's capacity.
@@ -54,6 +63,16 @@ void read_bead_file(std::istream& in, const std::string& source, BeadModel& bead
       throw records::InputError(source, lines.line_number(),
                                 "bead " + std::to_string(i) +
                                     ": the radius must be positive, found " + std::to_string(v[3]));
+    }
+    constexpr const char* names[4] = {"x", "y", "z", "radius"};
+    for (int k = 0; k < 4; ++k) {
+      if (limits::is_length(v[k])) continue;
+      throw records::InputError(
+          source, lines.line_number(),
+          "bead " + std::to_string(i) + ": " + names[k] + " = " + records::number_text(v[k]) +
+              " is beyond " + records::number_text(limits::max_length) +
+              " units of length, the largest length a model may hold (check the unit of "
+              "line 1)");
     }
     beads.add(v[0], v[1], v[2], v[3]);
   }

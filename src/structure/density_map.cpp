@@ -7,6 +7,7 @@
 #include <cstring>  // for memcpy
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -141,15 +142,31 @@ class PointCollector {
     if (scan_.points.size() > static_cast<std::size_t>(constants::primary_capacity)) return;
     const std::array<Real, 3> p{static_cast<Real>(i) * spacing_, static_cast<Real>(j) * spacing_,
                                 static_cast<Real>(k) * spacing_};
+    const auto point = [&] {
+      return "the grid point of column " + std::to_string(i + 1) + ", row " +
+             std::to_string(j + 1) + ", slice " + std::to_string(k + 1);
+    };
+    double moved2 = 0.0;
     for (int a = 0; a < 3; ++a) {
-      if (!pdb_field_value(p[a])) {
+      const std::optional<Real> written = pdb_field_value(p[a]);
+      if (!written) {
         throw InputError(source_, 0,
-                         "the grid point of column " + std::to_string(i + 1) + ", row " +
-                             std::to_string(j + 1) + ", slice " + std::to_string(k + 1) +
-                             " lies " + number_text(p[a]) + " Angstroms along " + "xyz"[a] +
+                         point() + " lies " + number_text(p[a]) + " Angstroms along " + "xyz"[a] +
                              " from the first grid point; the pseudo-PDB coordinates (F8.3) "
                              "hold less than 10000 Angstroms: crop the map around the particle");
       }
+      const double d = static_cast<double>(*written) - p[a];
+      moved2 += d * d;
+    }
+    // The model is the pseudo-PDB text, three decimals: a spacing so small
+    // that they move a point by more than 1 % of it is not this map.
+    if (std::sqrt(moved2) > 0.01 * spacing_) {
+      throw InputError(source_, 0,
+                       "SPACING of " + number_text(spacing_) + " Angstroms (main data file) is "
+                       "too small for the pseudo-PDB coordinates, which keep three decimals: " +
+                           point() + " moves by " +
+                           number_text(static_cast<float>(std::sqrt(moved2))) +
+                           " Angstroms, more than 1 % of the spacing");
     }
     scan_.points.push_back(p);
   }
@@ -469,7 +486,7 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
 MapScan read_text_grid(std::istream& in, const std::string& source,
                        const MapInput::GridSize& size, Real thresold, Real spacing,
                        records::Outputs& out) {
-  constexpr int dimension = 1000;
+  constexpr int dimension = text_grid_dimension;
   struct Limit { int value; const char* text; };
   const Limit limits[] = {{size.nrows, "NUMBER OF ROWS GREATER THAN DIMENSION"},
                           {size.ncolumns, "NUMBER OF COLUMNS GREATER THAN DIMENSION"},
@@ -561,8 +578,10 @@ PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& heade
   records::emit(out, Console | Log, "(' Type of structural file format ITYPEMIC=',I3)",
                 {map.itypemic});
   if (!map.has_known_type()) {
-    throw RunStop::with_text(Console,
-                             records::free_line({"VALUE NOT VALID FOR ITYPEMIC=", map.itypemic}));
+    RunStop stop = RunStop::with_text(
+        Console, records::free_line({"VALUE NOT VALID FOR ITYPEMIC=", map.itypemic}));
+    if (map.itypemic_line > 0) add_place(stop, Console, map.source, map.itypemic_line);
+    throw stop;
   }
   switch (map.itypemic) {
     case 1: records::emit(out, Console | Log, "(' Reading SPIDER (SGI/SUN) file: ',A30,/)", {header.filestruct}); break;

@@ -19,6 +19,9 @@ namespace mortavel {
 
 enum class ByteOrder { Little, Big };
 
+// The largest number of rows, columns and slices of a text grid.
+constexpr int text_grid_dimension = 1000;
+
 // What a converter finds in a map.
 struct MapScan {
   int ncolumns = 0;  // grid points along x

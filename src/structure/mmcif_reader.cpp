@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/value_limits.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
@@ -32,13 +33,20 @@ std::string pdb_name_field(const std::string& name, const std::string& element) 
 
 Real coordinate(const std::string& value, const std::string& source, std::size_t row,
                 const char* tag) {
+  const std::string place = "_atom_site row " + std::to_string(row + 1) + " (" + tag + "): ";
+  double c = 0.0;
   try {
-    return static_cast<Real>(records::parse_real(value));
+    c = records::parse_real(value);
   } catch (const records::FieldError& e) {
-    throw records::InputError(source, 0,
-                              "_atom_site row " + std::to_string(row + 1) + " (" + tag + "): " +
-                                  e.what());
+    throw records::InputError(source, 0, place + e.what());
   }
+  if (!limits::is_length(c)) {
+    throw records::InputError(source, 0,
+                              place + "the value " + records::number_text(c) + " is beyond " +
+                                  records::number_text(limits::max_length) +
+                                  " Angstroms, the largest length a model may hold");
+  }
+  return static_cast<Real>(c);
 }
 
 // Entity id -> entity type (polymer, non-polymer, water, ...), from the

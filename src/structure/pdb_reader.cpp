@@ -9,6 +9,7 @@
 
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
 #include "records/free_output.hpp"
@@ -121,14 +122,24 @@ std::array<Real, 3> pdb_coordinates(const std::string& line, const std::string& 
   constexpr Coordinate coords[3] = {{"x", 31}, {"y", 39}, {"z", 47}};
   std::array<Real, 3> v{};
   for (int k = 0; k < 3; ++k) {
+    const std::string place = "columns " + std::to_string(coords[k].first) + "-" +
+                              std::to_string(coords[k].first + 7) + " (" + coords[k].name +
+                              " coordinate): ";
+    double c = 0.0;
     try {
-      v[k] = static_cast<Real>(records::read_free_real_in_field(line, coords[k].first, 8));
+      c = records::read_free_real_in_field(line, coords[k].first, 8);
     } catch (const records::FieldError& e) {
-      throw records::InputError(source, line_no,
-                                "columns " + std::to_string(coords[k].first) + "-" +
-                                    std::to_string(coords[k].first + 7) + " (" + coords[k].name +
-                                    " coordinate): " + e.what());
+      throw records::InputError(source, line_no, place + e.what());
     }
+    // Eight columns hold "1e38": a number no structure has, whose square
+    // leaves single precision.
+    if (!limits::is_length(c)) {
+      throw records::InputError(source, line_no,
+                                place + "the value " + records::number_text(c) + " is beyond " +
+                                    records::number_text(limits::max_length) +
+                                    " Angstroms, the largest length a model may hold");
+    }
+    v[k] = static_cast<Real>(c);
   }
   return v;
 }

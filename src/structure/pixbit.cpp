@@ -1,8 +1,12 @@
 #include "structure/pixbit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +25,53 @@ using records::Res;
 namespace {
 
 // Voxels along one axis: the quotient plus 0.45, truncated, in single
-// precision as the file's writers expect.
+// precision as the file's writers expect. The caller has checked that the
+// quotient is at most a million.
 int voxel_count(Real length, Real spacing) {
   return static_cast<int>(length / spacing + 0.45f);
+}
+
+// Refuses the centre of voxel `ijk` (from 1) unless the pseudo-PDB text
+// (F8.3) holds it and moves it by at most 1 % of the spacing.
+void check_centre(const std::string& in_name, Real spacing, const int ijk[3],
+                  const std::array<Real, 3>& centre) {
+  const std::string voxel = "voxel (" + std::to_string(ijk[0]) + ", " + std::to_string(ijk[1]) +
+                            ", " + std::to_string(ijk[2]) + ")";
+  double moved2 = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    const std::optional<Real> written = pdb_field_value(centre[a]);
+    if (!written) {
+      throw records::InputError(in_name, 0,
+                                "the centre of " + voxel + " lies " +
+                                    records::number_text(centre[a]) + " Angstroms along " +
+                                    "xyz"[a] + "; the pseudo-PDB coordinates (F8.3) hold less "
+                                    "than 10000 Angstroms: the box or SPACING (record 1) is "
+                                    "too large");
+    }
+    const double d = static_cast<double>(*written) - centre[a];
+    moved2 += d * d;
+  }
+  if (std::sqrt(moved2) > 0.01 * spacing) {
+    throw records::InputError(in_name, 0,
+                              "record 1: SPACING (word 4) of " + records::number_text(spacing) +
+                                  " Angstroms is too small for the pseudo-PDB coordinates, which "
+                                  "keep three decimals: the centre of " + voxel + " moves by " +
+                                  records::number_text(static_cast<float>(std::sqrt(moved2))) +
+                                  " Angstroms, more than 1 % of the spacing");
+  }
+}
+
+// The bytes left in the stream after its current position, or the largest
+// value when the stream cannot tell.
+std::uint64_t bytes_left(std::istream& in) {
+  const auto here = in.tellg();
+  if (here == std::istream::pos_type(-1)) return std::numeric_limits<std::uint64_t>::max();
+  in.seekg(0, std::ios::end);
+  const auto end = in.tellg();
+  in.clear();
+  in.seekg(here);
+  if (end == std::istream::pos_type(-1) || end < here) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(end - here);
 }
 
 }  // namespace
@@ -86,8 +134,23 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
                 "('    Voxels along X, Y, Z :',3I5,/,' Total number of pixels in volume :',I8,/,' Number of INTEGER*4 pixbit values:',I8)",
                 {g.ncolumns, g.nrows, g.nslices, nt, nw});
   if (nw > pixbit_capacity_bytes) {
-    throw RunStop(Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
-                  {nw, pixbit_capacity_bytes});
+    RunStop stop(Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
+                 {nw, pixbit_capacity_bytes});
+    stop.add(Console, "(4X,A,', record 1: the box holds',I8,' x',I8,' x',I8,' voxels')",
+             {in_name, g.ncolumns, g.nrows, g.nslices});
+    throw stop;
+  }
+  // Every byte record takes 9 bytes with its length markers: a file too
+  // short for the records the box needs is refused before any is read.
+  const std::uint64_t left = bytes_left(in);
+  if (left / 9 < static_cast<std::uint64_t>(nw)) {
+    throw records::InputError(in_name, 0,
+                              "the box of " + std::to_string(g.ncolumns) + " x " +
+                                  std::to_string(g.nrows) + " x " + std::to_string(g.nslices) +
+                                  " voxels needs " + std::to_string(nw) +
+                                  " byte records after record 1, but the " + std::to_string(left) +
+                                  " bytes left in the file hold at most " +
+                                  std::to_string(left / 9));
   }
 
   std::vector<std::uint8_t> bytes;
@@ -103,19 +166,33 @@ PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::strin
     if (!in.eof()) bytes.push_back(reader.read_record(1, "the byte of the last voxels")[0]);
   }
 
-  long long n = 0;
-  for (int k = 1; k <= g.nslices; ++k) {
-    for (int j = 1; j <= g.nrows; ++j) {
-      for (int i = 1; i <= g.ncolumns; ++i, ++n) {
-        const std::size_t byte = static_cast<std::size_t>(n / 8);
-        if (byte >= bytes.size()) continue;
-        const int bit = 7 - static_cast<int>(n % 8);  // most significant bit first
-        if (((bytes[byte] >> bit) & 1u) == 0) continue;
-        g.centres.push_back({(static_cast<Real>(i) - 0.5f) * spacing,
-                             (static_cast<Real>(j) - 0.5f) * spacing,
-                             (static_cast<Real>(k) - 0.5f) * spacing});
+  // The voxels walked in file order, x fastest, then y, then z, as far as
+  // the bytes read reach. Each set voxel's centre must survive the
+  // pseudo-PDB text (F8.3) that the results are defined by: inside its
+  // field, and moved by the rounding to three decimals by no more than 1 %
+  // of the spacing, or the model would not be the voxel map. The rounding
+  // moves a coordinate by half a thousandth, and single precision by at
+  // most as much again below 10000 A, so a centre by less than 0.002 A:
+  // with a spacing of 0.2 A or more, and the far corner well inside the
+  // field, no centre needs the test.
+  const int most = std::max({g.ncolumns, g.nrows, g.nslices});
+  const bool is_checked_each = spacing < 0.2f || (static_cast<double>(most) - 0.5) * spacing > 9000.0;
+  const long long present = std::min(nt, 8 * static_cast<long long>(bytes.size()));
+  int ijk[3] = {1, 1, 1};  // of voxel n, from 1
+  for (long long n = 0; n < present; ++n, ++ijk[0]) {
+    if (ijk[0] > g.ncolumns) {
+      ijk[0] = 1;
+      if (++ijk[1] > g.nrows) {
+        ijk[1] = 1;
+        ++ijk[2];
       }
     }
+    const int bit = 7 - static_cast<int>(n % 8);  // most significant bit first
+    if (((bytes[static_cast<std::size_t>(n / 8)] >> bit) & 1u) == 0) continue;
+    std::array<Real, 3> centre{};
+    for (int a = 0; a < 3; ++a) centre[a] = (static_cast<Real>(ijk[a]) - 0.5f) * spacing;
+    if (is_checked_each) check_centre(in_name, spacing, ijk, centre);
+    g.centres.push_back(centre);
   }
   g.npix = static_cast<int>(g.centres.size());
   records::emit(out, Log, "('    Subroutine PIXBIT finished')");
@@ -165,21 +242,13 @@ PixbitGrid build_voxel_model(const Settings& settings, const CaseHeader& header,
                 {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix, volume});
 
   // The coordinates are those the pseudo-PDB text carries: rounded to three
-  // decimals. The results depend on that rounding.
+  // decimals. The results depend on that rounding. Every centre fits its
+  // field (pixbit refused those that do not).
   PrimaryModelBuilder builder(settings.internal, model, pdblog, out);
   for (std::size_t v = 0; v < g.centres.size(); ++v) {
     builder.check_room();
-    const auto x = pdb_field_value(g.centres[v][0]);
-    const auto y = pdb_field_value(g.centres[v][1]);
-    const auto z = pdb_field_value(g.centres[v][2]);
-    if (x && y && z) {
-      builder.add(lines[v], *x, *y, *z);
-    } else {
-      // A coordinate that F8.3 cannot hold is a field of stars: read the line
-      // as the reader does, which refuses it with the reader's message.
-      const auto p = pdb_coordinates(lines[v], pdb_name, static_cast<long>(v + 1));
-      builder.add(lines[v], p[0], p[1], p[2]);
-    }
+    const std::array<Real, 3>& c = g.centres[v];
+    builder.add(lines[v], *pdb_field_value(c[0]), *pdb_field_value(c[1]), *pdb_field_value(c[2]));
   }
   builder.finish(model.aer);
 

@@ -10,8 +10,10 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "core/run_stop.hpp"
+#include "core/value_limits.hpp"
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
 
@@ -94,6 +96,22 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
       bad_value(source, line,
                 "subunit " + std::to_string(i) + ": SEMILONG and SEMISHORT must be positive");
     }
+    constexpr const char* names[8] = {"TYPE", "XCEN", "YCEN", "ZCEN", "THETA", "PHI", "SEMILONG", "SEMISHORT"};
+    for (int k : {1, 2, 3, 6, 7}) {
+      if (!limits::is_length(v[k])) {
+        bad_value(source, line, "subunit " + std::to_string(i) + ": " + names[k] + " = " +
+                                    records::number_text(v[k]) + " is beyond " +
+                                    records::number_text(limits::max_length) +
+                                    " Angstroms, the largest length a model may hold");
+      }
+    }
+    for (int k : {4, 5}) {
+      if (!(std::fabs(v[k]) <= double(std::numeric_limits<Real>::max()))) {
+        bad_value(source, line, "subunit " + std::to_string(i) + ": " + names[k] + " = " +
+                                    records::number_text(v[k]) +
+                                    " is beyond the range of single precision");
+      }
+    }
     b.x = static_cast<Real>(v[1]);
     b.y = static_cast<Real>(v[2]);
     b.z = static_cast<Real>(v[3]);
@@ -127,6 +145,15 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
       if (!(v[3] > 0.0)) {
         bad_value(source, lines.line_number(),
                   "extra bead " + std::to_string(i) + ": the radius must be positive");
+      }
+      constexpr const char* names[4] = {"x", "y", "z", "radius"};
+      for (int k = 0; k < 4; ++k) {
+        if (limits::is_length(v[k])) continue;
+        bad_value(source, lines.line_number(),
+                  "extra bead " + std::to_string(i) + ": " + names[k] + " = " +
+                      records::number_text(v[k]) + " is beyond " +
+                      records::number_text(limits::max_length) +
+                      " Angstroms, the largest length a model may hold");
       }
       Subunit b;
       b.x = static_cast<Real>(v[0]);

@@ -331,6 +331,34 @@ TEST(Discat, ChecksStopTheRun) {
   }
 }
 
+// The readers refuse coordinates that are not finite, but the scattering
+// step never turns a NaN into an interval or bin number: a bead without a
+// finite centre adds its own term and no pair term, as a bead too far away
+// to reach the intervals does.
+TEST(Discat, BeadWithoutAFiniteCentreGivesNoIndex) {
+  const double nan = std::nan("");
+  Spheres with_nan, far;
+  for (Spheres* m : {&with_nan, &far}) {
+    m->add(0.0, 0.0, 0.0, 2.0);
+    m->add(5.0, 1.0, 0.0, 1.5);
+  }
+  with_nan.add(nan, 3.0, 0.0, 1.0);
+  far.add(1.0e6, 3.0, 0.0, 1.0);
+  const std::vector<double> p = distance_distribution(with_nan.view(), 12.0, 24);
+  const std::vector<double> q = distance_distribution(far.view(), 12.0, 24);
+  ASSERT_EQ(p.size(), 24u);
+  for (std::size_t k = 0; k < p.size(); ++k) EXPECT_EQ(p[k], q[k]) << k;
+
+  // The point histogram: a box without a finite diagonal has no bins; the
+  // sums are those of every pair, whatever they give for the NaN ones.
+  const Spheres cloud = test::cloud(40, 10.0, 10.0, 10.0, 1.0, 1.0, 5);
+  Spheres broken = cloud;
+  broken.x[7] = Real(nan);
+  const std::vector<Real> h = h_grid(11, 1.0e7);
+  const std::vector<double> sums = point_scattering_sums(broken.view(), 1e-8f, h);
+  ASSERT_EQ(sums.size(), h.size());
+}
+
 TEST(HGrid, SingleValueAndEnds) {
   EXPECT_EQ(h_grid(1, 5e6), std::vector<Real>{0.0f});
   const std::vector<Real> h = h_grid(101, 2.5e7);

@@ -120,7 +120,7 @@ TEST(CaseLoop, AStoppingStepsMessageReachesTheConsoleAndTheLog) {
   s.internal = true;  // the log is kept
   const Outcome r = run_here(s, ball_case("0\n"));
   EXPECT_EQ(r.status, exit_stopped);
-  const std::string message = "  *** ERROR: Unvalid NSIGMA=           0\n";
+  const std::string message = "  *** ERROR: Unvalid NSIGMA=           0\n    mortavel.dat, line     4\n";
   EXPECT_NE(r.console.find(message), std::string::npos) << r.console;
   // The results file was opened before the step: the case keeps its header.
   EXPECT_NE(read_file("ball.res").find("Small ball"), std::string::npos);

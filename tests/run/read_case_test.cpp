@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/input_error.hpp"
 #include "report/input_echo.hpp"
@@ -106,8 +107,9 @@ TEST(ReadCase, AtomicCaseReadsTheRadiusAfterTheStructuralFile) {
   EXPECT_EQ(r.input->solute->mw, -1.0f);
   EXPECT_EQ(r.lines, 15);
   EXPECT_EQ(r.next, "Next case");
-  // A radius must be positive: the error names the line.
-  for (const char* bad : {"0.\n", "-2.9\n"}) {
+  // A radius must be positive, and not beyond what a model may hold: the
+  // error names the line.
+  for (const char* bad : {"0.\n", "-2.9\n", "3.0E7\n"}) {
     SCOPED_TRACE(bad);
     try {
       read(InputKind::Atoms, header_lines + bad + "-1\n");
@@ -290,6 +292,56 @@ TEST(ReadCase, ReadErrorsNameFileAndLine) {
   }
 }
 
+// Lines 13-16 checked when they are read, before any model is built: a count
+// above what P(h) or p(r) holds stops the run with the program's message and
+// the line; a negative largest h or a largest r of 0 is a read error.
+TEST(ReadCase, ScatteringLinesCheckedWhenRead) {
+  const std::string head = header_lines + "-1\n" + temperature_lines + solute_lines;
+  struct Row { const char* name; std::string lines; std::string stop; long line; const char* error; };
+  const Row rows[] = {
+      {"501 h values", "    501\n", " ***ERROR NH=         501  GREATER THAN NHMAX=         500\n",
+       10, ""},
+      {"1001 r values", "      0\n   1001\n",
+       " ***ERROR NS=        1001  GREATER THAN NSMAX=        1000\n", 11, ""},
+      {"negative largest h", "      3\n-5.0E7\n", "", 11,
+       "the largest h of P(h): expected a number of cm-1 that is not negative, found -5e+07"},
+      {"largest h beyond single precision", "      3\n 1.0E39\n", "", 11,
+       "expected a real number in single-precision range, found \"1.0E39\""},
+      {"largest r of zero", "      0\n      4\n   0.0\n", "", 12,
+       "the largest r of p(r): expected a positive number of cm, at most 1 (or a negative one "
+       "for the longest distance of the model), found 0"},
+      {"blank largest r reads as zero", "      0\n      4\n\n", "", 12, "found 0"},
+      {"largest r beyond a centimetre", "      0\n      4\n   2.0\n", "", 12, "found 2"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Captured o;
+    try {
+      read(InputKind::Voxels, head + r.lines + "      0\n1\n");
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStop& e) {
+      e.write(o.out);
+      EXPECT_EQ(o.console.str(), r.stop + "    mortavel.dat, line    " + std::to_string(r.line) + "\n");
+    } catch (const records::InputError& e) {
+      EXPECT_TRUE(r.stop.empty());
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("mortavel.dat:" + std::to_string(r.line) + ": ", 0), 0u) << what;
+      EXPECT_NE(what.find(r.error), std::string::npos) << what;
+    }
+  }
+  // What the format defines stays: 500 and 1000 values, NH other than -1
+  // and -2 below 0 for no P(h), a negative largest r for the longest
+  // distance, a largest h of 0.
+  const Read kept = read(InputKind::Voxels, head + "    500\n    0.0\n   1000\n -1.0\n      0\n1\n");
+  ASSERT_TRUE(kept.input);
+  EXPECT_EQ(kept.input->non_hydrodynamic_properties->nh, 500);
+  EXPECT_EQ(kept.input->non_hydrodynamic_properties->ns, 1000);
+  EXPECT_EQ(kept.input->non_hydrodynamic_properties->rmax_cm, -1.0f);
+  const Read none = read(InputKind::Voxels, head + "     -7\n      0\n      0\n1\n");
+  ASSERT_TRUE(none.input);
+  EXPECT_EQ(none.input->non_hydrodynamic_properties->nh, -7);
+}
+
 TEST(ReadCase, StarTitleEndsTheRunWithoutReadingMore) {
   for (const char* title : {"*", "*** end of cases", "*Lysozyme"}) {
     SCOPED_TRACE(title);
@@ -346,6 +398,9 @@ TEST(ReadCase, MapSpacingAndGridSizesMustBePositive) {
       {"zero spacing", "0.25\n0.\n3\n", "mortavel.dat:5: SPACING"},
       {"negative spacing", "0.25\n-1.5\n3\n", "mortavel.dat:5: SPACING"},
       {"no columns", "0.25\n1.5\n4\n12\n0\n7\n", "mortavel.dat:8: NCOLUMNS"},
+      {"spacing beyond a million Angstroms", "0.25\n1.0E30\n3\n",
+       "mortavel.dat:5: SPACING, the grid spacing of the map: expected a positive number of "
+       "Angstroms, at most 1e+06, found 1e+30"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -356,6 +411,32 @@ TEST(ReadCase, MapSpacingAndGridSizesMustBePositive) {
       EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
     }
   }
+}
+
+// A text grid larger than the converter holds stops the run as soon as its
+// size is read, with the program's message and the line of the value.
+TEST(ReadCase, TextGridSizeAboveTheDimensionStopsWhenRead) {
+  struct Row { const char* name; std::string sizes; const char* message; long line; };
+  const Row rows[] = {
+      {"rows", "1001\n20\n7\n", " NUMBER OF ROWS GREATER THAN DIMENSION        1001        1000\n", 7},
+      {"columns", "12\n5000\n7\n", " NUMBER OF COLUMNS GREATER THAN DIMENSION        5000        1000\n", 8},
+      {"slices", "12\n20\n1001\n", " NUMBER OF SLICES GREATER THAN DIMENSION        1001        1000\n", 9},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Captured o;
+    try {
+      read(InputKind::Map, header_lines + "0.25\n1.5\n4\n" + r.sizes + "2\n1.0\n2.0\n");
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStop& e) {
+      e.write(o.out);
+      EXPECT_EQ(o.console.str(), r.message + ("    mortavel.dat, line     " + std::to_string(r.line) + "\n"));
+    }
+  }
+  const Read edge = read(InputKind::Map, header_lines + "0.25\n1.5\n4\n1000\n1000\n1000\n2\n1.0\n2.0\n" +
+                                             temperature_lines + solute_lines + nothing_asked + "1\n");
+  ASSERT_TRUE(edge.input);
+  EXPECT_EQ(edge.input->map->text_grid->nslices, 1000);
 }
 
 TEST(OutputNames, FromNameoutUpToItsFirstBlank) {
@@ -399,9 +480,7 @@ TEST(SolutionConditions, TemperatureInFixedColumnsAndDefaults) {
       {"293 without a point has four implied decimals", "293", 0.0293f, false},
       {"293 with a point", "293.", 293.0f, false},
       {"comma ends the field before the comment", "293.,room temperature", 293.0f, false},
-      {"-1 without a point is not the default", "-1", -0.0001f, false},
       {"-1 with a point selects 293 K", "-1.", 293.0f, true},
-      {"blank line reads as zero", "", 0.0f, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -410,6 +489,44 @@ TEST(SolutionConditions, TemperatureInFixedColumnsAndDefaults) {
     EXPECT_EQ(c.t_assumed, r.assumed);
     EXPECT_FLOAT_EQ(c.eta, 0.01f);
     EXPECT_TRUE(c.eta_assumed);
+  }
+}
+
+// A temperature or viscosity that is not positive would give negative or
+// infinite coefficients that pass for results: refused on its line, except
+// -1 exactly, the default. The implied decimals still apply: -1 without a
+// point is -0.0001 (shown as -1e-04), not the default.
+TEST(ReadCase, TemperatureAndViscosityPositiveOrTheDefault) {
+  struct Row { const char* name; std::string lines; long line; const char* message; };
+  const Row rows[] = {
+      {"-1 without a point is not the default", "-1\n-1.\n", 4,
+       "T, the temperature: expected a positive number of kelvins, or -1. for 293 K; found -1e-04"},
+      {"blank temperature line reads as zero", "\n-1.\n", 4, "T, the temperature: expected"},
+      {"negative temperature", "-20.\n-1.\n", 4, "found -20"},
+      {"zero viscosity", "293.\n0.\n", 5,
+       "ETA, the solvent viscosity: expected a positive number of poises, or -1. for 0.01 poise; "
+       "found 0"},
+      {"negative viscosity", "293.\n-0.01\n", 5, "found -0.01"},
+      {"viscosity that single precision cannot hold", "293.\n1.0E39\n", 5,
+       "columns 1-8 (the solvent viscosity ETA in poise (-1. for 0.01)): expected a real number "
+       "in single-precision range, found \"1.0E39\""},
+      {"viscosity too small for single precision", "293.\n1.0E-46\n", 5, "found 0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (InputKind kind : {InputKind::Beads, InputKind::Nmr}) {
+      // The NMR case has its AER and NSIGMA lines first: two more lines.
+      const std::string head = kind == InputKind::Nmr ? header_lines + "2.9\n-1\n" : header_lines;
+      const long line = kind == InputKind::Nmr ? r.line + 2 : r.line;
+      try {
+        read(kind, head + r.lines + solute_lines + nothing_asked + "0\n");
+        ADD_FAILURE() << "no error";
+      } catch (const records::InputError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("mortavel.dat:" + std::to_string(line) + ": ", 0), 0u) << what;
+        EXPECT_NE(what.find(r.message), std::string::npos) << what;
+      }
+    }
   }
 }
 

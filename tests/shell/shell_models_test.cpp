@@ -65,6 +65,9 @@ TEST(SigmaSeries, RunsLinearlyFromTheLargestRadius) {
         0.8222222f, 0.6916667f, 0.5611111f, 0.4305556f, 0.30f},
        15,
        0.691666722f},
+      // 1.5 - (1.5 - 1e-30) is 0 even in double: the last radius must stay
+      // SIGMAMIN, not a minibead of no size.
+      {"SIGMAMIN far below SIGMAMAX", 2, 1.0e-30f, 1.5f, {1.5f, 1.0e-30f}, 1, 1.0e-30f},
   };
   for (const SeriesCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,10 +163,15 @@ struct StopCase {
 TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
   const StopCase cases[] = {
       {"NSIGMA 1", "1\n",
-       "  *** SORRY !!! Estimated extrapolation not implemented\n     as yet in this version\n",
+       "  *** SORRY !!! Estimated extrapolation not implemented\n     as yet in this version\n"
+       "    mortavel.dat, line     4\n",
        ""},
-      {"NSIGMA 0", "0\n", "  *** ERROR: Unvalid NSIGMA=           0\n", ""},
-      {"NSIGMA -2", "-2\n", "  *** ERROR: Unvalid NSIGMA=          -2\n", ""},
+      {"NSIGMA 0", "0\n", "  *** ERROR: Unvalid NSIGMA=           0\n    mortavel.dat, line     4\n", ""},
+      {"NSIGMA -2", "-2\n", "  *** ERROR: Unvalid NSIGMA=          -2\n    mortavel.dat, line     4\n", ""},
+      {"SIGMAMAX beyond a million Angstroms", "2\n1.\n5.0E6\n",
+       " *** ERROR: SIGMAMAX ( 5.000E+06) is more than 1.0E+06 Angstroms, the largest radius a "
+       "model may hold\n    mortavel.dat, line     6\n",
+       "the largest radius a model may hold"},
       {"NSIGMA above 50", "51\n1.\n2.\n",
        " *** ERROR: NSIGMA=    51 is more than the 50 shell models a case can hold\n"
        "    mortavel.dat, line     4\n",
@@ -176,11 +184,13 @@ TEST(ShellModels, FatalInputStopsTheRunWithItsMessage) {
        "is greater than SIGMAMAX"},
       {"empty shell", "2\n4.\n30.\n",
        "    FOR SIGMA=  30.00\n    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE THE PARTICLE\n"
-       "    SIGMAMAX (largest shell minibead radius) must be decreased\n",
+       "    SIGMAMAX (largest shell minibead radius) must be decreased\n"
+       "    mortavel.dat, lines     5 and     6: SIGMAMIN and SIGMAMAX\n",
        "NO MINIBEAD"},
       {"shell above NMX", "2\n0.25\n3.0\n",
        "    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER THAN PROGRAM DIMENSION=  2000\n"
-       "    SIGMAMIN (lowest shell minibead radius) must be increased\n",
+       "    SIGMAMIN (lowest shell minibead radius) must be increased\n"
+       "    mortavel.dat, lines     5 and     6: SIGMAMIN and SIGMAMAX\n",
        "    Generated shell  model with    -1 minibeads\n"},
   };
   for (const StopCase& c : cases) {

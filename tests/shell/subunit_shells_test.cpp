@@ -151,6 +151,34 @@ TEST(SubunitShell, ClosedCylinderThinnerThanSigmaEndsTheCase) {
   }
 }
 
+// A minibead radius far too small for the bodies stops the run before the
+// rings use up memory; the ring counts are never converted from quotients
+// beyond an int (1e-30 gives quotients near 1e31).
+TEST(SubunitShell, MinibeadsFarTooSmallForTheBodiesStopTheRun) {
+  struct Row { const char* name; const char* bodies; Real sigma; };
+  const Row rows[] = {
+      {"ellipsoid", "1\n1 0 0 0 0 0 10 6\n0\n", 1.0e-3f},
+      {"flat ellipsoid", "1\n3 0 0 0 0 0 10 6\n0\n", 1.0e-30f},
+      {"open cylinder", "1\n2 0 0 0 0 0 10 6\n0\n", 1.0e-30f},
+      {"closed cylinder", "1\n4 0 0 0 0 0 10 6\n0\n", 1.0e-30f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const SubunitStructure s = structure(r.bodies);
+    try {
+      subunit_shell(s, r.sigma);
+      ADD_FAILURE() << "built";
+    } catch (const RunStop& e) {
+      Captured o;
+      e.write(o.out);
+      EXPECT_NE(o.console.str().find(" A SUBUNIT WOULD HOLD MORE THAN  1000000 MINIBEADS\n"
+                                     "   SIGMAMIN (lowest shell minibead radius) must be increased\n"),
+                std::string::npos)
+          << o.console.str();
+    }
+  }
+}
+
 TEST(SubunitShell, ExtraBeadsKeepTheirRadiiInTheShellAndItsBeadModel) {
   const SubunitStructure s = structure("1\n1 0 0 0 0 0 10 10\n2\n20 0 0 3\n-20 0 0 4.5\n");
   Captured o;

@@ -348,6 +348,10 @@ TEST(BadStructures, OneMessageNamingTheFile) {
                       "data_X\nloop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n"
                       "_atom_site.label_comp_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
                       "_atom_site.Cartn_z\nATOM N GLY 1.0 2.0 3.0\nATOM CA GLY abc 2.0 3.0\n");
+  testing::write_file("far.cif",
+                      "data_X\nloop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n"
+                      "_atom_site.label_comp_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+                      "_atom_site.Cartn_z\nATOM N GLY 1.0 2.0 3.0\nATOM CA GLY 1.0 2.0 -3e38\n");
   write_gzip("whole.pdb.gz", testing::read_file(data_dir + "1ubq.pdb"));
   {
     const std::string whole = testing::read_file("whole.pdb.gz");
@@ -361,6 +365,8 @@ TEST(BadStructures, OneMessageNamingTheFile) {
       {"truncated gzip", "cut.pdb.gz", "cut.pdb.gz: damaged or truncated gzip stream"},
       {"coordinate not a number, PDB", "badx.pdb", "badx.pdb:2: columns 31-38 (x coordinate)"},
       {"coordinate not a number, mmCIF", "badx.cif", "badx.cif: _atom_site row 2 (Cartn_x)"},
+      {"coordinate whose square leaves single precision, mmCIF", "far.cif",
+       "far.cif: _atom_site row 2 (Cartn_z): the value -3e+38 is beyond 1e+06 Angstroms"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

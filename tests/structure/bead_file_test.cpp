@@ -120,6 +120,21 @@ TEST(BeadRead, BadLinesNameTheFileAndLine) {
        "radius must be positive"},
       {"negative radius", "1.0E-08\n     1\n1 2 3\n-0.5\n", "beads.txt:4:",
        "radius must be positive"},
+      {"unit of zero", "0.\n     1\n1 2 3 0.5\n", "beads.txt:1:",
+       "the unit of length: expected a positive number of centimetres"},
+      {"negative unit", "-1.0E-08\n     1\n1 2 3 0.5\n", "beads.txt:1:", "found -1e-08"},
+      {"unit below single precision", "1.0E-50\n     1\n1 2 3 0.5\n", "beads.txt:1:",
+       "found 0"},
+      {"unit beyond single precision", "1.0E+39\n     1\n1 2 3 0.5\n", "beads.txt:1:",
+       "single-precision range"},
+      // Squares of these overflow single precision: the scattering step once
+      // converted the NaN that followed to a bin number.
+      {"coordinate of 1e19", "1.0E-08\n     2\n1 2 3 0.5\n1e19 0 0 0.5\n", "beads.txt:4:",
+       "bead 2: x = 1e+19 is beyond 1e+06 units of length"},
+      {"coordinate of -3e38 on a second line", "1.0E-08\n     1\n1 2\n-3e38 0.5\n",
+       "beads.txt:4:", "bead 1: z = -3e+38 is beyond"},
+      {"radius of 1e30", "1.0E-08\n     1\n1 2 3 1e30\n", "beads.txt:3:",
+       "bead 1: radius = 1e+30 is beyond"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -133,6 +148,17 @@ TEST(BeadRead, BadLinesNameTheFileAndLine) {
       EXPECT_NE(msg.find(row.what), std::string::npos) << msg;
     }
   }
+}
+
+// The bound is a million units of length, whatever the unit: a model in
+// nanometres may reach it exactly.
+TEST(BeadRead, LengthsUpToAMillionUnitsAreKept) {
+  Captured cap;
+  const BeadModel b = read("1.0E-07\n     2\n-1e6 0 0 1e6\n1e6 1e6 1e6 1\n", cap);
+  ASSERT_EQ(b.size(), 2);
+  EXPECT_EQ(b.x[0], -1.0e6f);
+  EXPECT_EQ(b.r[0], 1.0e6f);
+  EXPECT_EQ(b.unit_cm, 1.0e-7f);
 }
 
 TEST(BeadRead, OpensTheNamedFile) {

@@ -335,6 +335,34 @@ TEST(DensityMap, PointsTooFarForThePseudoPdbFieldsAreRefused) {
   EXPECT_EQ(read_map(Format::Mrc, testing::mrc_file(g, {}), 0.5f, 99.99f).scan.npix, 1);
 }
 
+// The pseudo-PDB text keeps three decimals: a spacing whose grid points it
+// would move by more than 1 % of the spacing is refused; one whose points
+// fall on the decimals is kept.
+TEST(DensityMap, SpacingTooSmallForThreeDecimalsIsRefused) {
+  const Grid g = testing::make_grid(4, 3, 2, [](int, int, int) { return 1.0f; });
+  struct Row { const char* name; float spacing; const char* error; };
+  const Row rows[] = {
+      {"0.01: points at 0, 0.01, 0.02", 0.01f, ""},
+      {"0.0005: the second point of a row moves by all of it", 0.0005f,
+       "map.mrc: SPACING of 0.0005 Angstroms (main data file) is too small for the pseudo-PDB "
+       "coordinates, which keep three decimals: the grid point of column 2, row 1, slice 1 moves by"},
+      {"0.0015: 0.0015 moves to 0.002", 0.0015f, "column 2, row 1, slice 1 moves by 0.0005"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (*r.error == '\0') {
+      EXPECT_EQ(read_map(Format::Mrc, testing::mrc_file(g, {}), 0.5f, r.spacing).scan.npix, 24);
+      continue;
+    }
+    try {
+      read_map(Format::Mrc, testing::mrc_file(g, {}), 0.5f, r.spacing);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(DensityMap, MapModelReportsAndPlacesTheSpheres) {
   testing::ScratchDir dir;
   const Grid g = testing::make_grid(5, 3, 2, [](int i, int j, int k) { return float(i + 10 * j + 100 * k) / 100.0f; });

@@ -113,18 +113,40 @@ TEST(PdbRead, ReadingLogNumbersTheSpheres) {
 }
 
 TEST(PdbRead, BadCoordinateNamesFileLineAndColumns) {
+  // Eight columns hold numbers no structure has: their squares leave single
+  // precision.
+  struct Row { const char* name; int first; const char* field; const char* what; };
+  const Row rows[] = {
+      {"letter in y", 39, "  12.3x5", "columns 39-46 (y coordinate): expected a real number"},
+      {"x of 1e19", 31, "    1e19",
+       "columns 31-38 (x coordinate): the value 1e+19 is beyond 1e+06 Angstroms"},
+      {"z of -3e38", 47, "   -3e38",
+       "columns 47-54 (z coordinate): the value -3e+38 is beyond 1e+06 Angstroms"},
+      {"z of 1e39, beyond single precision", 47, "    1e39",
+       "columns 47-54 (z coordinate): the value 1e+39 is beyond"},
+      {"y just beyond a million", 39, "1000001.", "the value 1000001 is beyond"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    PdbLog pdblog;
+    Captured s;
+    std::string bad = atom("ATOM", " CA ", "GLY", 1, 2, 3);
+    bad.replace(static_cast<std::size_t>(r.first - 1), 8, r.field);
+    try {
+      read("REMARK\n" + bad + "\n", pdblog, s);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("test.pdb:2: ", 0), 0u) << what;
+      EXPECT_NE(what.find(r.what), std::string::npos) << what;
+    }
+  }
+  // A million Angstroms itself is kept.
   PdbLog pdblog;
   Captured s;
-  std::string bad = atom("ATOM", " CA ", "GLY", 1, 2, 3);
-  bad.replace(38, 8, "  12.3x5");
-  try {
-    read("REMARK\n" + bad + "\n", pdblog, s);
-    FAIL() << "no error";
-  } catch (const records::InputError& e) {
-    const std::string what = e.what();
-    EXPECT_NE(what.find("test.pdb:2:"), std::string::npos) << what;
-    EXPECT_NE(what.find("columns 39-46 (y coordinate)"), std::string::npos) << what;
-  }
+  std::string edge = atom("ATOM", " CA ", "GLY", 1, 2, 3);
+  edge.replace(30, 8, "-1000000");
+  EXPECT_EQ(read(edge + "\n", pdblog, s).size(), 1);
 }
 
 TEST(PdbRead, NoAcceptedLinesGivesAnEmptyModelAtTheOrigin) {

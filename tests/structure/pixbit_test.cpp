@@ -95,13 +95,27 @@ TEST(Pixbit, LastVoxelsUseTheExtraByteWhenTheFileHasIt) {
   EXPECT_EQ(without.grid.npix, 8);
 }
 
+// The format lets a byte record be longer: only its first byte counts.
+TEST(Pixbit, LongerByteRecordsGiveTheirFirstByte) {
+  std::string file;
+  testing::append_record(file, testing::reals_le({2, 2, 2, 1.0f}));
+  testing::append_record(file, std::string("\x81\xff\xff", 3));
+  const auto c = convert(file);
+  EXPECT_EQ(c.grid.npix, 2);
+  EXPECT_EQ(c.pdb,
+            "ATOM      1  X                   0.500   0.500   0.500\n"
+            "ATOM      2  X                   1.500   1.500   1.500\n");
+}
+
 TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::istringstream in(pixbit_file(1000, 1000, 1000, 1.0f, {}));
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   EXPECT_TRUE(testing::stops_the_run(out, [&] { pixbit(in, "big.pix", "pdbpix.pdb", out); }));
-  // 125,000,000 bytes do not fit I7.
-  EXPECT_EQ(console.str(), " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n");
+  // 125,000,000 bytes do not fit I7; the line after it names the file.
+  EXPECT_EQ(console.str(),
+            " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n"
+            "    big.pix, record 1: the box holds    1000 x    1000 x    1000 voxels\n");
 }
 
 TEST(Pixbit, BadFilesNameTheProblem) {
@@ -109,6 +123,10 @@ TEST(Pixbit, BadFilesNameTheProblem) {
   std::string short_record;
   testing::append_record(short_record, testing::reals_le({16, 16, 16}));
   std::string truncated = pixbit_file(16, 16, 16, 2.0f, std::vector<std::uint8_t>(10));
+  // 12500 x 1 x 1 voxels of 2 A; voxel 5001 (bit 7 of byte 625) is set.
+  std::vector<std::uint8_t> far_bytes(1563, 0);
+  far_bytes[625] = 0x80;
+  const std::string far_voxel = pixbit_file(25000, 2, 2, 2.0f, far_bytes);
   const Row rows[] = {
       {"first record too short", short_record, "test.pix"},
       {"file ends before the voxels", truncated, "test.pix"},
@@ -118,6 +136,15 @@ TEST(Pixbit, BadFilesNameTheProblem) {
        "test.pix: record 1: the box holds no voxel along x (NCOLUMNS): its length 0.000000 is "
        "less than half of SPACING 1.000000"},
       {"no voxel along z", pixbit_file(16, 16, 0.4f, 1.0f, {}), "no voxel along z (NSLICES)"},
+      {"fewer byte records than the box needs", pixbit_file(16, 16, 16, 2.0f, std::vector<std::uint8_t>(63)),
+       "test.pix: the box of 8 x 8 x 8 voxels needs 64 byte records after record 1, but the 567 "
+       "bytes left in the file hold at most 63"},
+      {"voxel centre beyond the pseudo-PDB field", far_voxel,
+       "test.pix: the centre of voxel (5001, 1, 1) lies 10001 Angstroms along x; the "
+       "pseudo-PDB coordinates (F8.3) hold less than 10000 Angstroms"},
+      {"spacing the three decimals cannot place", pixbit_file(0.002f, 0.001f, 0.001f, 0.001f, {0x80}),
+       "test.pix: record 1: SPACING (word 4) of 0.001 Angstroms is too small for the pseudo-PDB "
+       "coordinates, which keep three decimals: the centre of voxel (1, 1, 1) moves by"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -126,6 +153,31 @@ TEST(Pixbit, BadFilesNameTheProblem) {
       FAIL() << "no error";
     } catch (const records::InputError& e) {
       EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The three decimals of the pseudo-PDB text move each voxel centre; a
+// spacing is refused only when they move one by more than 1 % of it, so a
+// small spacing whose centres fall on the decimals is kept.
+TEST(Pixbit, SmallSpacingKeptWhileTheDecimalsHoldItsCentres) {
+  struct Row { const char* name; float spacing; bool kept; };
+  const Row rows[] = {
+      {"0.01: centres at 0.005, 0.015, ... exactly", 0.01f, true},
+      {"0.1", 0.1f, true},
+      {"0.0867: a move of at most 0.00087 is within 1 %", 0.0867f, true},
+      {"0.003: centres at 0.0015, 0.0045 move by a third of the spacing", 0.003f, false},
+      {"0.0001: every centre falls on 0.000 or 0.001", 0.0001f, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // 16 voxels along x, all set.
+    const std::string file = pixbit_file(16 * r.spacing, r.spacing, r.spacing, r.spacing, {0xff, 0xff});
+    if (r.kept) {
+      const auto c = convert(file);
+      EXPECT_EQ(c.grid.npix, 16);
+    } else {
+      EXPECT_THROW(convert(file), records::InputError);
     }
   }
 }

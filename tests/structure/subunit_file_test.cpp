@@ -89,6 +89,16 @@ TEST(SubunitFile, BadValuesEndTheCaseNamingFileAndLine) {
       {"zero semi-axis", "1\n1 0 0 0 0 0 20 0\n0\n", "SEMILONG and SEMISHORT must be positive"},
       {"negative semi-axis", "1\n1 0 0 0 0 0 -20 10\n0\n", "SEMILONG and SEMISHORT must be positive"},
       {"negative extra radius", "0\n1\n0 0 0 -1\n", "extra bead 1: the radius must be positive"},
+      {"centre of 1e19", "1\n1 0 1e19 0 0 0 20 10\n0\n",
+       "subunit 1: YCEN = 1e+19 is beyond 1e+06 Angstroms"},
+      {"semi-axis of 1e30", "1\n1 0 0 0 0 0 1e30 10\n0\n",
+       "subunit 1: SEMILONG = 1e+30 is beyond 1e+06 Angstroms"},
+      {"angle beyond single precision", "1\n1 0 0 0 0 1e39 20 10\n0\n",
+       "subunit 1: PHI = 1e+39 is beyond the range of single precision"},
+      {"extra bead coordinate of -3e38", "0\n1\n-3e38 0 0 1\n",
+       "extra bead 1: x = -3e+38 is beyond 1e+06 Angstroms"},
+      {"extra bead radius of 1e30", "0\n1\n0 0 0 1e30\n",
+       "extra bead 1: radius = 1e+30 is beyond 1e+06 Angstroms"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
