@@ -17,6 +17,7 @@
 
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/small_structures.hpp"
 
 namespace mortavel {
 namespace {
@@ -40,19 +41,6 @@ struct Kind {
   std::string structure;
 };
 
-const std::string dipeptide =
-    "ATOM      1  N   ALA A   1       0.000   0.000   0.000  1.00  0.00\n"
-    "ATOM      2  CA  ALA A   1       1.200   0.800   0.000  1.00  0.00\n"
-    "ATOM      3  C   ALA A   1       2.500   0.100   0.000  1.00  0.00\n"
-    "ATOM      4  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
-    "ATOM      5  CB  ALA A   1       1.300   1.600   1.200  1.00  0.00\n"
-    "ATOM      6  H   ALA A   1      -0.400  -0.900   0.100  1.00  0.00\n"
-    "ATOM      7  N   GLY A   2       3.800   0.000   0.000  1.00  0.00\n"
-    "ATOM      8  CA  GLY A   2       5.000   0.800   0.000  1.00  0.00\n"
-    "ATOM      9  C   GLY A   2       6.300   0.100   0.000  1.00  0.00\n"
-    "ATOM     10  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n"
-    "ATOM     11  H   GLY A   2       3.400  -0.900   0.100  1.00  0.00\n";
-
 // A ball of grid points, 1.5 A apart, in a 7 x 7 x 7 text grid.
 std::string ball_grid() {
   return testing::text_grid(testing::make_grid(7, 7, 7, [](int i, int j, int k) {
@@ -64,8 +52,8 @@ std::string ball_grid() {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
       {11, "vanto.dat", ".bea", "1.0E-08\n     2\n0. 0. 0. 5.\n20. 0. 0. 5.\n"},
-      {21, "glantive.dat", ".pdb", dipeptide},
-      {25, "quirbelt.dat", ".pdb", dipeptide},
+      {21, "glantive.dat", ".pdb", testing::dipeptide_pdb},
+      {25, "quirbelt.dat", ".pdb", testing::dipeptide_pdb},
       {31, "teskolan.dat", ".txt", ball_grid()},
       {34, "mortavel.dat", ".pix", testing::sphere_pixbit(3.0f, 1.0f)},
       {41, "veldrank.dat", ".txt", "1\n1  0. 0. 0.  0. 0.  10. 6.\n0\n"},
@@ -352,7 +340,7 @@ TEST(BadValues, StructuralFiles) {
   const auto beads = [](const std::string& unit, const std::string& bead2) {
     return unit + "\n     2\n0. 0. 0. 5.\n" + bead2 + "\n";
   };
-  std::string pdb = dipeptide;
+  std::string pdb = testing::dipeptide_pdb;
   pdb.replace(pdb.find("   5.000   0.800"), 16, "    1e19   0.800");
   const std::string zero_columns =
       testing::pixbit_file(0.0f, 999000.0f, 999000.0f, 1.0f, {});
@@ -419,7 +407,7 @@ TEST(BadValues, StructuralFiles) {
 
 TEST(BadValues, AtomCoordinateInAnMmcifFile) {
   testing::ScratchDir dir;
-  write_file("good.pdb", dipeptide);
+  write_file("good.pdb", testing::dipeptide_pdb);
   write_file("bad.cif",
              "data_bad\nloop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n"
              "_atom_site.label_comp_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"

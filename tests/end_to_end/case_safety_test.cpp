@@ -30,6 +30,7 @@
 #include "run/read_case.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/small_structures.hpp"
 
 namespace mortavel {
 namespace {
@@ -58,36 +59,10 @@ const std::string overlapping = "1.0E-08\n     2\n0. 0. 0. 5.\n5. 0. 0. 5.\n";
 const std::string coincident = "1.0E-08\n     2\n0. 0. 0. 5.\n0.0000001 0. 0. 5.\n";
 const std::string one_bead = "1.0E-08\n     1\n0. 0. 0. 5.\n";
 
-// A dipeptide with its amide hydrogens, for NMR cases (--imode 25) of four
-// shells of 1.0-1.6 A.
-const std::string dipeptide =
-    "ATOM      1  N   ALA A   1       0.000   0.000   0.000  1.00  0.00\n"
-    "ATOM      2  CA  ALA A   1       1.200   0.800   0.000  1.00  0.00\n"
-    "ATOM      3  C   ALA A   1       2.500   0.100   0.000  1.00  0.00\n"
-    "ATOM      4  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
-    "ATOM      5  CB  ALA A   1       1.300   1.600   1.200  1.00  0.00\n"
-    "ATOM      6  H   ALA A   1      -0.400  -0.900   0.100  1.00  0.00\n"
-    "ATOM      7  N   GLY A   2       3.800   0.000   0.000  1.00  0.00\n"
-    "ATOM      8  CA  GLY A   2       5.000   0.800   0.000  1.00  0.00\n"
-    "ATOM      9  C   GLY A   2       6.300   0.100   0.000  1.00  0.00\n"
-    "ATOM     10  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n"
-    "ATOM     11  H   GLY A   2       3.400  -0.900   0.100  1.00  0.00\n";
-
 std::string nmr_case(const std::string& name) {
   return "Dipeptide\n" + name + "\npep.pdb\n2.9\n4\n1.0\n1.6\n298.15\n0.0089\n1\n-2.71\n1.02\n"
          "-160.\n1\n14.092\n";
 }
-
-// Three ellipsoids, a closed cylinder and two extra beads (--imode 41).
-const std::string bodies =
-    "4\n"
-    "1   0.0   0.0  25.0   0.0   0.0  22.0  9.0\n"
-    "1 -20.0   0.0 -10.0  90.0   0.0  22.0  9.0\n"
-    "3  20.0   0.0 -10.0 120.0   0.0  15.0  6.0\n"
-    "4   0.0   0.0   0.0   0.0   0.0   6.0  5.0\n"
-    "2\n"
-    "0.0  12.0  0.0  4.0\n"
-    "0.0 -12.0  0.0  3.5\n";
 
 std::string subunit_case(const std::string& name) {
   return "Antibody-like\n" + name + "\nab.txt\n2\n1.6\n2.4\n293.\n0.01\n150000.\n0.73\n1.0\n"
@@ -257,7 +232,7 @@ std::vector<Row> rows() {
         "definite:"},
        {}, {"ball.sol", "ball.json"}, {"ball.res"}},
       {"Oseen on the shells of an NMR case", "--imode 25 --inter 0", "quirbelt.dat",
-       {{"pep.pdb", dipeptide}}, nmr_case("pep") + "*\n", 1,
+       {{"pep.pdb", testing::dipeptide_pdb}}, nmr_case("pep") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (16 beads) is not positive "
         "definite:"},
        {"pep.pdb"}, {"pep.t12", "pep.json"}, {"pep.res"}},
@@ -405,9 +380,9 @@ TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
       {"bead file", "--imode 11 --internal --plots", settings(InputKind::Beads, true), "vanto.dat",
        {{"beads.txt", two_beads}}, bead_case("Beads", std::string(25, 'b'), "beads.txt")},
       {"NMR", "--imode 25 --internal", settings(InputKind::Nmr, false), "quirbelt.dat",
-       {{"pep.pdb", dipeptide}}, nmr_case(std::string(21, 'n'))},
+       {{"pep.pdb", testing::dipeptide_pdb}}, nmr_case(std::string(21, 'n'))},
       {"subunits", "--imode 41 --internal --plots", settings(InputKind::Subunits, true),
-       "veldrank.dat", {{"ab.txt", bodies}}, subunit_case(std::string(21, 's'))},
+       "veldrank.dat", {{"ab.txt", testing::antibody_subunits}}, subunit_case(std::string(21, 's'))},
   };
   for (const KindRow& r : rows) {
     SCOPED_TRACE(r.name);

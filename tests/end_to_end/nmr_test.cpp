@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/scratch_dir.hpp"
+#include "support/small_structures.hpp"
 
 namespace mortavel {
 namespace {
@@ -34,21 +35,9 @@ double value_after(const std::string& text, const std::string& label, std::size_
   return std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
-// A dipeptide with its amide hydrogens, small enough to solve at once; too
-// small for the automatic shell sizes, so it takes four shells of 1.0-1.6 A.
+// The dipeptide is too small for the automatic shell sizes: four shells of
+// 1.0-1.6 A.
 const std::string small_shells = "4\n1.0\n1.6\n";
-const std::string dipeptide =
-    "ATOM      1  N   ALA A   1       0.000   0.000   0.000  1.00  0.00\n"
-    "ATOM      2  CA  ALA A   1       1.200   0.800   0.000  1.00  0.00\n"
-    "ATOM      3  C   ALA A   1       2.500   0.100   0.000  1.00  0.00\n"
-    "ATOM      4  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
-    "ATOM      5  CB  ALA A   1       1.300   1.600   1.200  1.00  0.00\n"
-    "ATOM      6  H   ALA A   1      -0.400  -0.900   0.100  1.00  0.00\n"
-    "ATOM      7  N   GLY A   2       3.800   0.000   0.000  1.00  0.00\n"
-    "ATOM      8  CA  GLY A   2       5.000   0.800   0.000  1.00  0.00\n"
-    "ATOM      9  C   GLY A   2       6.300   0.100   0.000  1.00  0.00\n"
-    "ATOM     10  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n"
-    "ATOM     11  H   GLY A   2       3.400  -0.900   0.100  1.00  0.00\n";
 
 TEST(Nmr, UbiquitinAgainstPublishedRelaxation) {
   testing::ScratchDir dir;
@@ -135,7 +124,7 @@ TEST(Nmr, MmcifGivesTheDipolesOfThePdbFile) {
 
 TEST(Nmr, ExplicitHydrogensAndUserDipolesInOneRun) {
   testing::ScratchDir dir;
-  write_file("dip.pdb", dipeptide);
+  write_file("dip.pdb", testing::dipeptide_pdb);
   write_file("user.txt", "  2\n1 0 0\n0.6 0.8 0.4\n");
   write_file("bad.txt", "  2\n2 0 0\n-9.99 -9.99 -9.99\n");
   write_file("quirbelt.dat",
@@ -167,7 +156,7 @@ TEST(Nmr, WorkingModeDecidesTheConstantsTheDipoleListAndTheBondFile) {
   for (bool internal : {false, true}) {
     SCOPED_TRACE(internal ? "internal" : "public");
     testing::ScratchDir dir;
-    write_file("dip.pdb", dipeptide);
+    write_file("dip.pdb", testing::dipeptide_pdb);
     write_file("quirbelt.dat",
                nmr_case("Dipeptide", "pep", "dip.pdb", "2\n", "1\n14.092\n", small_shells) + "*\n");
     ASSERT_EQ(run_program(internal ? "--imode 25 --internal" : "--imode 25"), 0)
@@ -209,7 +198,7 @@ TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     testing::ScratchDir dir;
-    write_file("dip.pdb", dipeptide);
+    write_file("dip.pdb", testing::dipeptide_pdb);
     write_file("oxy.pdb",
                "ATOM      1  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
                "ATOM      2  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n");

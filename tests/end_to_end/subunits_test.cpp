@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/scratch_dir.hpp"
+#include "support/small_structures.hpp"
 
 namespace mortavel {
 namespace {
@@ -22,21 +23,9 @@ std::string case_of(const std::string& name, const std::string& file, const std:
          nonhyd + "1          IDIFF6\n";
 }
 
-// Three ellipsoids, one lying in the xy-plane, a closed cylinder and two
-// extra beads.
-const char* const bodies =
-    "4\n"
-    "1   0.0   0.0  25.0   0.0   0.0  22.0  9.0\n"
-    "1 -20.0   0.0 -10.0  90.0   0.0  22.0  9.0\n"
-    "3  20.0   0.0 -10.0 120.0   0.0  15.0  6.0\n"
-    "4   0.0   0.0   0.0   0.0   0.0   6.0  5.0\n"
-    "2\n"
-    "0.0  12.0  0.0  4.0\n"
-    "0.0 -12.0  0.0  3.5\n";
-
 TEST(SubunitRuns, EveryOutputOfTheCase) {
   testing::ScratchDir dir;
-  write_file("ab.txt", bodies);
+  write_file("ab.txt", testing::antibody_subunits);
   write_file("veldrank.dat",
              case_of("ab", "ab.txt", "21         NH\n5.0E6      HMAX\n20         NS\n-1.        RMAX\n2000       trials\n") +
                  case_of("quiet", "ab.txt", "0          NH\n0          NS\n0          trials\n") + "*\n");
