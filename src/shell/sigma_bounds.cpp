@@ -2,6 +2,9 @@
 #include "shell/sigma_bounds.hpp"
 
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "core/run_stop.hpp"
 #include "shell/subunit_shells.hpp"
@@ -34,6 +37,24 @@ SigmaBounds failed(records::Outputs& out) {
   return SigmaBounds{};
 }
 
+// The damped search for a shell whose count lies in `r`, from `sigma`: a
+// shell with too many minibeads (or more than the limit, -1) takes larger
+// ones, a shell with too few smaller ones, by a step that shrinks as
+// sqrt(1.5), 1.5^(1/4), ... `trial` builds the shell of its radius, which
+// it may adjust, and returns its count. The radius and count found, or
+// nothing after the largest number of trials.
+template <class Trial>
+std::optional<std::pair<Real, int>> damped_search(Real sigma, CountRange r, Trial trial) {
+  Real f = start_step;
+  for (int t = 1; t <= max_trials; ++t) {
+    const int n = trial(sigma);
+    if (in_range(n, r)) return std::pair{sigma, n};
+    f = std::sqrt(f);
+    sigma = (n == -1 || n > r.hi) ? sigma * f : sigma / f;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Real centres_rg(const PrimaryModel& primary) {
@@ -62,51 +83,22 @@ SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const Prima
   records::emit(out, records::Console | records::Log,
                 "(' Estimation of first and last sigma for ','the shell extrapolation')");
   SigmaBounds found;
-
-  finding_line(out, a);
-  Real sigma = 2.0f * centres_rg(primary.model()) / std::sqrt(static_cast<Real>(a.hi));
-  Real f = start_step;
-  bool ok = false;
-  for (int t = 1; t <= max_trials && !ok; ++t) {
+  auto trial = [&](Real& sigma) {
     const int n = cut_rough_shell(sigma, nmx, primary, fill, beads, out);
     trial_line(out, sigma, n);
-    if (in_range(n, a)) {
-      found.sigmamax = sigma;
-      found.n1 = n;
-      ok = true;
-      break;
-    }
-    // The step shrinks as sqrt(1.5), 1.5^(1/4), ...: a damped search.
-    f = std::sqrt(f);
-    if (n == -1 || n > a.hi) {
-      sigma = sigma * f;
-    } else {
-      sigma = sigma / f;
-    }
-  }
-  if (!ok) return failed(out);
+    return n;
+  };
+  finding_line(out, a);
+  const auto first = damped_search(
+      2.0f * centres_rg(primary.model()) / std::sqrt(static_cast<Real>(a.hi)), a, trial);
+  if (!first) return failed(out);
+  std::tie(found.sigmamax, found.n1) = *first;
 
   finding_line(out, b);
-  sigma = found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(b.hi));
-  f = start_step;
-  ok = false;
-  for (int t = 1; t <= max_trials; ++t) {
-    const int n = cut_rough_shell(sigma, nmx, primary, fill, beads, out);
-    trial_line(out, sigma, n);
-    f = std::sqrt(f);
-    if (n != -1 && n <= b.hi) {
-      if (n > b.lo) {
-        found.sigmamin = sigma;
-        found.n2 = n;
-        ok = true;
-        break;
-      }
-      sigma = sigma / f;
-    } else {
-      sigma = sigma * f;
-    }
-  }
-  if (!ok) return failed(out);
+  const auto last = damped_search(
+      found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(b.hi)), b, trial);
+  if (!last) return failed(out);
+  std::tie(found.sigmamin, found.n2) = *last;
 
   records::emit(out, records::Console | records::Log,
                 "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
@@ -160,25 +152,10 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
   if (!ok) return failed(out);
 
   finding_line(out, rb);
-  sigma = found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(rb.hi));
-  Real f = start_step;
-  ok = false;
-  for (int t = 1; t <= max_trials; ++t) {
-    const int n = trial(sigma);
-    if (in_range(n, rb)) {
-      found.sigmamin = sigma;
-      found.n2 = n;
-      ok = true;
-      break;
-    }
-    f = std::sqrt(f);
-    if (n == -1 || n > rb.hi) {
-      sigma = sigma * f;
-    } else {
-      sigma = sigma / f;
-    }
-  }
-  if (!ok) return failed(out);
+  const auto last = damped_search(
+      found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(rb.hi)), rb, trial);
+  if (!last) return failed(out);
+  std::tie(found.sigmamin, found.n2) = *last;
   records::emit(out, records::Console | records::Log,
                 "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
                 "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
