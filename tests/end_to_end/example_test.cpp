@@ -1,14 +1,19 @@
 // The bundled example against its reviewed golden report. Layout must match
 // exactly; a printed number may differ from the golden one by at most two
 // units of its last printed digit (the tolerance of printing single-precision
-// results computed with a different BLAS kernel or compiler).
+// results computed with a different BLAS kernel or compiler), except where the
+// number is rounding noise on its own scale (the off-diagonal entries of the
+// 6x6 diffusion matrix, below).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -38,18 +43,72 @@ double last_digit_unit(const std::string& token) {
   return std::pow(10.0, exponent - decimals);
 }
 
-// Compares two lines: the text between numbers must be equal, and each number
-// within two units of its last printed digit.
-void expect_same_line(const std::string& got, const std::string& want, std::size_t line_no) {
+const std::regex& number_pattern() {
   static const std::regex number(R"([-+]?\d*\.\d+(?:[Ee][-+]?\d+)?|[-+]?\d+)");
+  return number;
+}
+
+std::vector<double> numbers_of(const std::string& line) {
+  std::vector<double> v;
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), number_pattern());
+       it != std::sregex_iterator(); ++it)
+    v.push_back(std::stod(it->str()));
+  return v;
+}
+
+// The part of an off-diagonal entry of the 6x6 diffusion matrix that the
+// single-precision solution leaves to rounding, as a fraction of its own
+// scale sqrt(D_ii D_jj) (an entry of a positive definite matrix never exceeds
+// it). For the example sphere these entries (coupling, and the cross terms of
+// Dtt and Drr) are zero up to that rounding, so one OpenBLAS kernel, thread
+// count or library build prints other digits than the next. Measured on the
+// example with the Haswell, SkylakeX and Zen kernels at one and two threads
+// and with the packed solver: at most 1.1e-7 of the scale. 1e-5 leaves a
+// hundredfold margin and still catches a wrong sign, row or block.
+constexpr double off_diagonal_noise = 1e-5;
+
+// The tolerance of each number on a line of a report, keyed by line index:
+// lines not in the map take two units of their last printed digit.
+using LineTolerances = std::map<std::size_t, std::vector<double>>;
+
+// The rows of the golden 6x6 diffusion matrix (the six lines of six numbers
+// after its heading) and the noise tolerance of their off-diagonal entries.
+LineTolerances matrix_tolerances(const std::vector<std::string>& want) {
+  std::vector<std::size_t> rows;
+  bool in_matrix = false;
+  for (std::size_t i = 0; i < want.size() && rows.size() < 6; ++i) {
+    if (want[i].find("Generalized (6x6) diffusion matrix") != std::string::npos) in_matrix = true;
+    if (in_matrix && numbers_of(want[i]).size() == 6 &&
+        want[i].find_first_not_of(" +-.0123456789Ee") == std::string::npos)
+      rows.push_back(i);
+  }
+  LineTolerances tolerances;
+  if (rows.size() != 6) return tolerances;
+  double diagonal[6];
+  for (int k = 0; k < 6; ++k) diagonal[k] = numbers_of(want[rows[k]])[k];
+  for (int i = 0; i < 6; ++i) {
+    std::vector<double>& t = tolerances[rows[i]];
+    for (int j = 0; j < 6; ++j)
+      t.push_back(i == j ? 0.0 : off_diagonal_noise * std::sqrt(std::fabs(diagonal[i] * diagonal[j])));
+  }
+  return tolerances;
+}
+
+// Compares two lines: the text between numbers must be equal, and each number
+// within two units of its last printed digit, or within its noise tolerance
+// where that is larger.
+void expect_same_line(const std::string& got, const std::string& want, std::size_t line_no,
+                      const std::vector<double>& noise) {
+  const std::regex& number = number_pattern();
   SCOPED_TRACE("line " + std::to_string(line_no) + "\n got: " + got + "\nwant: " + want);
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(std::regex_replace(got, number, "#"), std::regex_replace(want, number, "#"));
   auto g = std::sregex_iterator(got.begin(), got.end(), number);
   auto w = std::sregex_iterator(want.begin(), want.end(), number);
-  for (; g != std::sregex_iterator() && w != std::sregex_iterator(); ++g, ++w) {
+  for (std::size_t k = 0; g != std::sregex_iterator() && w != std::sregex_iterator(); ++g, ++w, ++k) {
     const double gv = std::stod(g->str()), wv = std::stod(w->str());
-    EXPECT_LE(std::fabs(gv - wv), 2.0 * last_digit_unit(w->str()) * (1 + 1e-9))
+    const double digits = 2.0 * last_digit_unit(w->str()) * (1 + 1e-9);
+    EXPECT_LE(std::fabs(gv - wv), std::max(digits, k < noise.size() ? noise[k] : 0.0))
         << g->str() << " vs " << w->str();
   }
 }
@@ -57,7 +116,12 @@ void expect_same_line(const std::string& got, const std::string& want, std::size
 void expect_same_report(const std::string& got, const std::string& want) {
   const auto g = lines_of(got), w = lines_of(want);
   ASSERT_EQ(g.size(), w.size()) << got;
-  for (std::size_t i = 0; i < g.size(); ++i) expect_same_line(g[i], w[i], i + 1);
+  const LineTolerances noise = matrix_tolerances(w);
+  static const std::vector<double> none;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const auto t = noise.find(i);
+    expect_same_line(g[i], w[i], i + 1, t == noise.end() ? none : t->second);
+  }
 }
 
 // The payloads of a file of sequential framed records (4-byte little-endian
@@ -370,6 +434,28 @@ TEST(Example, PackedSolverMatchesItsGoldenReport) {
   const std::filesystem::path data(MORTAVEL_TEST_DATA);
   expect_same_report(read_file("sphere.res"), read_file(data / "sphere-packed.res.golden"));
   expect_same_report(read_file("summary.txt"), read_file(data / "sphere-packed.summary.golden"));
+}
+
+// The noise tolerance of the matrix lets through the digits another kernel
+// prints for a coupling that is zero but for rounding, and nothing that is a
+// wrong number: the largest coupling off by a third, or a diagonal entry off
+// by more than two units of its last digit.
+TEST(GoldenComparison, MatrixNoiseToleranceKeepsTheRealNumbers) {
+  const std::string golden = read_file(std::filesystem::path(MORTAVEL_TEST_DATA) / "sphere.res.golden");
+  // Every print of a value, or only its first (the coupling block is printed twice).
+  auto replaced = [&](const std::string& from, const std::string& to, bool all) {
+    std::string s = golden;
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+      s.replace(at, from.size(), to);
+      if (!all) break;
+    }
+    return s;
+  };
+  expect_same_report(replaced("-1.519E-05", "-1.555E-05", true), golden);  // seen on SkylakeX
+  EXPECT_NONFATAL_FAILURE(expect_same_report(replaced("-2.913E-03", "-1.913E-03", false), golden),
+                          "-1.913E-03 vs -2.913E-03");
+  EXPECT_NONFATAL_FAILURE(expect_same_report(replaced("2.600E+08", "2.603E+08", true), golden),
+                          "2.603E+08 vs 2.600E+08");
 }
 
 }  // namespace

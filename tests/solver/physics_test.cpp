@@ -41,7 +41,9 @@ TEST(TwoBeads, TranslationalDiffusion) {
       EXPECT_LT(rel_diff(res.dt, row.dt), 2e-6) << res.dt << " vs " << row.dt;
       EXPECT_LT(rel_diff(res.dtt[idx3(0, 0)], row.axial), 2e-6);
       EXPECT_LT(rel_diff(res.translational_friction, 1 / row.dt), 2e-6);
-      for (Real c : res.centre_of_diffusion) EXPECT_NEAR(c, 0.0, 1e-6);
+      // Zero by symmetry: what is left is the rounding of the single-precision
+      // solution, on the scale of the model (the bead distance).
+      for (Real c : res.centre_of_diffusion) EXPECT_NEAR(c, 0.0, 1e-5 * row.r);
     }
   }
 }

@@ -59,7 +59,10 @@ TEST(Viscos, TwoFreeBeads) {
               static_cast<Real>(a));
     Captured cap;
     const HydroResult res = run_viscos(beads, true, 0, cap);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.viscosity_centre[k], c[k], 1e-5);
+    // A float rounding of the coordinates, on the scale of the model's
+    // distance from the origin.
+    const double extent = std::hypot(c[0], c[1], c[2]) + d;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.viscosity_centre[k], c[k], 1e-6 * extent);
     EXPECT_NEAR(res.vis, 18.84954 * a * d * d / 3, 1e-5 * res.vis);
     // beta = (VIS N_A / 100)^(1/3) DT / (6 pi)
     EXPECT_NEAR(res.scheraga_mandelkern, std::cbrt(res.vis * 6.023e23 / 100) * 0.1 / 18.84954,
