@@ -4,7 +4,8 @@
 #   2. the sanitizer build (clang; address, undefined behaviour and
 #      float-to-integer overflow, stopping at the first report), every test
 #      again, with the fuzz programs of the input readers;
-#   3. each fuzz program for 60 s from its seed inputs (fuzz/corpus/).
+#   3. each fuzz program for its share of time (seconds to a minute) from its
+#      seed inputs (fuzz/corpus/) and kept inputs (fuzz/grown/), two at once.
 # Any failure, sanitizer report or fuzz finding fails the whole command.
 # Usage: ./run-tests.sh [--quick]     --quick: stage 1 only, for developers
 set -euo pipefail
@@ -47,30 +48,63 @@ begin_stage "2/3 sanitizer build and tests"
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORTAVEL_BUILD_TESTS=ON -DMORTAVEL_WERROR=ON -DMORTAVEL_FUZZ=ON >/dev/null
 cmake --build build-san -j2
-UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-san --output-on-failure -j2
+# One OpenBLAS thread per test: two tests share the two cores, and the first
+# stage has already run every test with the library's own thread count.
+OPENBLAS_NUM_THREADS=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-san --output-on-failure -j2
 end_stage "2/3 sanitizer build and tests"
 
 begin_stage "3/3 fuzzing the input readers"
-# New inputs go to a scratch folder, never into the kept seeds; a finding
+# Each program starts from its seeds (fuzz/corpus/) and from the inputs that
+# longer runs of it kept for new coverage (fuzz/grown/), so a short run begins
+# where the coverage of a long one ends; two run at a time, one per core.
+# New inputs go to a scratch folder, never into the kept ones; a finding
 # (crash, sanitizer report, exception other than the readers' own, input
 # slower than 25 s, more than 2 GB) is saved under build-san/fuzz-findings/.
 findings=build-san/fuzz-findings
 rm -rf build-san/fuzz-work
 mkdir -p build-san/fuzz-work "$findings"
-failed=()
-for seeds in fuzz/corpus/*_fuzz; do
-  name=$(basename "$seeds")
+fuzz_one() {
+  local name=$1 seconds=$2
+  local log="build-san/fuzz-work/$name.log"
+  local kept=()
+  [[ -d "fuzz/grown/$name" ]] && kept+=("fuzz/grown/$name")
   mkdir -p "build-san/fuzz-work/$name"
-  log="build-san/fuzz-work/$name.log"
-  if build-san/fuzz/"$name" -max_total_time=60 -timeout=25 -rss_limit_mb=2048 \
+  if build-san/fuzz/"$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$findings/$name-" \
-      "build-san/fuzz-work/$name" "$seeds" >"$log" 2>&1; then
-    echo "$name: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') inputs, no finding"
+      "build-san/fuzz-work/$name" "fuzz/corpus/$name" "${kept[@]}" >"$log" 2>&1; then
+    echo "$name: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') inputs in $seconds s, no finding"
   else
     echo "$name: FINDING (log $log)"
     tail -n 40 "$log"
-    failed+=("$name")
+    return 1
   fi
+}
+# Seconds per program, by what its edge coverage still gained in a minute
+# from the kept inputs (measured: subunit files none, bead and PDB files 2
+# edges, PIXBIT 4, main data file 7, density maps 9, dipoles 11, gzipped
+# structures 18, mmCIF 22).
+# The kept inputs alone cover more than a minute from the seeds did.
+declare -A fuzz_seconds=(
+  [bead_file_fuzz]=20 [pdb_fuzz]=20 [pixbit_fuzz]=25 [main_data_fuzz]=30
+  [density_map_fuzz]=30 [dipoles_fuzz]=30 [subunit_file_fuzz]=20
+  [mmcif_fuzz]=45 [structure_file_fuzz]=45
+)
+failed=()
+declare -A running=()
+for seeds in fuzz/corpus/*_fuzz; do
+  name=$(basename "$seeds")
+  if ((${#running[@]} >= 2)); then
+    status=0
+    wait -n -p done_pid || status=$?
+    ((status == 0)) || failed+=("${running[$done_pid]}")
+    unset "running[$done_pid]"
+  fi
+  fuzz_one "$name" "${fuzz_seconds[$name]:-60}" &
+  running[$!]=$name
+done
+for pid in "${!running[@]}"; do
+  wait "$pid" || failed+=("${running[$pid]}")
 done
 if ((${#failed[@]})); then
   echo "=== fuzzing found faults in: ${failed[*]}; the inputs are in $findings/" >&2

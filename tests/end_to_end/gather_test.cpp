@@ -33,7 +33,7 @@ TEST(Gather, ExampleFolderBecomesOneCsvRow) {
   ASSERT_EQ(testing::run_program(), 0) << read_file("console.txt");
   std::ofstream("other.json") << R"({"format": "something else"})";
 
-  const std::string cmd = std::string(MORTAVEL_GATHER_EXE) + " . -o table.csv 2> gather.txt";
+  const std::string cmd = std::string(MORTAVEL_GATHER_EXE).append(" . -o table.csv 2> gather.txt");
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file("gather.txt");
   std::istringstream csv(read_file("table.csv"));
   std::vector<std::string> lines;
@@ -66,7 +66,7 @@ TEST(Gather, ExampleFolderBecomesOneCsvRow) {
 TEST(Gather, BadFileStopsWithItsName) {
   testing::ScratchDir dir;
   std::ofstream("broken.json") << "{";
-  const std::string cmd = std::string(MORTAVEL_GATHER_EXE) + " . > table.csv 2> gather.txt";
+  const std::string cmd = std::string(MORTAVEL_GATHER_EXE).append(" . > table.csv 2> gather.txt");
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_NE(read_file("gather.txt").find("broken.json"), std::string::npos) << read_file("gather.txt");
 }

@@ -11,6 +11,7 @@
 #include "shell/shell_models.hpp"
 #include "shell_fixtures.hpp"
 #include "solver/supermatrix.hpp"
+#include "support/sanitized_build.hpp"
 
 namespace mortavel {
 namespace {
@@ -18,9 +19,11 @@ namespace {
 using testing::Captured;
 
 struct Series {
+  explicit Series(double radius = 20.0) : sphere(testing::voxel_sphere(radius, 1.0)) {}
+
   CaseInput input = testing::voxel_case("6\n1.2\n2.4\n");
   SolutionConditions cond = solution_conditions(input);
-  PrimaryModel sphere = testing::voxel_sphere(20.0, 1.0);
+  PrimaryModel sphere;
 
   struct Run {
     ShellSolution solution;
@@ -113,7 +116,10 @@ TEST(ShellMethods, FactorQScalesTheRotation) {
 // INTER 4: shell 1 direct, the others iterative from the carried-over
 // forces; each converges and the series follows the direct one closely.
 TEST(ShellMethods, IterativeFromEstimates) {
-  Series series;
+  // Under the sanitizer a sphere of radius 12 (shells of a few hundred beads,
+  // every Gauss-Seidel block and the carried-over forces still used) instead
+  // of 20, whose sweeps there take minutes.
+  Series series(testing::sanitized_build ? 12.0 : 20.0);
   const Series::Run direct = series.solve(Settings{});
   // The first shell's forces come from solves with the factor (default) or
   // from the friction supermatrix of the packed inversion.

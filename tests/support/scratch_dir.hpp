@@ -108,7 +108,11 @@ inline std::string sphere_pixbit(float radius, float spacing) {
 // Runs the program in the working directory; returns its exit status and
 // leaves its console output in console.txt.
 inline int run_program(const std::string& args = "") {
-  const std::string cmd = std::string(MORTAVEL_EXE) + " " + args + " > console.txt 2>&1 < /dev/null";
+  // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on the
+  // chain of + over a literal path of some lengths, so a build in another
+  // folder would fail.
+  std::string cmd = MORTAVEL_EXE;
+  cmd.append(" ").append(args).append(" > console.txt 2>&1 < /dev/null");
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
