@@ -24,12 +24,12 @@ void BM_DoubleSum(benchmark::State& state) {
   PackedSupermatrix a;
   SolverState solver;
   SolverFlags flags;
-  flags.ind = 3;
+  flags.interaction = Interaction::DoubleSumLarge;
   for (auto _ : state) {
     Sink sink;
     BeadModel beads = model;
     HydroResult result;
-    vanto(flags, beads, {}, a, solver, result, sink.out);
+    solve_hydrodynamics(flags, beads, {}, a, solver, result, sink.out);
     benchmark::DoNotOptimize(result.dt);
   }
 }
@@ -38,7 +38,7 @@ BENCHMARK(BM_DoubleSum)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseRea
 SolverFlags iterative_flags() {
   const Settings s;
   SolverFlags f;
-  f.ind = 4;
+  f.interaction = Interaction::Iterative;
   f.iter_tolerance = s.iter_tolerance;
   f.iter_per_block = s.iter_per_block;
   f.iter_max_blocks = s.iter_max_blocks;
@@ -61,7 +61,7 @@ void BM_Iterative(benchmark::State& state) {
     Sink sink;
     BeadModel b = before;
     HydroResult r;
-    vanto(flags, b, {}, a, solver, r, sink.out);
+    solve_hydrodynamics(flags, b, {}, a, solver, r, sink.out);
     const std::size_t column = 3 * static_cast<std::size_t>(constants::ndim);
     carried.assign(6 * column, 0.0f);
     for (int i = 0; i < n; ++i) {
@@ -88,7 +88,7 @@ void BM_Iterative(benchmark::State& state) {
     BeadModel beads = model;
     HydroResult result;
     state.ResumeTiming();
-    vanto(flags, beads, {}, a, solver, result, sink.out);
+    solve_hydrodynamics(flags, beads, {}, a, solver, result, sink.out);
     const std::string log = sink.log.str();
     const auto at = log.rfind("After");
     blocks = at == std::string::npos ? 0 : std::stoi(log.substr(at + 5, 4));

@@ -41,7 +41,7 @@ const HydroResult& reference(int n) {
   std::ostringstream sink;
   records::Outputs out{&sink, &sink, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   HydroResult r;
   direct_method_in_double(flags, beads, r, out);
   to_physical(water(), r);
@@ -73,7 +73,7 @@ void BM_VantoDirect(benchmark::State& state) {
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   flags.path = state.range(1) == 1 ? SolverPath::Packed : SolverPath::Cholesky;
   // The shell loop keeps the storage from shell to shell: take and touch it
   // before timing, so that page faults of a first allocation are not counted.
@@ -84,7 +84,7 @@ void BM_VantoDirect(benchmark::State& state) {
     solver_state.mobility.shape(n);
   }
   for (auto _ : state) {
-    vanto(flags, beads, water(), a, solver_state, result, out);
+    solve_hydrodynamics(flags, beads, water(), a, solver_state, result, out);
     benchmark::DoNotOptimize(result.dt);
   }
   state.counters["info"] = solver_state.info1 + solver_state.info2;
@@ -106,7 +106,7 @@ void BM_VantoInDouble(benchmark::State& state) {
   std::ostringstream sink;
   records::Outputs out{&sink, &sink, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   for (auto _ : state) {
     direct_method_in_double(flags, beads, result, out);
     to_physical(water(), result);
@@ -183,11 +183,11 @@ void BM_Fric66AndViscos(benchmark::State& state) {
   HydroResult result;
   std::ostringstream sink;
   records::Outputs out{&sink, &sink, nullptr};
-  centre_volume_rg(0, 0, beads, result, out);
+  centre_volume_rg(0, beads, result);
   for (auto _ : state) {
     friction_6x6(0, a, beads, result, out);
-    viscos(0, 0, a, beads, result, out);
-    benchmark::DoNotOptimize(result.vis);
+    intrinsic_viscosity_of(0, a, beads, result, out);
+    benchmark::DoNotOptimize(result.intrinsic_viscosity);
   }
 }
 BENCHMARK(BM_Fric66AndViscos)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   if (how == "double") {
     direct_method_in_double(flags, beads, result, out);
   } else {
     flags.path = how == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
-    vanto(flags, beads, PhysicalConstants{}, a, state, result, out);
+    solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, out);
   }
   std::printf("%s N=%d DT=%.7e\n", how.c_str(), n, static_cast<double>(result.dt));
   return 0;

@@ -79,7 +79,7 @@ void scattering(records::Outputs& out, int mode, const SphereView& m, Real unit_
                 Request& q, NonHydResult& result) {
   if (q.rmax_cm < 0.0f) q.rmax_cm = longest_cm;
   result.rmax_cm = q.rmax_cm;
-  ScatteringTables t = discat(out, mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
+  ScatteringTables t = scattering_tables(out, mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
   result.p_h = std::move(t.p_h);
   result.p_r = std::move(t.p_r);
 }
@@ -90,7 +90,7 @@ void scattering(records::Outputs& out, int mode, const SphereView& m, Real unit_
 void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Request& q,
               RandomState& rng, records::To header_to, records::To line_to, NonHydResult& result) {
   announce(out, "('   * Covolume')");
-  const std::optional<CovolEstimate> e = covol(m, q.trials, covol_seed, rng, out);
+  const std::optional<CovolEstimate> e = covolume(m, q.trials, covol_seed, rng, out);
   records::emit(out, header_to, covolume_header, {q.trials});
   if (!e) return;
   const double l3 = double(unit_cm) * unit_cm * unit_cm;
@@ -197,7 +197,7 @@ void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm
   records::emit(out, Console | Log,
                 "(5X,I3,' values of h, up to',1P,E10.3,/,5X,I3,' values of r, up to',F7.1)",
                 {result.nh, result.hmax_per_cm, result.nr, rmax_model});
-  ScatteringTables t = discat(out, mode, filling, unit_cm, result.nh, result.h, result.nr, rmax_model);
+  ScatteringTables t = scattering_tables(out, mode, filling, unit_cm, result.nh, result.h, result.nr, rmax_model);
   result.p_h = std::move(t.p_h);
   result.p_r = std::move(t.p_r);
 }

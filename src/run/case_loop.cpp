@@ -101,7 +101,7 @@ void open_results_file(const CaseNames& names, CaseFiles& files) {
 Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& names,
                                    const ShellSeries& series, const PropertyTable& table,
                                    records::Outputs& out) {
-  if (!settings.internal) return extrapolate_with_fits(settings, series.sigma, table, out, nullptr);
+  if (!settings.internal) return extrapolate(settings, series.sigma, table, out, nullptr);
   const std::string path = names.ext();
   std::ofstream report(path, std::ios::out | std::ios::trunc);
   if (!report) {
@@ -114,7 +114,7 @@ Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& name
                 {names.field(".ext"), settings.order});
   records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
                 {settings.order});
-  return extrapolate_with_fits(settings, series.sigma, table, out, &report);
+  return extrapolate(settings, series.sigma, table, out, &report);
 }
 
 // SOLFILE: the case's summary line, then the export file under its name
@@ -247,7 +247,7 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
   // the value computed from it.
   if (s.kind == InputKind::Atoms &&
       (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
-    mwvbar(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
+    mw_and_vbar_from_sequence(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
   }
   if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
     RunStop stop = RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
@@ -339,11 +339,6 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
   const std::string data_name = main_data_file_name(s.imode());
   if (data_name.empty()) {
     console << records::free_line({"*** ERROR: INVALID IMODE=", s.imode()});
-    return exit_stopped;
-  }
-  if (input_kind(s.kind).build_models == nullptr) {
-    console << " *** SORRY !!! IMODE=" << s.imode()
-            << ": this kind of input is not available yet in this version\n";
     return exit_stopped;
   }
 

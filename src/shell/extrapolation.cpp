@@ -127,15 +127,8 @@ std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> 
   return fits;
 }
 
-FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
-                            const PropertyTable& table, records::Outputs& out,
-                            std::ostream* report) {
-  return extrapolate_with_fits(settings, sigma, table, out, report).props;
-}
-
-Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Real> sigma,
-                                    const PropertyTable& table, records::Outputs& out,
-                                    std::ostream* report) {
+Extrapolation extrapolate(const Settings& settings, std::span<const Real> sigma,
+                          const PropertyTable& table, records::Outputs& out, std::ostream* report) {
   using records::Value;
   const int order = settings.order;
   if (order < 1 || order > max_fit_degree) {

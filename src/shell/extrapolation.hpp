@@ -58,19 +58,14 @@ std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> 
 
 // The extrapolation proper: the tables and fits on the log and on `report`
 // (the .ext file, or null), and the final properties from the fits of degree
-// settings.order. `sigma` is the series, `table` the shell loop's.
-FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
-                            const PropertyTable& table, records::Outputs& out,
-                            std::ostream* report);
-
-// The same, keeping the fits the final properties come from: one per table
-// row, of degree settings.order, for the reports that show them.
+// settings.order. `sigma` is the series, `table` the shell loop's. The fits
+// the final properties come from (one per table row) are kept for the
+// reports that show them.
 struct Extrapolation {
   FinalProperties props;
   std::vector<PropertyFit> fits;
 };
-Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Real> sigma,
-                                    const PropertyTable& table, records::Outputs& out,
-                                    std::ostream* report);
+Extrapolation extrapolate(const Settings& settings, std::span<const Real> sigma,
+                          const PropertyTable& table, records::Outputs& out, std::ostream* report);
 
 }  // namespace mortavel

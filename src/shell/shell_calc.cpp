@@ -178,15 +178,8 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   table.rows.assign(rows.begin(), rows.end());
   table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
-  SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0,
-                    settings.solver};
-  flags.factort = settings.factort;
+  SolverFlags flags = solver_flags(settings, false);
   flags.factorr = factorr;
-  flags.factorv = settings.factorv;
-  flags.iter_tolerance = settings.iter_tolerance;
-  flags.iter_per_block = settings.iter_per_block;
-  flags.iter_max_blocks = settings.iter_max_blocks;
-  flags.internal = settings.internal;
   // On a terminal, the shell being solved: a solve of the largest shells
   // takes long, and the console says nothing meanwhile.
   records::ProgressLine progress(out.progress, "Shell models", nsigma);
@@ -194,9 +187,9 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   auto run_vanto = [&](SolverFlags f, BeadModel& beads) {
     records::emit(out, both,
                   "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
-                  {beads.size(), f.ivolg, f.ivolr, f.ivolv, f.ind});
+                  {beads.size(), f.ivolg, f.ivolr, f.ivolv, inter_of(f.interaction)});
     progress.say(solving);
-    vanto(f, beads, constants_block, a, state, result, out);
+    solve_hydrodynamics(f, beads, constants_block, a, state, result, out);
   };
   FirstShellCorrection correction;
   BeadModel previous;  // the shell before, for the iterative method's estimates
@@ -232,7 +225,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
       case Method::DoubleSumGiven: {
         records::emit_free(out, both, {"Call APPROX for approximate calculation"});
         SolverFlags f = flags;
-        f.ind = 3;
+        f.interaction = Interaction::DoubleSumLarge;
         run_vanto(f, beads);
         records::emit(out, both, "('    Correction to approximate results')");
         results_line_of(result, both, out);
@@ -241,7 +234,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
       case Method::DoubleSumCorrected: {
         records::emit_free(out, both, {"Call APPROX for approximate calculation"});
         SolverFlags f = flags;
-        f.ind = 3;
+        f.interaction = Interaction::DoubleSumLarge;
         f.factort = f.factorr = f.factorv = 1.0f;
         run_vanto(f, beads);
         results_line_of(result, both, out);
@@ -249,7 +242,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
         if (k == 0) {
           records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
           SolverFlags exact = flags;
-          exact.ind = 1;
+          exact.interaction = Interaction::Rpy;
           run_vanto(exact, beads);
           results_line_of(result, both, out);
           correction.dt = approximate.phys.dt / result.phys.dt;
@@ -271,7 +264,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
         if (k == 0) {
           records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
           SolverFlags exact = flags;
-          exact.ind = 1;
+          exact.interaction = Interaction::Rpy;
           run_vanto(exact, beads);
           results_line_of(result, both, out);
           save_rigid_forces(settings.solver, beads, a, state);
@@ -283,7 +276,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
                              {"Call VANTO with iterative procedure from estimates"});
           state.has_estimates = true;
           SolverFlags f = flags;
-          f.ind = 4;
+          f.interaction = Interaction::Iterative;
           run_vanto(f, beads);
           results_line_of(result, both, out);
           if (!result.converged)

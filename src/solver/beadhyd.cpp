@@ -23,7 +23,8 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   constexpr const char* vanto_block =
       "(/,' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND    IP:',/,6I6)";
   const std::initializer_list<records::Value> block_values = {
-      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), settings.print_flag};
+      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(),
+      0};  // IP: the solver's own printout, which no setting of this version asks for
   records::emit(out, To::Log, vanto_block, block_values);
   // The advanced mode shows the block a second time; it goes to the console,
   // where that mode's other calculation lines are.
@@ -38,22 +39,8 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
 
   if (settings.inter == Interaction::Iterative) state.has_estimates = false;
 
-  SolverFlags flags;
-  flags.ivolg = settings.ivolg;
-  flags.ivolr = settings.ivolr;
-  flags.ivolv = settings.ivolv;
-  flags.ind = settings.inter_number();
-  flags.print_flag = settings.print_flag;
-  flags.path = settings.solver;
-  flags.factort = settings.factort;
-  flags.factorr = settings.factorr;
-  flags.factorv = settings.factorv;
-  flags.iter_tolerance = settings.iter_tolerance;
-  flags.iter_per_block = settings.iter_per_block;
-  flags.iter_max_blocks = settings.iter_max_blocks;
-  flags.bead_file = true;
-  flags.internal = settings.internal;
-  vanto(flags, beads, pc, a, state, result, out);
+  const SolverFlags flags = solver_flags(settings, true);
+  solve_hydrodynamics(flags, beads, pc, a, state, result, out);
   if (!result.converged)
     records::emit(out, To::Res,
                   "(/,' *** WARNING: the iterative method did not converge:',/,"

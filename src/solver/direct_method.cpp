@@ -64,19 +64,12 @@ Mat3 transposed(const Mat3& c) {
 
 }  // namespace
 
-void centre_volume_rg(int ivolg, int print_flag, const BeadModel& beads, HydroResult& result,
-           records::Outputs& out) {
+void centre_volume_rg(int ivolg, const BeadModel& beads, HydroResult& result) {
   const SphereMoments m = sphere_moments(beads.x, beads.y, beads.z, beads.r, ivolg == 1);
   result.centre_of_mass = {static_cast<Real>(m.centre[0]), static_cast<Real>(m.centre[1]),
                            static_cast<Real>(m.centre[2])};
   result.rg = static_cast<Real>(std::sqrt(m.rg2));
   result.volume = static_cast<Real>(m.volume);
-  if (print_flag != 0) {
-    records::emit(out, To::Console, "(/,' VOLUME=',F10.2,'  RADIUS OF GYRATION=',F10.4)",
-                  {result.volume, result.rg});
-    records::emit(out, To::Console, "(/,' CENTER OF MASS (UNIFORM DENSITY)',4X,3F10.4)",
-                  {result.centre_of_mass[0], result.centre_of_mass[1], result.centre_of_mass[2]});
-  }
 }
 
 namespace {
@@ -252,7 +245,7 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
   const Accum add = ivolr == 1 ? Accum{result.volume} / constants::pi_volume
                                : 0.0001 * (at(3, 3) + at(4, 4) + at(5, 5));
   for (int k = 3; k < 6; ++k) at(k, k) += add;
-  if (spin(f.data(), 6, 6) != 0)
+  if (invert_small_matrix(f.data(), 6, 6) != 0)
     records::emit(out, To::Console, "(' ********** F66 IS SINGULAR')");
   Diffusion66 d;
   for (int l = 0; l < 3; ++l) {
@@ -264,17 +257,6 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
     }
   }
   return d;
-}
-
-void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outputs& out) {
-  records::emit(out, To::Console,
-                "(/,/,' SUBROUTINE TRV HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',/,"
-                "'  IND   IP',/,2I5)",
-                {flags.ind, flags.print_flag});
-  records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-  for (int i = 0; i < beads.size(); ++i)
-    records::emit(out, To::Console, "(I4,4F13.4)",
-                  {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
 }
 
 // A mobility matrix that is not positive definite has no Cholesky factor:
@@ -289,7 +271,7 @@ void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outp
       " *** ERROR: the hydrodynamic interaction matrix of the model (" + std::to_string(nbeads) +
       " beads) is not positive definite:\n     its Cholesky factorisation fails at row " +
       std::to_string(info) + ", bead " + std::to_string(bead) + ".\n";
-  if (flags.ind == 0) {
+  if (flags.interaction == Interaction::Oseen) {
     text +=
         "     The Oseen tensor (--inter 0) holds only for beads that neither overlap nor touch;\n"
         "     use --inter 1 (Rotne-Prager-Yamakawa, which treats overlapping beads), or move the "
@@ -312,10 +294,10 @@ void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outp
 void results_from_sums(const SolverFlags& flags, const FrictionSums& sums, HydroResult& result,
                        records::Outputs& out) {
   const Diffusion66 d = friction_6x6(flags.ivolr, sums, result, out);
-  resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
-  if (relaxation_times(flags.print_flag, result, out) == 1)
+  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, out);
+  if (relaxation_times(result) == 1)
     records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  viscos(flags.ivolv, flags.print_flag, sums, result, out);
+  intrinsic_viscosity_of(flags.ivolv, sums, result, out);
 }
 
 }  // namespace
@@ -335,37 +317,36 @@ Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
   return diffusion_about_origin(ivolr, f, result, out);
 }
 
-void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
+void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out) {
-  if (flags.print_flag != 0) print_model(flags, beads, out);
-  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
-  if (flags.ind != 9 && flags.path == SolverPath::Cholesky) {
+  centre_volume_rg(flags.ivolg, beads, result);
+  if (flags.interaction != Interaction::FreeDraining && flags.path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
-    if (!factor_mobility(state.mobility, flags.ind, beads, state))
+    if (!factor_mobility(state.mobility, inter_of(flags.interaction), beads, state))
       stop_factorisation(flags, state, beads.size());
     results_from_sums(flags, friction_sums(state.mobility, beads), result, out);
     return;
   }
-  if (flags.ind == 9) {
+  if (flags.interaction == Interaction::FreeDraining) {
     free_bead_friction(a, beads);
   } else {
-    assemble_mobility(a, flags.ind, beads);
+    assemble_mobility(a, inter_of(flags.interaction), beads);
     if (!invert_packed(a, state)) stop_factorisation(flags, state, beads.size());
   }
   const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, out);
-  resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
-  if (relaxation_times(flags.print_flag, result, out) == 1)
+  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, out);
+  if (relaxation_times(result) == 1)
     records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  viscos(flags.ivolv, flags.print_flag, a, beads, result, out);
+  intrinsic_viscosity_of(flags.ivolv, a, beads, result, out);
 }
 
 void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
                              HydroResult& result, records::Outputs& out) {
-  if (flags.ind != 0 && flags.ind != 1)
+  if (flags.interaction != Interaction::Oseen && flags.interaction != Interaction::Rpy)
     throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
-  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
+  centre_volume_rg(flags.ivolg, beads, result);
   CholeskySupermatrix single;
-  assemble_mobility(single, flags.ind, beads);
+  assemble_mobility(single, inter_of(flags.interaction), beads);
   const int n = single.order();
   const std::size_t nn = static_cast<std::size_t>(n);
   std::vector<Accum> b(nn * nn);

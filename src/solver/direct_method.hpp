@@ -32,12 +32,11 @@ struct Diffusion66 {
 // that is not positive definite (beads nearly coinciding; Oseen on
 // overlapping or touching beads) ends the case (CaseStop) with a message on
 // the console, the log and the results file saying what that means.
-void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
+void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, records::Outputs& out);
 
 // Centre of mass, volume and radius of gyration (a^3 weights).
-void centre_volume_rg(int ivolg, int print_flag, const BeadModel& beads, HydroResult& result,
-           records::Outputs& out);
+void centre_volume_rg(int ivolg, const BeadModel& beads, HydroResult& result);
 
 // The mobility supermatrix for IND 0 (Oseen), 1 (Rotne-Prager-Yamakawa with
 // overlap) or 9 (free beads). Two beads at the same position have no defined

@@ -33,10 +33,10 @@ void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& 
 // ROTRELD: DR, eigenvalues, anisotropy and relaxation times of result.drr.
 // A nearly isotropic diagonal is split by -1 % and +1 % first, so that the
 // closed-form roots are distinct. Returns 0, or 1 when no three real roots.
-int rotreld(int print_flag, HydroResult& result, records::Outputs& out);
+int double_sum_relaxation_times(HydroResult& result);
 
 // APPROX: DSUM, the log lines and the correction factors of `flags`.
-void approx(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
+void solve_by_double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
             records::Outputs& out);
 
 }  // namespace mortavel

@@ -74,12 +74,12 @@ struct Watched {
 };
 
 Watched watched(const HydroResult& r) {
-  return {{r.dr, r.tim[4], r.tim[3], r.tim[2], r.tim[1], r.dt, r.tim[0]}};
+  return {{r.dr, r.relaxation_times[4], r.relaxation_times[3], r.relaxation_times[2], r.relaxation_times[1], r.dt, r.relaxation_times[0]}};
 }
 
 void progress_line(int block, int per_block, const HydroResult& r, bool internal,
                    records::Outputs& out) {
-  const auto& t = r.tim;
+  const auto& t = r.relaxation_times;
   records::emit(out, To::Log,
                 "('    After',I4,' blocks of',I4,' iterations :',/,4X,9(E10.4,1X))",
                 {block, per_block, r.dt, r.dr, 1.0f / (6.0f * r.dr), t[0], t[1], t[2], t[3], t[4]});
@@ -144,17 +144,7 @@ Accum gs_sweeps(const PackedSupermatrix& a, const std::vector<Accum>& b, std::ve
 void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
                       SolverState& state, HydroResult& result, records::Outputs& out) {
   const int n = beads.size();
-  if (flags.print_flag != 0) {
-    records::emit(out, To::Console,
-                  "(/,/,' SUBROUTINE TRV_D_IT HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',"
-                  "/,'  IND   IP',/,2I5)",
-                  {1, flags.print_flag});
-    records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-    for (int i = 0; i < n; ++i)
-      records::emit(out, To::Console, "(I4,4F13.4)",
-                    {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
-  }
-  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
+  centre_volume_rg(flags.ivolg, beads, result);
   records::emit(out, To::Log,
                 "(' Enter iterative Gauss-Siedel procedure',/,"
                 "'    Previous estimates of forces/torques 0-No 1-Yes? :',I4,/,"
@@ -180,7 +170,7 @@ void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSu
   }
 
   result.viscosity_computed = false;
-  result.vis = 0;
+  result.intrinsic_viscosity = 0;
   result.tensors_computed = true;
   result.rotation_defined = true;
   result.converged = false;
@@ -208,8 +198,8 @@ void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSu
     store();
     const Diffusion66 d = diffusion_from_friction(flags.ivolr, friction_from_forces(beads, f),
                                                   result, out);
-    resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
-    if (relaxation_times(flags.print_flag, result, out) == 1)
+    refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, out);
+    if (relaxation_times(result) == 1)
       records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
     progress_line(block, per_block, result, flags.internal, out);
     const Watched now = watched(result);

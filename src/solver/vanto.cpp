@@ -15,6 +15,24 @@ namespace mortavel {
 
 using records::To;
 
+SolverFlags solver_flags(const Settings& s, bool is_bead_file) {
+  SolverFlags f;
+  f.ivolg = s.ivolg;
+  f.ivolr = s.ivolr;
+  f.ivolv = s.ivolv;
+  f.interaction = s.inter;
+  f.path = s.solver;
+  f.factort = s.factort;
+  f.factorr = s.factorr;
+  f.factorv = s.factorv;
+  f.iter_tolerance = s.iter_tolerance;
+  f.iter_per_block = s.iter_per_block;
+  f.iter_max_blocks = s.iter_max_blocks;
+  f.bead_file = is_bead_file;
+  f.internal = s.internal;
+  return f;
+}
+
 void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   const Accum length = pc.unit_cm;
   const Accum length3 = length * length * length;
@@ -27,10 +45,10 @@ void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   phys.dt = static_cast<Real>(dt);
   for (int k = 0; k < 3; ++k)
     phys.eigenvalues[k] = static_cast<Real>(result.eigenvalues[k] * units.factor(3));
-  for (int k = 0; k < 5; ++k) phys.tau[k] = static_cast<Real>(result.tim[k] / units.factor(3));
+  for (int k = 0; k < 5; ++k) phys.tau[k] = static_cast<Real>(result.relaxation_times[k] / units.factor(3));
   // A negative molecular weight means "unknown": the viscosity is then given
   // per mole of particles and the sedimentation coefficient is not defined.
-  const Accum vis = result.vis * length3 * constants::avogadro;
+  const Accum vis = result.intrinsic_viscosity * length3 * constants::avogadro;
   phys.intrinsic_viscosity = static_cast<Real>(pc.mw >= 0 ? vis / pc.mw : vis);
   phys.s = pc.mw >= 0 && pc.buoyancy >= 0
                ? static_cast<Real>(Accum{pc.mw} * pc.buoyancy * dt /
@@ -39,11 +57,11 @@ void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   phys.scheraga_mandelkern = result.scheraga_mandelkern;
 }
 
-void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& pc,
+void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& pc,
            PackedSupermatrix& a, SolverState& state, HydroResult& result,
            records::Outputs& out) {
   const int n = beads.size();
-  const int ind = flags.ind;
+  const int ind = inter_of(flags.interaction);
   // The iterative method's estimates array holds 3*NDIM forces per motion;
   // NDIM is fixed here, so this guards against a change of the constant.
   if (ind == 4 && constants::ndim > 20000) {
@@ -66,27 +84,27 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
     case 0:
     case 1:
     case 9: {
-      trv(flags, beads, a, state, result, out);
+      solve_direct_method(flags, beads, a, state, result, out);
       result.tensors_computed = true;
       result.viscosity_computed = true;
       result.rotation_defined = true;
       result.converged = true;
       records::emit_free(out, To::Log, {" FUERA DE  trv_d"});
-      const auto& t = result.tim;
+      const auto& t = result.relaxation_times;
       records::emit(out, To::Log,
                     "('    Results in REDUCED units: DT,DR,TIMH,','TIM1,TIM2,TIM3,TIM4,TIM5,VIS',"
                     "/,4X,9(E10.4,1X),/)",
                     {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
-                     t[4], result.vis});
+                     t[4], result.intrinsic_viscosity});
       break;
     }
     case 2:
     case 3:
-      approx(flags, beads, result, out);
+      solve_by_double_sums(flags, beads, result, out);
       break;
     case 4: {
       iterative_method(flags, beads, a, state, result, out);
-      const auto& t = result.tim;
+      const auto& t = result.relaxation_times;
       records::emit(out, To::Log,
                     "('    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,',"
                     "'TAUH, TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,1X))",

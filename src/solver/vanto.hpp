@@ -14,32 +14,28 @@ namespace mortavel {
 
 class PackedSupermatrix;  // solver/supermatrix.hpp
 
-// Calculation types.
-enum class Ind : int {
-  Oseen = 0,          // direct method, Oseen tensor
-  Rpy = 1,            // direct method, Rotne-Prager-Yamakawa tensor with overlap treatment
-  DoubleSum = 2,      // double-sum approximation, at most 2000 beads
-  DoubleSumLarge = 3, // double-sum approximation, up to NDIM beads
-  Iterative = 4,      // Gauss-Seidel iterations
-  FreeDraining = 9,   // no hydrodynamic interaction
+// What one solver call is asked to do. Its values come from the start-up
+// settings (solver_flags), and a default one holds those of the default
+// settings; the shell loop changes the treatment of some calls.
+struct SolverFlags {
+  int ivolg = Settings{}.ivolg;
+  int ivolr = Settings{}.ivolr;
+  int ivolv = Settings{}.ivolv;
+  Interaction interaction = Settings{}.inter;  // printed as IND
+  SolverPath path = Settings{}.solver;  // how IND 0 and 1 solve the supermatrix
+  float factort = Settings{}.factort;   // double-sum correction factors (IND 2, 3)
+  float factorr = Settings{}.factorr;
+  float factorv = Settings{}.factorv;
+  float iter_tolerance = Settings{}.iter_tolerance;  // iterative method (IND 4)
+  int iter_per_block = Settings{}.iter_per_block;
+  int iter_max_blocks = Settings{}.iter_max_blocks;
+  bool bead_file = false;  // IMODE 11: the iterative method reports its convergence in the results file
+  bool internal = Settings{}.internal;  // the iterative progress lines also on the console
 };
 
-struct SolverFlags {
-  int ivolg = 0;
-  int ivolr = 0;
-  int ivolv = 0;
-  int ind = 1;
-  int print_flag = 0;
-  SolverPath path = SolverPath::Cholesky;  // how IND 0 and 1 solve the supermatrix
-  float factort = 1.0f;  // double-sum correction factors (IND 2, 3)
-  float factorr = 1.0f;
-  float factorv = 1.0f;
-  float iter_tolerance = 1e-4f;  // iterative method (IND 4)
-  int iter_per_block = 4;
-  int iter_max_blocks = 200;
-  bool bead_file = false;  // IMODE 11: the iterative method reports its convergence in the results file
-  bool internal = false;   // internal working mode: the iterative progress lines also on the console
-};
+// The flags of the settings, for a case of a bead file (`is_bead_file`) or
+// of a shell series.
+SolverFlags solver_flags(const Settings& settings, bool is_bead_file);
 
 // What the solver keeps from one call to the next within a run: the
 // factorisation status, the iterative method's force estimates and the
@@ -56,7 +52,7 @@ struct SolverState {
 // results line to the log and numerical trouble to the console; stops the run
 // (RunStop, after writing the program's message) on a size or type error, and
 // the case (CaseStop) when the direct method's matrix cannot be factorised.
-void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& constants,
+void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& constants,
            PackedSupermatrix& a, SolverState& state, HydroResult& result,
            records::Outputs& out);
 

@@ -36,7 +36,7 @@ void add_centre_terms(const Mat3& c, const Accum* xi, const Accum* xj, Mat3d& s,
 
 // The viscosity centre from the first-pass sums S and w: the normal
 // equations COEF r_V = w. Stored in the results record and returned in double.
-std::array<Accum, 3> viscosity_centre(int print_flag, const Mat3d& s, const std::array<Accum, 3>& w,
+std::array<Accum, 3> viscosity_centre(const Mat3d& s, const std::array<Accum, 3>& w,
                                       HydroResult& result, records::Outputs& out) {
   Mat3d coef{};
   for (int k = 0; k < 3; ++k) {
@@ -47,40 +47,31 @@ std::array<Accum, 3> viscosity_centre(int print_flag, const Mat3d& s, const std:
     const Accum others = s[idx3(0, 0)] + s[idx3(1, 1)] + s[idx3(2, 2)] - s[idx3(k, k)];
     coef[idx3(k, k)] = 8.0 * s[idx3(k, k)] + 6.0 * others;
   }
-  if (spin(coef.data(), 3, 3) != 0)
+  if (invert_small_matrix(coef.data(), 3, 3) != 0)
     records::emit(out, To::Console, "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
   std::array<Accum, 3> rv{};
   for (int k = 0; k < 3; ++k)
     rv[k] = coef[idx3(k, 0)] * w[0] + coef[idx3(k, 1)] * w[1] + coef[idx3(k, 2)] * w[2];
   for (int k = 0; k < 3; ++k) result.viscosity_centre[k] = static_cast<Real>(rv[k]);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' VISCOSITY CENTER',3X,3F10.4)",
-                  {result.viscosity_centre[0], result.viscosity_centre[1],
-                   result.viscosity_centre[2]});
   return rv;
 }
 
 // VIS, its volume correction and the Scheraga-Mandelkern parameter from the
 // four second-pass sums.
-void viscosity_from_pair_sums(int ivolv, int print_flag, Accum a0, Accum a1, Accum a2, Accum a3,
-                              HydroResult& result, records::Outputs& out) {
+void viscosity_from_pair_sums(int ivolv, Accum a0, Accum a1, Accum a2, Accum a3,
+                              HydroResult& result) {
   Accum vis = (a0 / 15.0 + a1 / 20.0 - a2 / 30.0 + a3 / 20.0) * constants::six_pi_viscosity;
   if (ivolv == 1) vis += 2.5 * Accum{result.volume};
-  result.vis = static_cast<Real>(vis);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' INTRINSIC VISCOSITY',3X,1P,E10.3)", {result.vis});
+  result.intrinsic_viscosity = static_cast<Real>(vis);
 
   const Accum beta = std::cbrt(vis * constants::avogadro / 100.0) * Accum{result.dt} /
                      constants::six_pi_viscosity;
   result.scheraga_mandelkern = static_cast<Real>(beta);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' SCHERAGA-MANDELKERN PARAMETER',3X,1P,E15.4)",
-                  {result.scheraga_mandelkern});
 }
 
 }  // namespace
 
-void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadModel& beads,
+void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadModel& beads,
             HydroResult& result, records::Outputs& out) {
   const int n = beads.size();
   std::vector<Accum> pos(3 * static_cast<std::size_t>(n));  // x, y, z of bead i at 3i
@@ -102,7 +93,7 @@ void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadMod
     }
   });
 
-  const std::array<Accum, 3> rv = viscosity_centre(print_flag, s, w, result, out);
+  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, out);
 
   // Second pass about the viscosity centre. Every term is symmetric in the
   // pair, so each stored block off the diagonal counts twice.
@@ -128,10 +119,10 @@ void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadMod
     a2 += times * b2;
     a3 += times * b3;
   });
-  viscosity_from_pair_sums(ivolv, print_flag, a0, a1, a2, a3, result, out);
+  viscosity_from_pair_sums(ivolv, a0, a1, a2, a3, result);
 }
 
-void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& result,
+void intrinsic_viscosity_of(int ivolv, const FrictionSums& sums, HydroResult& result,
             records::Outputs& out) {
   // First pass: S(k, l) = sum_ij C_ij(k, l) = G(k, l), and with
   // P(c; a, b) = sum_ij x_ic C_ij(a, b) = G((c, a), b), which by symmetry is
@@ -149,7 +140,7 @@ void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& re
       w[k] += 6.0 * p(k, l, l) + 6.0 * p(l, k, l) - 4.0 * p(l, l, k);
     }
   }
-  const std::array<Accum, 3> rv = viscosity_centre(print_flag, s, w, result, out);
+  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, out);
 
   // Second pass: with the flow probes about the viscosity centre,
   // M(c, a; d, b) = sum_ij y_ic C_ij(a, b) y_jd = G((c, a), (d, b)).
@@ -167,7 +158,7 @@ void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& re
       a3 += m(k, l, k, l);  // y_ik C(l, l) y_jk
     }
   }
-  viscosity_from_pair_sums(ivolv, print_flag, a0, a1, a2, a3, result, out);
+  viscosity_from_pair_sums(ivolv, a0, a1, a2, a3, result);
 }
 
 }  // namespace mortavel

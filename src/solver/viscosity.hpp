@@ -10,15 +10,15 @@
 
 namespace mortavel {
 
-// Reads result.volume and result.dt; writes result.vis, viscosity_centre and
+// Reads result.volume and result.dt; writes result.intrinsic_viscosity, viscosity_centre and
 // scheraga_mandelkern. The bead coordinates are referred to the viscosity
 // centre on a copy, so `beads` is not touched.
-void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadModel& beads,
+void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadModel& beads,
             HydroResult& result, records::Outputs& out);
 // The same from the friction sums about the origin: both passes are sums of
 // G entries, the second after referring the flow probes to the viscosity
 // centre.
-void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& result,
+void intrinsic_viscosity_of(int ivolv, const FrictionSums& sums, HydroResult& result,
             records::Outputs& out);
 
 }  // namespace mortavel

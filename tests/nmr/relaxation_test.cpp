@@ -76,7 +76,7 @@ void expect_rates(const DipoleRelaxation& got, const Rates& want, double rel) {
 TEST(Relaxation, IsotropicRotorMatchesClosedForm) {
   const double tau = 4.1e-9;
   const Real d = Real(1.0 / (6.0 * tau));
-  const RotationalAnalysis a = rotanis(diagonal(d, d, d));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(d, d, d));
   const double tau_used = a.tau[0];  // 1/(6D) of the single-precision D
   const auto j = [&](double w) { return 0.4 * tau_used / (1 + w * w * tau_used * tau_used); };
   const std::array<Real, 3> bonds[] = {unit(1, 0, 0), unit(0, 0, 1), unit(1, 2, -3), unit(-0.3, 0.9, 0.1)};
@@ -95,7 +95,7 @@ TEST(Relaxation, IsotropicRotorMatchesClosedForm) {
 
 TEST(Relaxation, NearlyIsotropicTensorStaysFinite) {
   // Principal values equal to the last bit: E would be 0/0 or noise.
-  const RotationalAnalysis a = rotanis(diagonal(2.0e7f, std::nextafter(2.0e7f, 3e7f), 2.0e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(2.0e7f, std::nextafter(2.0e7f, 3e7f), 2.0e7f));
   const DipoleRelaxation r = relax_dipole(a, field_terms(nh, 14.1), unit(1, 1, 1));
   EXPECT_NEAR(r.amplitude[0] + r.amplitude[4] + r.amplitude[1] + r.amplitude[2] + r.amplitude[3],
               1.0, 1e-9);
@@ -109,7 +109,7 @@ TEST(Relaxation, AxiallySymmetricRotorFollowsWoessner) {
   const double d_par = 4.0e7, d_perp = 2.2e7;
   const Rotation turn = Rotation::about(0.9, 1, -2, 0.5);
   const RotationalAnalysis a =
-      rotanis(turn.apply(diagonal(Real(d_perp), Real(d_perp), Real(d_par))));
+      analyse_rotational_diffusion(turn.apply(diagonal(Real(d_perp), Real(d_perp), Real(d_par))));
   // Woessner (J. Chem. Phys. 37 (1962) 647): three exponentials in the angle
   // theta between the bond and the symmetry axis.
   const double t1 = 1 / (6 * d_perp), t2 = 1 / (d_par + 5 * d_perp), t3 = 1 / (4 * d_par + 2 * d_perp);
@@ -142,7 +142,7 @@ TEST(Relaxation, RigidRotationLeavesEveryResultUnchanged) {
   const Mat3 drr{1.3e7f, 0.2e7f, -0.1e7f, 0.2e7f, 2.1e7f, 0.3e7f, -0.1e7f, 0.3e7f, 3.2e7f};
   const std::array<Real, 3> bonds[] = {unit(1, 0, 0), unit(0.2, -0.7, 0.4), unit(-1, 1, 1),
                                        unit(0.05, 0.1, 1)};
-  const RotationalAnalysis a = rotanis(drr);
+  const RotationalAnalysis a = analyse_rotational_diffusion(drr);
   struct Turn { const char* name; Rotation r; };
   const Turn turns[] = {{"about x", Rotation::about(1.1, 1, 0, 0)},
                         {"tilted", Rotation::about(2.5, 0.3, -0.8, 0.52)},
@@ -150,7 +150,7 @@ TEST(Relaxation, RigidRotationLeavesEveryResultUnchanged) {
   for (double mhz : {500.0, 800.0}) {
     const FieldTerms f = field_terms(nh, field_for(mhz));
     for (const Turn& t : turns) {
-      const RotationalAnalysis b = rotanis(t.r.apply(drr));
+      const RotationalAnalysis b = analyse_rotational_diffusion(t.r.apply(drr));
       for (const auto& u : bonds) {
         SCOPED_TRACE(::testing::Message() << mhz << " MHz, " << t.name << ", bond " << u[0]);
         const DipoleRelaxation r0 = relax_dipole(a, f, u);
@@ -171,7 +171,7 @@ TEST(Relaxation, BondAlongFirstPrincipalAxis) {
 }
 
 TEST(Relaxation, SignOfGammaEntersOnlyTheNoe) {
-  const RotationalAnalysis a = rotanis(diagonal(1.5e7f, 2e7f, 3e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(1.5e7f, 2e7f, 3e7f));
   NmrConstants positive = nh;
   positive.gamma_x = -nh.gamma_x;
   const auto u = unit(0.3, 0.4, 0.5);

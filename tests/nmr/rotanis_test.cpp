@@ -31,7 +31,7 @@ Mat3 rotated(const Mat3& m, double angle, double ux, double uy, double uz) {
 }
 
 TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
-  const RotationalAnalysis a = rotanis(diagonal(1e7f, 4e7f, 2e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f));
   EXPECT_FLOAT_EQ(a.d[0], 1e7f);
   EXPECT_FLOAT_EQ(a.d[1], 2e7f);
   EXPECT_FLOAT_EQ(a.d[2], 4e7f);
@@ -49,7 +49,7 @@ TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
 }
 
 TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
-  const RotationalAnalysis a = rotanis(diagonal(3e7f, 1e7f, 3e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(3e7f, 1e7f, 3e7f));
   EXPECT_EQ(a.z, 0);
   EXPECT_EQ(a.x, 2);
   EXPECT_EQ(a.y, 1);
@@ -59,8 +59,8 @@ TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
 
 TEST(Rotanis, TimesDependOnlyOnPrincipalValues) {
   const Mat3 drr = diagonal(1.1e7f, 2.3e7f, 3.9e7f);
-  const RotationalAnalysis a = rotanis(drr);
-  const RotationalAnalysis b = rotanis(rotated(drr, 0.7, 0.48, 0.6, 0.64));
+  const RotationalAnalysis a = analyse_rotational_diffusion(drr);
+  const RotationalAnalysis b = analyse_rotational_diffusion(rotated(drr, 0.7, 0.48, 0.6, 0.64));
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_NEAR(b.tau[k], a.tau[k], 1e-5 * a.tau[k]);
@@ -79,7 +79,7 @@ TEST(Rotanis, IsotropicTensorHasZeroAnisotropyAndEqualTimes) {
   // Values whose expanded form D1^2 + ... - D2 D3 rounds below zero in single precision.
   const std::array<Real, 3> d{2.3456789e7f, 2.3456789e7f, 2.3456789e7f};
   EXPECT_EQ(anisotropy(d), 0.0);
-  const RotationalAnalysis a = rotanis(diagonal(d[0], d[1], d[2]));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(d[0], d[1], d[2]));
   for (double t : a.tau) EXPECT_NEAR(t, 1.0 / (6.0 * d[0]), 1e-6 * t);
 }
 
@@ -89,7 +89,7 @@ TEST(Rotanis, ReportLinesInBothWorkingModes) {
     Settings s;
     s.internal = internal;
     testing::Captured c;
-    write_rotanis(s, diagonal(1e7f, 4e7f, 2e7f), rotanis(diagonal(1e7f, 4e7f, 2e7f)), c.out);
+    write_rotanis(s, diagonal(1e7f, 4e7f, 2e7f), analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f)), c.out);
     const std::string res = c.res.str();
     EXPECT_NE(res.find("                     ROTATIONAL DIFFUSION TENSOR"), std::string::npos);
     EXPECT_NE(res.find("         Dz       4.000E+07"), std::string::npos) << res;

@@ -146,7 +146,7 @@ TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
   settings.order = 2;
   Captured o;
   std::ostringstream report;
-  const FinalProperties f = extrapolate(settings, sigma, t, o.out, &report);
+  const FinalProperties f = extrapolate(settings, sigma, t, o.out, &report).props;
   EXPECT_NEAR(f.dt, 1.0f, 1e-3f);
   EXPECT_NEAR(f.dr, 2.0f, 1e-3f);
   EXPECT_NEAR(f.rg, 3.0f, 1e-3f);
@@ -200,7 +200,7 @@ TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
   Settings settings;
   settings.order = 2;
   Captured o;
-  const FinalProperties f = extrapolate(settings, sigma, t, o.out, nullptr);
+  const FinalProperties f = extrapolate(settings, sigma, t, o.out, nullptr).props;
   EXPECT_EQ(f.dt, 0.0f);
   EXPECT_EQ(f.s, 0.0f);
   EXPECT_NE(o.console.str().find("EL SISTEMA DE AJUSTE ES INDETERMINADO"), std::string::npos);

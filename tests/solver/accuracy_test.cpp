@@ -35,7 +35,7 @@ TEST(Accuracy, CholeskyPathMatchesTheDoubleEvaluationOnA1500BeadShell) {
     const HydroResult got = testing::solve(beads, 1, ivol, ivol, pc, SolverPath::Cholesky);
     testing::Captured cap;
     SolverFlags flags;
-    flags.ind = 1;
+    flags.interaction = Interaction::Rpy;
     flags.ivolr = ivol;
     flags.ivolv = ivol;
     HydroResult want;

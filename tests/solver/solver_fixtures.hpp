@@ -67,11 +67,11 @@ inline HydroResult solve(BeadModel& beads, int ind, int ivolr = 0, int ivolv = 0
   SolverState state;
   HydroResult result;
   SolverFlags flags;
-  flags.ind = ind;
+  flags.interaction = static_cast<Interaction>(ind);
   flags.ivolr = ivolr;
   flags.ivolv = ivolv;
   flags.path = path;
-  vanto(flags, beads, pc, a, state, result, cap.out);
+  solve_hydrodynamics(flags, beads, pc, a, state, result, cap.out);
   return result;
 }
 
