@@ -61,8 +61,8 @@ struct FinalProperties {
 struct PropertyFit {
   Property property = Property::Dt;
   std::vector<Real> coefficients;  // degree + 1 values, c0 first
-  Real sd = 0.0f;                  // standard deviation of the fit
-  Real r = 0.0f;                   // correlation coefficient
+  Real standard_deviation = 0.0f;  // of the fit
+  Real correlation = 0.0f;         // correlation coefficient
   bool singular = false;           // the normal equations were singular: all 0
 
   Real at(Real sigma) const {

@@ -140,8 +140,8 @@ Json shell_table_part(const JsonCase& c) {
   for (const PropertyFit& f : c.fits) {
     fits[field_name(f.property)] = Json{{"degree", static_cast<int>(f.coefficients.size()) - 1},
                                         {"coefficients", numbers(f.coefficients)},
-                                        {"standard_deviation", number(f.sd)},
-                                        {"correlation_coefficient", number(f.r)},
+                                        {"standard_deviation", number(f.standard_deviation)},
+                                        {"correlation_coefficient", number(f.correlation)},
                                         {"singular", f.singular}};
   }
   return Json{{"sigma_angstrom", numbers(c.sigma)}, {"properties", rows}, {"fits", fits}};

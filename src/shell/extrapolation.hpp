@@ -29,11 +29,11 @@ struct FitMatrix {
 // One least-squares polynomial y = a0 + a1 x + ... + a(m-1) x^(m-1).
 // After a singular system every number stays 0 and `singular` is set.
 struct PolyFit {
-  int m = 0;                             // number of coefficients, degree + 1
-  std::array<Real, max_fit_degree + 1> a{};
-  std::vector<Real> ycal;                // fitted values at the points
-  Real sd = 0.0f;                        // standard deviation
-  Real r = 0.0f;                         // correlation coefficient
+  int coefficient_count = 0;  // degree + 1
+  std::array<Real, max_fit_degree + 1> coefficients{};  // c0 first
+  std::vector<Real> fitted;   // the fitted values at the points
+  Real standard_deviation = 0.0f;
+  Real correlation = 0.0f;    // correlation coefficient
   bool singular = false;
 };
 

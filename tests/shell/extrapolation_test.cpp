@@ -73,12 +73,12 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
     Captured o;
     const PolyFit f = fit_polynomial(c.x, c.y, c.m, o.out);
     ASSERT_FALSE(f.singular);
-    EXPECT_EQ(f.m, c.m);
+    EXPECT_EQ(f.coefficient_count, c.m);
     double scale = 0.0;
     for (Real y : c.y) scale = std::max(scale, std::fabs(static_cast<double>(y)));
-    for (int j = 0; j < c.m; ++j) EXPECT_NEAR(f.a[j], c.a[j], 2e-5 * scale) << "a" << j;
-    EXPECT_NEAR(f.sd, c.sd, 2e-5 * scale);
-    EXPECT_NEAR(f.r, c.r, 2e-5);
+    for (int j = 0; j < c.m; ++j) EXPECT_NEAR(f.coefficients[j], c.a[j], 2e-5 * scale) << "a" << j;
+    EXPECT_NEAR(f.standard_deviation, c.sd, 2e-5 * scale);
+    EXPECT_NEAR(f.correlation, c.r, 2e-5);
     EXPECT_EQ(o.console.str(), "");
   }
 }
@@ -99,7 +99,7 @@ TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
     const PolyFit f = fit_polynomial(r.x, r.y, r.m, o.out);
     EXPECT_TRUE(f.singular);
     EXPECT_EQ(o.console.str(), " AVISO**********EL SISTEMA DE AJUSTE ES INDETERMINADO\n");
-    for (Real a : f.a) EXPECT_EQ(a, 0.0f);
+    for (Real a : f.coefficients) EXPECT_EQ(a, 0.0f);
   }
 }
 
