@@ -7,28 +7,12 @@
 #include <cmath>
 
 #include "support/captured_outputs.hpp"
+#include "support/rotations.hpp"
 
 namespace mortavel::nmr {
 namespace {
 
 Mat3 diagonal(Real a, Real b, Real c) { return {a, 0, 0, 0, b, 0, 0, 0, c}; }
-
-// R M R^T for the rotation R by `angle` about the unit axis (ux, uy, uz).
-Mat3 rotated(const Mat3& m, double angle, double ux, double uy, double uz) {
-  const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-  const double r[3][3] = {{t * ux * ux + c, t * ux * uy - s * uz, t * ux * uz + s * uy},
-                          {t * ux * uy + s * uz, t * uy * uy + c, t * uy * uz - s * ux},
-                          {t * ux * uz - s * uy, t * uy * uz + s * ux, t * uz * uz + c}};
-  Mat3 out{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double v = 0;
-      for (int k = 0; k < 3; ++k)
-        for (int l = 0; l < 3; ++l) v += r[i][k] * m[idx3(k, l)] * r[j][l];
-      out[idx3(i, j)] = Real(v);
-    }
-  return out;
-}
 
 TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
   const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f));
@@ -60,7 +44,7 @@ TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
 TEST(Rotanis, TimesDependOnlyOnPrincipalValues) {
   const Mat3 drr = diagonal(1.1e7f, 2.3e7f, 3.9e7f);
   const RotationalAnalysis a = analyse_rotational_diffusion(drr);
-  const RotationalAnalysis b = analyse_rotational_diffusion(rotated(drr, 0.7, 0.48, 0.6, 0.64));
+  const RotationalAnalysis b = analyse_rotational_diffusion(testing::Rotation::about(0.7, 0.48, 0.6, 0.64).apply(drr));
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_NEAR(b.tau[k], a.tau[k], 1e-5 * a.tau[k]);
