@@ -119,23 +119,17 @@ void carry_forces(const BeadModel& previous, const BeadModel& beads, SolverState
 void store_column(PropertyTable& table, int k, const HydroResult& r, const Shell& shell) {
   const auto& p = r.phys;
   const Real unit = static_cast<Real>(constants::angstrom_cm);
-  for (int row = 0; row < table.size(); ++row) {
-    Real v = 0.0f;
-    switch (table.rows[row]) {
-      case Property::Dt: v = p.dt; break;
-      case Property::Dr: v = r.mean_rotational(); break;
-      case Property::Rg: v = shell.rg * unit; break;
-      case Property::Volume: v = shell.volume * (unit * unit * unit); break;
-      case Property::Tau1: v = p.tau[0]; break;
-      case Property::Tau2: v = p.tau[1]; break;
-      case Property::Tau3: v = p.tau[2]; break;
-      case Property::Tau4: v = p.tau[3]; break;
-      case Property::Tau5: v = p.tau[4]; break;
-      case Property::IntrinsicViscosity: v = p.intrinsic_viscosity; break;
-      case Property::Sedimentation: v = p.s; break;
-    }
-    table.values[row][k] = v;
-  }
+  // Rg and the volume are those of the shell's filling model, not the
+  // solver's values of its minibeads.
+  FinalProperties of_shell;
+  of_shell.dt = p.dt;
+  of_shell.dr = r.mean_rotational();
+  of_shell.rg = shell.rg * unit;
+  of_shell.volume = shell.volume * (unit * unit * unit);
+  of_shell.tau = p.tau;
+  of_shell.intrinsic_viscosity = p.intrinsic_viscosity;
+  of_shell.s = p.s;
+  for (int row = 0; row < table.size(); ++row) table.values[row][k] = of_shell[table.rows[row]];
 }
 
 }  // namespace
