@@ -29,7 +29,8 @@ void BM_DoubleSum(benchmark::State& state) {
     Sink sink;
     BeadModel beads = model;
     HydroResult result;
-    solve_hydrodynamics(flags, beads, {}, a, solver, result, sink.out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, {}, a, solver, result, notes);
     benchmark::DoNotOptimize(result.dt);
   }
 }
@@ -61,7 +62,8 @@ void BM_Iterative(benchmark::State& state) {
     Sink sink;
     BeadModel b = before;
     HydroResult r;
-    solve_hydrodynamics(flags, b, {}, a, solver, r, sink.out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, b, {}, a, solver, r, notes);
     const std::size_t column = 3 * static_cast<std::size_t>(constants::ndim);
     carried.assign(6 * column, 0.0f);
     for (int i = 0; i < n; ++i) {
@@ -88,7 +90,8 @@ void BM_Iterative(benchmark::State& state) {
     BeadModel beads = model;
     HydroResult result;
     state.ResumeTiming();
-    solve_hydrodynamics(flags, beads, {}, a, solver, result, sink.out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, {}, a, solver, result, notes);
     const std::string log = sink.log.str();
     const auto at = log.rfind("After");
     blocks = at == std::string::npos ? 0 : std::stoi(log.substr(at + 5, 4));

@@ -43,7 +43,8 @@ const HydroResult& reference(int n) {
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   HydroResult r;
-  direct_method_in_double(flags, beads, r, out);
+  SolverNotes notes;
+  direct_method_in_double(flags, beads, r, notes);
   to_physical(water(), r);
   return done.emplace(n, r).first->second;
 }
@@ -84,7 +85,8 @@ void BM_VantoDirect(benchmark::State& state) {
     solver_state.mobility.shape(n);
   }
   for (auto _ : state) {
-    solve_hydrodynamics(flags, beads, water(), a, solver_state, result, out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, water(), a, solver_state, result, notes);
     benchmark::DoNotOptimize(result.dt);
   }
   state.counters["info"] = solver_state.info1 + solver_state.info2;
@@ -108,7 +110,8 @@ void BM_VantoInDouble(benchmark::State& state) {
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   for (auto _ : state) {
-    direct_method_in_double(flags, beads, result, out);
+    SolverNotes notes;
+    direct_method_in_double(flags, beads, result, notes);
     to_physical(water(), result);
     benchmark::DoNotOptimize(result.dt);
   }
@@ -185,8 +188,9 @@ void BM_Fric66AndViscos(benchmark::State& state) {
   records::Outputs out{&sink, &sink, nullptr};
   centre_volume_rg(0, beads, result);
   for (auto _ : state) {
-    friction_6x6(0, a, beads, result, out);
-    intrinsic_viscosity_of(0, a, beads, result, out);
+    SolverNotes notes;
+    friction_6x6(0, a, beads, result, notes);
+    intrinsic_viscosity_of(0, a, beads, result, notes);
     benchmark::DoNotOptimize(result.intrinsic_viscosity);
   }
 }

@@ -31,10 +31,12 @@ int main(int argc, char** argv) {
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   if (how == "double") {
-    direct_method_in_double(flags, beads, result, out);
+    SolverNotes notes;
+    direct_method_in_double(flags, beads, result, notes);
   } else {
     flags.path = how == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
-    solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, notes);
   }
   std::printf("%s N=%d DT=%.7e\n", how.c_str(), n, static_cast<double>(result.dt));
   return 0;

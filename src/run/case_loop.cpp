@@ -33,6 +33,7 @@
 #include "report/input_echo.hpp"
 #include "report/res_header.hpp"
 #include "report/sol_file.hpp"
+#include "report/solver_report.hpp"
 #include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
 #include "run/read_case.hpp"
@@ -278,8 +279,19 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
     results.last = solution.last;
     solved = series.shells.back().beads();
   } else {
-    const BeadSolution solution = solve_bead_model(s, results.conditions, models.beads,
-                                                   run.supermatrix, run.solver, out);
+    write_bead_solution_opening(s, models.beads.size(), out);
+    SolverNotes notes;
+    BeadSolution solution;
+    try {
+      solution = solve_bead_model(s, results.conditions, models.beads, run.supermatrix, run.solver,
+                                  notes);
+    } catch (...) {
+      // What the solver did before it stopped comes before the stop's message.
+      write_solver_notes(notes, {s.internal, true}, out);
+      throw;
+    }
+    write_solver_notes(notes, {s.internal, true}, out);
+    write_bead_solution_closing(solution.result, out);
     results.props = solution.props;
     results.last = solution.result;
     solved = models.beads;

@@ -12,6 +12,7 @@
 #include "core/constants.hpp"
 #include "core/run_stop.hpp"
 #include "records/progress.hpp"
+#include "report/solver_report.hpp"  // until the shell loop returns what it did
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 
@@ -172,18 +173,27 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   table.rows.assign(rows.begin(), rows.end());
   table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
-  SolverFlags flags = solver_flags(settings, false);
+  SolverFlags flags = solver_flags(settings);
   flags.factorr = factorr;
   // On a terminal, the shell being solved: a solve of the largest shells
   // takes long, and the console says nothing meanwhile.
   records::ProgressLine progress(out.progress, "Shell models", nsigma);
   std::string solving;
+  const SolverNoteRoutes routes{settings.internal, false};
   auto run_vanto = [&](SolverFlags f, BeadModel& beads) {
     records::emit(out, both,
                   "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
                   {beads.size(), f.ivolg, f.ivolr, f.ivolv, inter_of(f.interaction)});
     progress.say(solving);
-    solve_hydrodynamics(f, beads, constants_block, a, state, result, out);
+    // The lines of the call come before a stop's message, as they came first.
+    SolverNotes notes;
+    try {
+      solve_hydrodynamics(f, beads, constants_block, a, state, result, notes);
+    } catch (...) {
+      write_solver_notes(notes, routes, out);
+      throw;
+    }
+    write_solver_notes(notes, routes, out);
   };
   FirstShellCorrection correction;
   BeadModel previous;  // the shell before, for the iterative method's estimates

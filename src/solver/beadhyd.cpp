@@ -5,31 +5,13 @@
 
 namespace mortavel {
 
-using records::To;
-
 BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions& cond,
                               const BeadModel& model, PackedSupermatrix& a, SolverState& state,
-                              records::Outputs& out) {
+                              SolverNotes& notes) {
   BeadSolution solution;
   HydroResult& result = solution.result;
   FinalProperties& final_props = solution.props;
   BeadModel beads = model;  // the solver works on its own copy
-  if (settings.advanced) {
-    records::emit(out, To::Console | To::Log, "(' Type of hydrodynamic calculation: IND=',I3,/)",
-                  {settings.inter_number()});
-    records::emit(out, To::Res, "('      Type of hydrodynamic calculation:',I3)",
-                  {settings.inter_number()});
-  }
-  constexpr const char* vanto_block =
-      "(/,' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND    IP:',/,6I6)";
-  const std::initializer_list<records::Value> block_values = {
-      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(),
-      0};  // IP: the solver's own printout, which no setting of this version asks for
-  records::emit(out, To::Log, vanto_block, block_values);
-  // The advanced mode shows the block a second time; it goes to the console,
-  // where that mode's other calculation lines are.
-  if (settings.advanced) records::emit(out, To::Console, vanto_block, block_values);
-
   PhysicalConstants pc;
   pc.t = cond.t;
   pc.eta = cond.eta;
@@ -39,12 +21,7 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
 
   if (settings.inter == Interaction::Iterative) state.has_estimates = false;
 
-  const SolverFlags flags = solver_flags(settings, true);
-  solve_hydrodynamics(flags, beads, pc, a, state, result, out);
-  if (!result.converged)
-    records::emit(out, To::Res,
-                  "(/,' *** WARNING: the iterative method did not converge:',/,"
-                  "'     its results are those of the last block')");
+  solve_hydrodynamics(solver_flags(settings), beads, pc, a, state, result, notes);
 
   const auto& phys = result.phys;
   final_props.dt = phys.dt;

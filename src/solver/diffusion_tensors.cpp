@@ -12,8 +12,6 @@
 
 namespace mortavel {
 
-using records::To;
-
 namespace {
 
 Mat3d mul(const Mat3d& a, const Mat3d& b) {
@@ -43,13 +41,13 @@ Mat3 to_real(const Mat3d& a) {
 }  // namespace
 
 void refer_to_centre_of_diffusion(const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
-            HydroResult& result, records::Outputs& out) {
+            HydroResult& result, SolverNotes& notes) {
   const Accum trace = drr[idx3(0, 0)] + drr[idx3(1, 1)] + drr[idx3(2, 2)];
   Mat3d qq{};
   for (int e = 0; e < 9; ++e) qq[e] = -drr[e];
   for (int k = 0; k < 3; ++k) qq[idx3(k, k)] = trace - drr[idx3(k, k)];
   if (invert_small_matrix(qq.data(), 3, 3) != 0)
-    records::emit(out, To::Console, "(' ********** QQ IS SINGULAR. 2ND CALL IN RESDIF')");
+    notes.push_back(MatrixTrouble::CentreOfDiffusionSingular);
 
   const Accum w[3] = {drt_o[idx3(1, 2)] - drt_o[idx3(2, 1)],
                       drt_o[idx3(2, 0)] - drt_o[idx3(0, 2)],

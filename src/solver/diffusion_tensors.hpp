@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/numeric.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
 
@@ -21,7 +21,7 @@ using Mat3d = std::array<Accum, 9>;
 // tensor (the same about every point). Warns on the console when the matrix
 // that gives the centre of diffusion is singular.
 void refer_to_centre_of_diffusion(const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
-            HydroResult& result, records::Outputs& out);
+            HydroResult& result, SolverNotes& notes);
 
 // DR, the eigenvalues of result.drr (closed form, ascending), DEL, the five
 // relaxation constants and times. Returns 0, or 1 when the cubic has no three

@@ -238,7 +238,7 @@ namespace {
 // The rest of FRIC66 once F66 is known: the rotational volume correction,
 // the inverse and Drr into the results record.
 Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResult& result,
-                                   records::Outputs& out) {
+                                   SolverNotes& notes) {
   auto at = [&f](int row, int col) -> Accum& { return f[row + 6 * col]; };
   // Without the volume correction a small multiple of the trace keeps Frr
   // invertible for models whose beads all lie on one line.
@@ -246,7 +246,7 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
                                : 0.0001 * (at(3, 3) + at(4, 4) + at(5, 5));
   for (int k = 3; k < 6; ++k) at(k, k) += add;
   if (invert_small_matrix(f.data(), 6, 6) != 0)
-    records::emit(out, To::Console, "(' ********** F66 IS SINGULAR')");
+    notes.push_back(MatrixTrouble::FrictionSingular);
   Diffusion66 d;
   for (int l = 0; l < 3; ++l) {
     for (int k = 0; k < 3; ++k) {
@@ -292,39 +292,39 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
 
 // RESDIF, ROTREL and VISCOS from the friction sums, after CMVRG.
 void results_from_sums(const SolverFlags& flags, const FrictionSums& sums, HydroResult& result,
-                       records::Outputs& out) {
-  const Diffusion66 d = friction_6x6(flags.ivolr, sums, result, out);
-  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, out);
+                       SolverNotes& notes) {
+  const Diffusion66 d = friction_6x6(flags.ivolr, sums, result, notes);
+  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, notes);
   if (relaxation_times(result) == 1)
-    records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  intrinsic_viscosity_of(flags.ivolv, sums, result, out);
+    notes.push_back(MatrixTrouble::RotationNotDiagonalised);
+  intrinsic_viscosity_of(flags.ivolv, sums, result, notes);
 }
 
 }  // namespace
 
 Diffusion66 friction_6x6(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
-                   HydroResult& result, records::Outputs& out) {
-  return diffusion_about_origin(ivolr, assemble_friction_6x6(a, beads), result, out);
+                   HydroResult& result, SolverNotes& notes) {
+  return diffusion_about_origin(ivolr, assemble_friction_6x6(a, beads), result, notes);
 }
 
 Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& result,
-                   records::Outputs& out) {
-  return diffusion_about_origin(ivolr, f66_from_sums(sums), result, out);
+                   SolverNotes& notes) {
+  return diffusion_about_origin(ivolr, f66_from_sums(sums), result, notes);
 }
 
 Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
-                                    HydroResult& result, records::Outputs& out) {
-  return diffusion_about_origin(ivolr, f, result, out);
+                                    HydroResult& result, SolverNotes& notes) {
+  return diffusion_about_origin(ivolr, f, result, notes);
 }
 
 void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
-         SolverState& state, HydroResult& result, records::Outputs& out) {
+         SolverState& state, HydroResult& result, SolverNotes& notes) {
   centre_volume_rg(flags.ivolg, beads, result);
   if (flags.interaction != Interaction::FreeDraining && flags.path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
     if (!factor_mobility(state.mobility, inter_of(flags.interaction), beads, state))
       stop_factorisation(flags, state, beads.size());
-    results_from_sums(flags, friction_sums(state.mobility, beads), result, out);
+    results_from_sums(flags, friction_sums(state.mobility, beads), result, notes);
     return;
   }
   if (flags.interaction == Interaction::FreeDraining) {
@@ -333,15 +333,15 @@ void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, Packe
     assemble_mobility(a, inter_of(flags.interaction), beads);
     if (!invert_packed(a, state)) stop_factorisation(flags, state, beads.size());
   }
-  const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, out);
-  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, out);
+  const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, notes);
+  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, notes);
   if (relaxation_times(result) == 1)
-    records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  intrinsic_viscosity_of(flags.ivolv, a, beads, result, out);
+    notes.push_back(MatrixTrouble::RotationNotDiagonalised);
+  intrinsic_viscosity_of(flags.ivolv, a, beads, result, notes);
 }
 
 void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
-                             HydroResult& result, records::Outputs& out) {
+                             HydroResult& result, SolverNotes& notes) {
   if (flags.interaction != Interaction::Oseen && flags.interaction != Interaction::Rpy)
     throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
   centre_volume_rg(flags.ivolg, beads, result);
@@ -364,7 +364,7 @@ void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
       for (std::size_t r = 0; r < nn; ++r) s += u[r + nn * p] * x[r + nn * q];
       sums(p, q) = s;
     }
-  results_from_sums(flags, sums, result, out);
+  results_from_sums(flags, sums, result, notes);
 }
 
 }  // namespace mortavel

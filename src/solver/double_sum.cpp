@@ -184,7 +184,7 @@ PairSums pair_sums(const BeadModel& beads, const std::array<Accum, 3>& centre, i
 }
 
 void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
-                 records::Outputs& out) {
+                 SolverNotes& notes) {
   const int n = beads.size();
   Accum s1 = 0, s2 = 0, s3 = 0;
   std::array<Accum, 3> cm{}, hc{};
@@ -261,7 +261,7 @@ void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& 
   }
   if (result.rotation_defined) {
     if (double_sum_relaxation_times(result) == 1)
-      records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
+      notes.push_back(MatrixTrouble::RotationNotDiagonalised);
   } else {
     // Beads on one line have no first-order rotational friction about that
     // line: nothing rotational is reported for the model.
@@ -299,16 +299,10 @@ int double_sum_relaxation_times(HydroResult& result) {
 }
 
 void solve_by_double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
-            records::Outputs& out) {
-  double_sums(flags, beads, result, out);
-  const char* line =
-      "('    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,','TIM1,TIM2,TIM3,TIM4,TIM5, VIS',"
-      "/,4X,9(E10.4,1X))";
-  {
-    const auto& t = result.relaxation_times;
-    records::emit(out, To::Log, line,
-                  {result.dt, result.dr, t[0], t[1], t[2], t[3], t[4], result.intrinsic_viscosity});
-  }
+            SolverNotes& notes) {
+  double_sums(flags, beads, result, notes);
+  DoubleSumsSolved solved;
+  solved.uncorrected = reduced_values(result);
   const Real ft = flags.factort, fr = flags.factorr, fv = flags.factorv;
   result.dt /= ft;
   result.translational_friction /= ft;
@@ -318,12 +312,11 @@ void solve_by_double_sums(const SolverFlags& flags, const BeadModel& beads, Hydr
   for (Real& v : result.eigenvalues) v /= fr;
   for (Real& v : result.relaxation_times) v *= fr;
   result.intrinsic_viscosity *= fv;
-  records::emit(out, To::Log, "('     FACTORT,FACTORR,FACTORV: ',3F8.3)", {ft, fr, fv});
-  const auto& t = result.relaxation_times;
-  records::emit(out, To::Log,
-                "('    DOUBLE SUM   CORRECTED, REDUCED QUANTITIES: DT,DR,',"
-                "'TIM1,TIM2,TIM3,TIM4,TIM5, VIS',/,4X,9(E10.4,1X))",
-                {result.dt, result.dr, t[0], t[1], t[2], t[3], t[4], result.intrinsic_viscosity});
+  solved.factort = ft;
+  solved.factorr = fr;
+  solved.factorv = fv;
+  solved.corrected = reduced_values(result);
+  notes.push_back(solved);
 }
 
 }  // namespace mortavel

@@ -15,7 +15,11 @@ namespace mortavel {
 
 using records::To;
 
-SolverFlags solver_flags(const Settings& s, bool is_bead_file) {
+ReducedValues reduced_values(const HydroResult& r) {
+  return {r.dt, r.dr, 1.0f / (6.0f * r.dr), r.relaxation_times, r.intrinsic_viscosity};
+}
+
+SolverFlags solver_flags(const Settings& s) {
   SolverFlags f;
   f.ivolg = s.ivolg;
   f.ivolr = s.ivolr;
@@ -28,8 +32,6 @@ SolverFlags solver_flags(const Settings& s, bool is_bead_file) {
   f.iter_tolerance = s.iter_tolerance;
   f.iter_per_block = s.iter_per_block;
   f.iter_max_blocks = s.iter_max_blocks;
-  f.bead_file = is_bead_file;
-  f.internal = s.internal;
   return f;
 }
 
@@ -59,7 +61,7 @@ void to_physical(const PhysicalConstants& pc, HydroResult& result) {
 
 void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& pc,
            PackedSupermatrix& a, SolverState& state, HydroResult& result,
-           records::Outputs& out) {
+           SolverNotes& notes) {
   const int n = beads.size();
   const int ind = inter_of(flags.interaction);
   // The iterative method's estimates array holds 3*NDIM forces per motion;
@@ -84,32 +86,21 @@ void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const Physi
     case 0:
     case 1:
     case 9: {
-      solve_direct_method(flags, beads, a, state, result, out);
+      solve_direct_method(flags, beads, a, state, result, notes);
       result.tensors_computed = true;
       result.viscosity_computed = true;
       result.rotation_defined = true;
       result.converged = true;
-      records::emit_free(out, To::Log, {" FUERA DE  trv_d"});
-      const auto& t = result.relaxation_times;
-      records::emit(out, To::Log,
-                    "('    Results in REDUCED units: DT,DR,TIMH,','TIM1,TIM2,TIM3,TIM4,TIM5,VIS',"
-                    "/,4X,9(E10.4,1X),/)",
-                    {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
-                     t[4], result.intrinsic_viscosity});
+      notes.push_back(DirectSolved{reduced_values(result)});
       break;
     }
     case 2:
     case 3:
-      solve_by_double_sums(flags, beads, result, out);
+      solve_by_double_sums(flags, beads, result, notes);
       break;
     case 4: {
-      iterative_method(flags, beads, a, state, result, out);
-      const auto& t = result.relaxation_times;
-      records::emit(out, To::Log,
-                    "('    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,',"
-                    "'TAUH, TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,1X))",
-                    {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
-                     t[4]});
+      iterative_method(flags, beads, a, state, result, notes);
+      notes.push_back(IterativeSolved{reduced_values(result)});
       break;
     }
     default:

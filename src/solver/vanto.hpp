@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
 #include "solver/cholesky_supermatrix.hpp"
@@ -29,13 +29,10 @@ struct SolverFlags {
   float iter_tolerance = Settings{}.iter_tolerance;  // iterative method (IND 4)
   int iter_per_block = Settings{}.iter_per_block;
   int iter_max_blocks = Settings{}.iter_max_blocks;
-  bool bead_file = false;  // IMODE 11: the iterative method reports its convergence in the results file
-  bool internal = Settings{}.internal;  // the iterative progress lines also on the console
 };
 
-// The flags of the settings, for a case of a bead file (`is_bead_file`) or
-// of a shell series.
-SolverFlags solver_flags(const Settings& settings, bool is_bead_file);
+// The flags of the settings.
+SolverFlags solver_flags(const Settings& settings);
 
 // What the solver keeps from one call to the next within a run: the
 // factorisation status, the iterative method's force estimates and the
@@ -48,16 +45,17 @@ struct SolverState {
   std::vector<Real> estimates;    // 6 columns of 3*NDIM forces
 };
 
-// Solves `beads` (coordinates are restored on return). Writes the reduced
-// results line to the log and numerical trouble to the console; stops the run
-// (RunStop, after writing the program's message) on a size or type error, and
-// the case (CaseStop) when the direct method's matrix cannot be factorised.
-void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& constants,
-           PackedSupermatrix& a, SolverState& state, HydroResult& result,
-           records::Outputs& out);
+// VANTO: solves `beads` (coordinates are restored on return). Appends to
+// `notes` the numerical trouble it goes on from and the reduced values of its
+// method; stops the run (RunStop, with the program's message) on a size or
+// type error, and the case (CaseStop) when the direct method's matrix cannot
+// be factorised.
+void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads,
+                         const PhysicalConstants& constants, PackedSupermatrix& a,
+                         SolverState& state, HydroResult& result, SolverNotes& notes);
 
 // The physical fields of `result` (result.phys) from its reduced fields and
-// the constants of the call; the last step of every successful vanto call.
+// the constants of the call; the last step of every successful solver call.
 void to_physical(const PhysicalConstants& constants, HydroResult& result);
 
 }  // namespace mortavel

@@ -14,8 +14,6 @@
 
 namespace mortavel {
 
-using records::To;
-
 namespace {
 
 // First-pass terms of the ordered pair (i, j) with block c = C_ij.
@@ -37,7 +35,7 @@ void add_centre_terms(const Mat3& c, const Accum* xi, const Accum* xj, Mat3d& s,
 // The viscosity centre from the first-pass sums S and w: the normal
 // equations COEF r_V = w. Stored in the results record and returned in double.
 std::array<Accum, 3> viscosity_centre(const Mat3d& s, const std::array<Accum, 3>& w,
-                                      HydroResult& result, records::Outputs& out) {
+                                      HydroResult& result, SolverNotes& notes) {
   Mat3d coef{};
   for (int k = 0; k < 3; ++k) {
     for (int l = 0; l < 3; ++l) {
@@ -48,7 +46,7 @@ std::array<Accum, 3> viscosity_centre(const Mat3d& s, const std::array<Accum, 3>
     coef[idx3(k, k)] = 8.0 * s[idx3(k, k)] + 6.0 * others;
   }
   if (invert_small_matrix(coef.data(), 3, 3) != 0)
-    records::emit(out, To::Console, "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
+    notes.push_back(MatrixTrouble::ViscosityCentreSingular);
   std::array<Accum, 3> rv{};
   for (int k = 0; k < 3; ++k)
     rv[k] = coef[idx3(k, 0)] * w[0] + coef[idx3(k, 1)] * w[1] + coef[idx3(k, 2)] * w[2];
@@ -72,7 +70,7 @@ void viscosity_from_pair_sums(int ivolv, Accum a0, Accum a1, Accum a2, Accum a3,
 }  // namespace
 
 void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadModel& beads,
-            HydroResult& result, records::Outputs& out) {
+            HydroResult& result, SolverNotes& notes) {
   const int n = beads.size();
   std::vector<Accum> pos(3 * static_cast<std::size_t>(n));  // x, y, z of bead i at 3i
   for (int i = 0; i < n; ++i) {
@@ -93,7 +91,7 @@ void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadMod
     }
   });
 
-  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, out);
+  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, notes);
 
   // Second pass about the viscosity centre. Every term is symmetric in the
   // pair, so each stored block off the diagonal counts twice.
@@ -123,7 +121,7 @@ void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadMod
 }
 
 void intrinsic_viscosity_of(int ivolv, const FrictionSums& sums, HydroResult& result,
-            records::Outputs& out) {
+            SolverNotes& notes) {
   // First pass: S(k, l) = sum_ij C_ij(k, l) = G(k, l), and with
   // P(c; a, b) = sum_ij x_ic C_ij(a, b) = G((c, a), b), which by symmetry is
   // also sum_ij C_ij(b, a) x_jc, the pair terms add up to
@@ -140,7 +138,7 @@ void intrinsic_viscosity_of(int ivolv, const FrictionSums& sums, HydroResult& re
       w[k] += 6.0 * p(k, l, l) + 6.0 * p(l, k, l) - 4.0 * p(l, l, k);
     }
   }
-  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, out);
+  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, notes);
 
   // Second pass: with the flow probes about the viscosity centre,
   // M(c, a; d, b) = sum_ij y_ic C_ij(a, b) y_jd = G((c, a), (d, b)).

@@ -8,6 +8,7 @@
 #include "shell/shell_models.hpp"
 #include "shell_fixtures.hpp"
 #include "solver/supermatrix.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -77,7 +78,7 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
     for (int i = 0; i < shell.size(); ++i) b.add(shell.x[i], shell.y[i], shell.z[i], shell.sigma);
     HydroResult r;
     Captured o;
-    solve_hydrodynamics(SolverFlags{}, b, pc, a, state, r, o.out);
+    solve_hydrodynamics(SolverFlags{}, b, pc, a, state, r, testing::NotesInto{o});
     const auto& p = r.phys;
     const Real want[] = {p.dt,
                          (p.eigenvalues[0] + p.eigenvalues[1] + p.eigenvalues[2]) / 3.0f,

@@ -9,6 +9,7 @@
 #include "solver/direct_method.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -39,7 +40,7 @@ TEST(Accuracy, CholeskyPathMatchesTheDoubleEvaluationOnA1500BeadShell) {
     flags.ivolr = ivol;
     flags.ivolv = ivol;
     HydroResult want;
-    direct_method_in_double(flags, beads, want, cap.out);
+    direct_method_in_double(flags, beads, want, testing::NotesInto{cap});
     to_physical(pc, want);
     const double tol = 1e-4;
     EXPECT_LT(rel_diff(got.phys.dt, want.phys.dt), tol) << got.phys.dt << " vs " << want.phys.dt;

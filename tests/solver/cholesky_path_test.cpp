@@ -18,6 +18,7 @@
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -287,7 +288,7 @@ TEST(CholeskyPath, MatrixNotPositiveDefiniteStopsTheCaseOnBothPaths) {
     flags.interaction = Interaction::Oseen;
     flags.path = testing::both_paths[k].path;
     try {
-      solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+      solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, testing::NotesInto{cap});
       ADD_FAILURE() << "the case went on";
     } catch (const CaseStop& stop) {
       stop.write(cap.out);
@@ -322,7 +323,7 @@ TEST(CholeskyPath, NearlyCoincidentBeadsStopTheCase) {
     flags.interaction = Interaction::Rpy;
     flags.path = path.path;
     try {
-      solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+      solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, testing::NotesInto{cap});
       ADD_FAILURE() << "the case went on";
     } catch (const CaseStop& stop) {
       stop.write(cap.out);

@@ -5,6 +5,7 @@
 
 #include "solver/diffusion_tensors.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -89,7 +90,7 @@ TEST(Resdif, CentreOfDiffusionOfAnIsotropicRotator) {
 
   Captured cap;
   HydroResult res;
-  refer_to_centre_of_diffusion(dtt, drt_o, drr, res, cap.out);
+  refer_to_centre_of_diffusion(dtt, drt_o, drr, res, testing::NotesInto{cap});
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.centre_of_diffusion[k], rd[k], 1e-6);
   for (int e = 0; e < 9; ++e) EXPECT_NEAR(res.drt[e], sym[e], 1e-6) << "Drt(D) element " << e;
   // Seen from O, rotation adds omega x r_D to the velocity: for an isotropic
@@ -105,7 +106,7 @@ TEST(Resdif, SymmetricCouplingLeavesTheOrigin) {
   const Mat3d drt_o = {0.2, 0.05, 0.0, 0.05, -0.1, 0.02, 0.0, 0.02, 0.3};
   Captured cap;
   HydroResult res;
-  refer_to_centre_of_diffusion(dtt, drt_o, drr, res, cap.out);
+  refer_to_centre_of_diffusion(dtt, drt_o, drr, res, testing::NotesInto{cap});
   for (int k = 0; k < 3; ++k) EXPECT_EQ(res.centre_of_diffusion[k], 0.0f);
   EXPECT_FLOAT_EQ(res.dt, 2.2f);
   for (int e = 0; e < 9; ++e) EXPECT_FLOAT_EQ(res.dtt[e], static_cast<float>(dtt[e]));
@@ -116,7 +117,7 @@ TEST(Resdif, ReportsASingularQQ) {
   const Mat3d dtt = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   Captured cap;
   HydroResult res;
-  refer_to_centre_of_diffusion(dtt, zero, zero, res, cap.out);
+  refer_to_centre_of_diffusion(dtt, zero, zero, res, testing::NotesInto{cap});
   EXPECT_EQ(cap.console.str(), " ********** QQ IS SINGULAR. 2ND CALL IN RESDIF\n");
   EXPECT_FLOAT_EQ(res.dt, 1.0f);
 }

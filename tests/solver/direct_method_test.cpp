@@ -10,6 +10,7 @@
 #include "solver/spin.hpp"
 #include "solver_fixtures.hpp"
 #include "support/run_stops.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -180,11 +181,11 @@ TEST(Fric66, SingleBead) {
 
   HydroResult res;
   centre_volume_rg(0, beads, res);
-  friction_6x6(0, a, beads, res, cap.out);  // Frr = 0: nothing to add, singular
+  friction_6x6(0, a, beads, res, testing::NotesInto{cap});  // Frr = 0: nothing to add, singular
   EXPECT_EQ(cap.console.str(), " ********** F66 IS SINGULAR\n");
 
   Captured cap1;
-  const Diffusion66 d = friction_6x6(1, a, beads, res, cap1.out);  // Frr = (4/3) a^3 I
+  const Diffusion66 d = friction_6x6(1, a, beads, res, testing::NotesInto{cap1});  // Frr = (4/3) a^3 I
   EXPECT_EQ(cap1.console.str(), "");
   const double drr = 3.0 / (4.0 * radius * radius * radius);
   for (int k = 0; k < 3; ++k) {

@@ -9,6 +9,7 @@
 #include "solver/double_sum.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -28,7 +29,7 @@ HydroResult double_sum(BeadModel beads, int ivolr = 0, int ivolv = 0, float ft =
   flags.factort = ft;
   flags.factorr = fr;
   flags.factorv = fv;
-  solve_hydrodynamics(flags, beads, {}, a, state, result, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, result, testing::NotesInto{cap});
   return result;
 }
 

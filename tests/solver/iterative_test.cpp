@@ -11,6 +11,7 @@
 #include "solver/iterative.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -32,7 +33,7 @@ HydroResult iterate(BeadModel beads, SolverFlags flags, SolverState& state,
   testing::Captured cap;
   PackedSupermatrix a;
   HydroResult result;
-  solve_hydrodynamics(flags, beads, {}, a, state, result, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, result, testing::NotesInto{cap});
   if (log) *log = cap.log.str();
   return result;
 }

@@ -10,6 +10,7 @@
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
 #include "support/run_stops.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -46,7 +47,7 @@ TEST(Vanto, SizeChecksComeBeforeTheCalculationType) {
     HydroResult res;
     SolverFlags flags;
     flags.interaction = static_cast<Interaction>(row.ind);
-    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, beads, {}, a, state, res, cap.out); }));
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap}); }));
     EXPECT_EQ(cap.console.str().rfind(row.console_start, 0), 0u) << cap.console.str();
   }
 }
@@ -61,7 +62,7 @@ TEST(Vanto, LargeDoubleSumsPassTheSizeCheck) {
   HydroResult res;
   SolverFlags flags;
   flags.interaction = Interaction::DoubleSumLarge;
-  solve_hydrodynamics(flags, beads, {}, a, state, res, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
   EXPECT_GT(res.dt, 0.0f);
   EXPECT_TRUE(res.rotation_defined);
   EXPECT_NE(cap.log.str().find("    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,"),
@@ -76,10 +77,10 @@ TEST(Vanto, ModelThatFillsTheSupermatrixExactlyIsSolved) {
   SolverFlags flags;
   Captured cap;
   BeadModel two = row_of_beads(2);
-  EXPECT_NO_THROW(solve_hydrodynamics(flags, two, {}, a, state, res, cap.out));
+  EXPECT_NO_THROW(solve_hydrodynamics(flags, two, {}, a, state, res, testing::NotesInto{cap}));
   EXPECT_GT(res.dt, 0.0f);
   BeadModel three = row_of_beads(3);
-  EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, three, {}, a, state, res, cap.out); }));
+  EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, three, {}, a, state, res, testing::NotesInto{cap}); }));
   EXPECT_NE(cap.console.str().find(" N=    3 requires a dimension of        45 for the supermatrix\n"
                                    " The maximum dimension is        21\n"),
             std::string::npos);
@@ -95,7 +96,7 @@ TEST(Vanto, RefusesAnUnknownCalculationType) {
     HydroResult res;
     SolverFlags flags;
     flags.interaction = static_cast<Interaction>(ind);
-    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, beads, {}, a, state, res, cap.out); }));
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap}); }));
     char want[80];
     std::snprintf(want, sizeof want, "  ERROR IND=%12d NOT EQUAL 0, 1, 2, 3, 4 or 9\n", ind);
     EXPECT_EQ(cap.console.str(), want);
@@ -112,7 +113,7 @@ TEST(Vanto, IterativeWritesItsResultsLine) {
   HydroResult res;
   SolverFlags flags;
   flags.interaction = Interaction::Iterative;
-  solve_hydrodynamics(flags, beads, {}, a, state, res, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
   const std::string log = cap.log.str();
   const std::string head =
       "    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,TAUH, TIM1,TIM2,TIM3,TIM4,TIM5\n";
@@ -135,7 +136,7 @@ TEST(Vanto, WritesTheReducedResultsLineOnTheLog) {
   SolverFlags flags;
   flags.interaction = Interaction::FreeDraining;
   flags.ivolr = 1;
-  solve_hydrodynamics(flags, beads, {}, a, state, res, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
   EXPECT_EQ(cap.log.str(),
             "  FUERA DE  trv_d\n"  // free format: a blank, then the text as it stands
             "    Results in REDUCED units: DT,DR,TIMH,TIM1,TIM2,TIM3,TIM4,TIM5,VIS\n"
@@ -154,7 +155,7 @@ TEST(Vanto, SameLogLinesForInteractingAndFreeBeads) {
     HydroResult res;
     SolverFlags flags;
     flags.interaction = static_cast<Interaction>(ind);
-    solve_hydrodynamics(flags, beads, {}, a, state, res, cap.out);
+    solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
     return cap.log.str();
   };
   const std::string rpy = log_of(1), free = log_of(9);

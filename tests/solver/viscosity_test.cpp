@@ -6,6 +6,7 @@
 #include "solver/direct_method.hpp"
 #include "solver/viscosity.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -24,7 +25,7 @@ HydroResult run_viscos(const BeadModel& beads, bool free_beads, int ivolv, Captu
     assemble_mobility(a, 1, beads);
     EXPECT_TRUE(invert_packed(a, state));
   }
-  intrinsic_viscosity_of(ivolv, a, beads, res, cap.out);
+  intrinsic_viscosity_of(ivolv, a, beads, res, testing::NotesInto{cap});
   return res;
 }
 
@@ -116,7 +117,7 @@ TEST(Viscos, TheViscosityCentreMakesTheExpressionStationary) {
   centre_volume_rg(0, beads, res);
   assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invert_packed(a, state));
-  intrinsic_viscosity_of(0, a, beads, res, cap.out);
+  intrinsic_viscosity_of(0, a, beads, res, testing::NotesInto{cap});
 
   const double rv[3] = {res.viscosity_centre[0], res.viscosity_centre[1], res.viscosity_centre[2]};
   const double at_centre = vis_about(a, beads, rv);
