@@ -1,7 +1,9 @@
 // The solver's lines, from the notes of its calls.
 #include "report/solver_report.hpp"
 
+#include <array>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -14,21 +16,16 @@ using records::To;
 
 namespace {
 
+// The console line of each kind of matrix trouble, in the order of the enumeration.
+constexpr std::array<std::string_view, 4> trouble_lines{
+    "(' ********** F66 IS SINGULAR')",
+    "(' ********** QQ IS SINGULAR. 2ND CALL IN RESDIF')",
+    "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')",
+    "(' ERROR IN DIAGONALIZING DIR')",
+};
+
 void write_trouble(MatrixTrouble t, records::Outputs& out) {
-  switch (t) {
-    case MatrixTrouble::FrictionSingular:
-      records::emit(out, To::Console, "(' ********** F66 IS SINGULAR')");
-      break;
-    case MatrixTrouble::CentreOfDiffusionSingular:
-      records::emit(out, To::Console, "(' ********** QQ IS SINGULAR. 2ND CALL IN RESDIF')");
-      break;
-    case MatrixTrouble::ViscosityCentreSingular:
-      records::emit(out, To::Console, "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
-      break;
-    case MatrixTrouble::RotationNotDiagonalised:
-      records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-      break;
-  }
+  records::emit(out, To::Console, trouble_lines[static_cast<std::size_t>(t)]);
 }
 
 void write_double_sums(const DoubleSumsSolved& d, records::Outputs& out) {
