@@ -42,6 +42,7 @@
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
 #include "solver/beadhyd.hpp"
+#include "solver/derived_properties.hpp"
 #include "structure/mwvbar.hpp"
 #include "visual/visual_models.hpp"
 
@@ -297,11 +298,9 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
     solved = models.beads;
   }
   results.unit_cm = solved.unit_cm;
-  // The iterative method computes no viscosity: the exports carry the "not
-  // computed" value rather than a value of another calculation.
-  if (s.inter == Interaction::Iterative) results.props.intrinsic_viscosity = not_computed;
-  if (!results.last.rotation_defined) results.props.rotation_defined = false;
-  write_final_results(s, results.conditions, results.props, out);
+  mark_what_was_not_computed(results.last, results.props);
+  results.derived = derived_properties(results.conditions, results.props);
+  write_final_results(s, results.conditions, results.props, results.derived, out);
   write_property_warnings(s, results.conditions, results.props, model_facts(kind, models, series), out);
 
   if (input.non_hydrodynamic_properties) {
@@ -323,6 +322,7 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
   if (elapsed < 0) elapsed += 86400.0;
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
+  results.exported_drr = exported_drr(results);
   // NMR cases keep no summary line and no export file.
   if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
   if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);

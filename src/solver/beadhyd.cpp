@@ -5,6 +5,11 @@
 
 namespace mortavel {
 
+void mark_what_was_not_computed(const HydroResult& last, FinalProperties& props) {
+  if (!last.viscosity_computed) props.intrinsic_viscosity = not_computed;
+  if (!last.rotation_defined) props.rotation_defined = false;
+}
+
 BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions& cond,
                               const BeadModel& model, PackedSupermatrix& a, SolverState& state,
                               SolverNotes& notes) {
@@ -30,9 +35,8 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   final_props.volume = phys.volume_cm3;
   final_props.tau = phys.tau;
   final_props.s = phys.s;
-  final_props.intrinsic_viscosity =
-      result.viscosity_computed ? phys.intrinsic_viscosity : not_computed;
-  final_props.rotation_defined = result.rotation_defined;
+  final_props.intrinsic_viscosity = phys.intrinsic_viscosity;
+  mark_what_was_not_computed(result, final_props);
   if (!result.rotation_defined) {
     // The exports carry the "not computed" value for what is not defined.
     final_props.dr = not_computed;

@@ -20,6 +20,12 @@ struct BeadSolution {
   FinalProperties props;
 };
 
+// The marks that the last solver call of a case leaves on its final
+// properties: the exports carry the "not computed" value for the viscosity
+// its method does not compute (the iterative method's), and the reports say
+// when its rotation is not defined (beads on one line under the double sums).
+void mark_what_was_not_computed(const HydroResult& last, FinalProperties& props);
+
 // BEADHYD. Uses settings.inter (IND), the volume corrections and the solver
 // settings, the solution conditions `cond`, and beads.unit_cm as the unit of
 // length; appends what the solver call did to `notes`.
