@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"

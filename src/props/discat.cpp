@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
 

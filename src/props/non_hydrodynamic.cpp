@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "props/covol.hpp"
 #include "props/discat.hpp"
 #include "props/geometry.hpp"

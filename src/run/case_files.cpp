@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "core/same_file.hpp"
 #include "model/case_names.hpp"
 #include "records/line_source.hpp"

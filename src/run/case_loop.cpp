@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -67,6 +67,11 @@ struct CaseFiles {
   std::vector<std::string> warnings;  // what the case warned of, for its JSON file
   records::Outputs out;
 };
+
+// The line of a read error, on the console and the log stream.
+std::string read_error_line(const records::InputError& e) {
+  return std::string(" *** READ ERROR: ") + e.what() + "\n";
+}
 
 // Seconds since local midnight, to the millisecond.
 double seconds_of_day() {
@@ -204,14 +209,9 @@ ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const
   return m;
 }
 
-// One case from its first line to its closing. Returns false at the '*' line.
-bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
-              records::LineSource& data, CaseFiles& files, std::istream& operator_in,
-              bool interactive) {
-  const std::optional<CaseInput> read = read_case(s.kind, data);
-  if (!read) return false;
-  const CaseInput& input = *read;
-  refuse_unrunnable_case(s, input, file_names, run.pdblog.sequence());
+// A case whose lines are all read: its models, solution, reports and files.
+void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFiles& files,
+                std::istream& operator_in, bool interactive) {
   const CaseNames names(input.header.nameout);
   records::Outputs& out = files.out;
 
@@ -341,6 +341,24 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
                                 nmr_results ? &*nmr_results : nullptr},
                        f);
   });
+}
+
+// One case from its first line to its closing. Returns false at the '*' line.
+// Every line of the case is read before its files are: a file of the case that
+// cannot be read (a bad value, a missing or damaged structure file) or
+// written ends that case only, and the next case runs.
+bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
+              records::LineSource& data, CaseFiles& files, std::istream& operator_in,
+              bool interactive) {
+  const std::optional<CaseInput> read = read_case(s.kind, data);
+  if (!read) return false;
+  const CaseInput& input = *read;
+  refuse_unrunnable_case(s, input, file_names, run.pdblog.sequence());
+  try {
+    solve_case(s, run, input, files, operator_in, interactive);
+  } catch (const records::InputError& e) {
+    throw CaseStop(RunStop::with_text(Console | Log, read_error_line(e)));
+  }
   return true;
 }
 
@@ -393,7 +411,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       current.reset();
     }
   } catch (const records::InputError& e) {
-    std::string line = std::string(" *** READ ERROR: ") + e.what() + "\n";
+    const std::string line = read_error_line(e);
     console << line;
     if (current && current->out.log) *current->out.log << line;
     return exit_stopped;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "props/discat.hpp"
 #include "records/fixed_fields.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/gauss_jordan.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel {

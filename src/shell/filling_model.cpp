@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 

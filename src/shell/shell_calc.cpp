@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/progress.hpp"
 #include "report/solver_report.hpp"  // until the shell loop returns what it did
 #include "solver/friction_sums.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "records/free_output.hpp"
 #include "shell/filling_model.hpp"

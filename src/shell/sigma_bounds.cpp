@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "shell/subunit_shells.hpp"
 
 namespace mortavel {

@@ -6,7 +6,7 @@
 
 #include "core/cell_grid.hpp"
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "shell/filling_model.hpp"
 

@@ -14,7 +14,7 @@
 
 #include "core/constants.hpp"
 #include "core/sphere_moments.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/lapack.hpp"
 #include "solver/spin.hpp"
 #include "solver/viscosity.hpp"
@@ -352,8 +352,11 @@ void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
   std::vector<Accum> b(nn * nn);
   for (int q = 0; q < n; ++q)
     for (int p = 0; p <= q; ++p) b[static_cast<std::size_t>(p) + nn * q] = single.element(p, q);
-  if (lapack::dpotrf_upper(n, b.data(), std::max(n, 1)) != 0)
-    throw std::runtime_error("direct_method_in_double: mobility matrix not positive definite");
+  if (const int info = lapack::dpotrf_upper(n, b.data(), std::max(n, 1)); info != 0) {
+    SolverState failed;
+    failed.info1 = info;
+    stop_factorisation(flags, failed, beads.size());
+  }
   const std::vector<Accum> u = probe_vectors<Accum>(beads, {0.0, 0.0, 0.0});
   std::vector<Accum> x = u;
   lapack::dpotrs_upper(n, probe_count, b.data(), std::max(n, 1), x.data(), std::max(n, 1));

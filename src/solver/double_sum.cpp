@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/spin.hpp"
 
 namespace mortavel {

@@ -4,7 +4,7 @@
 
 #include "core/constants.hpp"
 #include "core/units.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/double_sum.hpp"

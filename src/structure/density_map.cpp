@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/framed_records.hpp"
 #include "records/input_error.hpp"

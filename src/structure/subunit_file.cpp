@@ -14,7 +14,7 @@
 #include <fstream>
 #include <limits>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"

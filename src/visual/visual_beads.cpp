@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
 #include "visual/pseudo_pdb_writer.hpp"

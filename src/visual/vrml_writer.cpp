@@ -13,7 +13,7 @@
 #include "model/case_names.hpp"
 #include "core/constants.hpp"
 #include "core/jacobi_eigen.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel::visual {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "support/captured_outputs.hpp"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/input_error.hpp"
 #include "report/input_echo.hpp"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "shell/sigma_bounds.hpp"
 #include "shell/subunit_shells.hpp"
 #include "support/captured_outputs.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/cholesky_supermatrix.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/friction_sums.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/spin.hpp"
 #include "solver_fixtures.hpp"

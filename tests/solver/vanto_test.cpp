@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
 #include "support/run_stops.hpp"

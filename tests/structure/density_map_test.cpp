@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/map_files.hpp"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "structure/subunit_file.hpp"
 #include "support/captured_outputs.hpp"

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/outputs.hpp"
 
 namespace mortavel::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
 #include "visual/visual_models.hpp"
