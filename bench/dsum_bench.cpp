@@ -1,22 +1,16 @@
 // The double-sum approximation and the iterative method: one solver call.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
+#include <variant>
 
 #include "bench_models.hpp"
 #include "core/constants.hpp"
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 
 namespace mortavel {
 namespace {
-
-struct Sink {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
 
 // IND 3 on a shell of n beads: the pair sums on every core.
 void BM_DoubleSum(benchmark::State& state) {
@@ -26,7 +20,6 @@ void BM_DoubleSum(benchmark::State& state) {
   SolverFlags flags;
   flags.interaction = Interaction::DoubleSumLarge;
   for (auto _ : state) {
-    Sink sink;
     BeadModel beads = model;
     HydroResult result;
     SolverNotes notes;
@@ -59,7 +52,6 @@ void BM_Iterative(benchmark::State& state) {
   std::vector<Real> carried;
   if (state.range(0) == 1) {
     const BeadModel before = bench::shell(1800);
-    Sink sink;
     BeadModel b = before;
     HydroResult r;
     SolverNotes notes;
@@ -86,15 +78,14 @@ void BM_Iterative(benchmark::State& state) {
     state.PauseTiming();
     solver.has_estimates = !carried.empty();
     if (!carried.empty()) solver.estimates = carried;
-    Sink sink;
     BeadModel beads = model;
     HydroResult result;
     state.ResumeTiming();
     SolverNotes notes;
     solve_hydrodynamics(flags, beads, {}, a, solver, result, notes);
-    const std::string log = sink.log.str();
-    const auto at = log.rfind("After");
-    blocks = at == std::string::npos ? 0 : std::stoi(log.substr(at + 5, 4));
+    blocks = 0;
+    for (const SolverNote& note : notes)
+      if (const auto* b = std::get_if<IterationBlock>(&note)) blocks = b->block;
     benchmark::DoNotOptimize(result.dt);
   }
   state.counters["blocks"] = blocks;

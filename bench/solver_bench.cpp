@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "bench_models.hpp"
@@ -38,8 +37,6 @@ const HydroResult& reference(int n) {
   auto it = done.find(n);
   if (it != done.end()) return it->second;
   BeadModel beads = shell(n);
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   HydroResult r;
@@ -71,8 +68,6 @@ void BM_VantoDirect(benchmark::State& state) {
   PackedSupermatrix a;
   SolverState solver_state;
   HydroResult result;
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   flags.path = state.range(1) == 1 ? SolverPath::Packed : SolverPath::Cholesky;
@@ -105,8 +100,6 @@ void BM_VantoInDouble(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BeadModel beads = shell(n);
   HydroResult result;
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   for (auto _ : state) {
@@ -184,8 +177,6 @@ void BM_Fric66AndViscos(benchmark::State& state) {
     t = {v, 0.1f * v, 0, 0.1f * v, v, 0, 0, 0, v};
   });
   HydroResult result;
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   centre_volume_rg(0, beads, result);
   for (auto _ : state) {
     SolverNotes notes;

@@ -6,7 +6,6 @@
 // Prints DT so that the work cannot be left out.
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "bench_models.hpp"
@@ -26,8 +25,6 @@ int main(int argc, char** argv) {
   PackedSupermatrix a;
   SolverState state;
   HydroResult result;
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
   flags.interaction = Interaction::Rpy;
   if (how == "double") {
