@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 #include "structure/mmcif_reader.hpp"
 #include "structure/structure_file.hpp"
 

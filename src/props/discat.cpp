@@ -5,9 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "records/run_stop.hpp"
 #include "props/covol.hpp"
 #include "props/discat.hpp"
 #include "props/geometry.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 #include "shell/subunit_shells.hpp"
 
 namespace mortavel {

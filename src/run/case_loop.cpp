@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "records/run_stop.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -25,15 +24,16 @@
 #include "records/layout.hpp"
 #include "records/line_source.hpp"
 #include "records/outputs.hpp"
+#include "records/run_stop.hpp"
 #include "report/diffusion_report.hpp"
-#include "report/json_results.hpp"
-#include "report/property_warnings.hpp"
-#include "report/svg_plots.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
+#include "report/json_results.hpp"
+#include "report/property_warnings.hpp"
 #include "report/res_header.hpp"
 #include "report/sol_file.hpp"
 #include "report/solver_report.hpp"
+#include "report/svg_plots.hpp"
 #include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
 #include "run/read_case.hpp"
@@ -245,10 +245,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   results.conditions = solution_conditions(input);
   write_temperature(input.temperature, results.conditions, out);
   if (input.solute) write_solute(*input.solute, results.conditions, out);
-  // Atomic structures carry their sequence: a negative MW or VBAR asks for
-  // the value computed from it.
-  if (s.kind == InputKind::Atoms &&
-      (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
+  if (kind.has_sequence && (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
     mw_and_vbar_from_sequence(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
   }
   if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
@@ -323,8 +320,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
   results.exported_drr = exported_drr(results);
-  // NMR cases keep no summary line and no export file.
-  if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
+  if (!kind.relaxes_bonds) write_exports(input, names, results, run.summary, out);
   if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
 
   if (kind.draws_bead_model) {
@@ -390,7 +386,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     RunFileNames file_names(data_name, inputs_named_in(s.kind, ahead, data_name));
     std::istringstream data_stream(text.str());
     records::LineSource data(data_stream, data_name);
-    if (s.kind != InputKind::Nmr) {
+    if (!input_kind(s.kind).relaxes_bonds) {
       file_names.check_run_file(std::string(summary_file), "the summary file");
       run.summary.open(std::string(summary_file));
       if (!run.summary) throw records::InputError(std::string(summary_file), 0, "cannot create the summary file");

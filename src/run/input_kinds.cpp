@@ -49,19 +49,25 @@ CaseModels build_from_subunits(const Settings&, const CaseInput& input, RunState
   return m;
 }
 
+// Columns after the build step: uses_shells, draws_bead_model, opens_pdb_log,
+// pseudo_pdb_file, reads_atom_radius, reads_map_lines, has_sequence,
+// relaxes_bonds, draws_filling_with_beads.
 constexpr std::array rows{
     InputKindRow{InputKind::Beads, "vanto.dat", "bead file", "bead files", build_from_bead_file,
-                 false, true, false, ""},
+                 false, true, false, "", false, false, false, false, false},
     InputKindRow{InputKind::Atoms, "glantive.dat", "atomic coordinates (PDB or mmCIF)",
-                 "atomic structures in PDB or mmCIF files", build_from_atoms, true, false, true, ""},
+                 "atomic structures in PDB or mmCIF files", build_from_atoms, true, false, true, "",
+                 true, false, true, false, false},
     InputKindRow{InputKind::Nmr, "quirbelt.dat", "PDB coordinates with NMR relaxation",
-                 "atomic structures with NMR relaxation", build_from_atoms, true, false, true, ""},
+                 "atomic structures with NMR relaxation", build_from_atoms, true, false, true, "",
+                 true, false, false, true, false},
     InputKindRow{InputKind::Map, "teskolan.dat", "density map (SPIDER, MRC or text grid)",
-                 "density maps", build_from_map, true, false, true, pdbspi_file},
+                 "density maps", build_from_map, true, false, true, pdbspi_file, false, true, false,
+                 false, false},
     InputKindRow{InputKind::Voxels, "mortavel.dat", "PIXBIT voxel file", "voxel files",
-                 build_from_voxels, true, false, true, pdbpix_file},
+                 build_from_voxels, true, false, true, pdbpix_file, false, false, false, false, false},
     InputKindRow{InputKind::Subunits, "veldrank.dat", "subunit structure", "subunit structures",
-                 build_from_subunits, true, true, false, ""},
+                 build_from_subunits, true, true, false, "", false, false, false, false, true},
 };
 
 }  // namespace

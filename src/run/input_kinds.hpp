@@ -49,6 +49,20 @@ struct InputKindRow {
   bool opens_pdb_log;
   // The file that keeps those lines in internal mode, or empty.
   std::string_view pseudo_pdb_file;
+  // The case reads AER, the radius of the atomic elements, after its file.
+  bool reads_atom_radius;
+  // The case reads the map lines (THRESOLD ... NSLICES) after its file.
+  bool reads_map_lines;
+  // The structure carries its sequence: a negative MW or VBAR asks for the
+  // values computed from it.
+  bool has_sequence;
+  // The case predicts the NMR relaxation of its bonds: it reads the NMR lines
+  // in place of the solute, scattering, covolume and IDIFF6 lines, writes
+  // the .t12 file (and .bon in internal mode), and no summary line or export
+  // file (the run keeps no summary.txt).
+  bool relaxes_bonds;
+  // In internal mode the bead-model drawing also shows the filling model.
+  bool draws_filling_with_beads;
 };
 
 std::span<const InputKindRow> input_kinds();

@@ -135,7 +135,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   // of a shell series, which a bead file does not have.
   if (double_sum && (s.factort == 0.0f || s.factorr == 0.0f))
     return fail("--factort and --factorr: a double-sum correction factor cannot be 0");
-  if (double_sum && s.kind == InputKind::Beads && (s.factort < 0.0f || s.factorr < 0.0f))
+  if (double_sum && !kind->uses_shells && (s.factort < 0.0f || s.factorr < 0.0f))
     return fail("--factort and --factorr: a negative factor asks for the correction by the "
                 "first shell, which a bead file (--imode 11) has not; give positive factors");
   if (!(s.iter_tolerance > 0.0f) || !std::isfinite(s.iter_tolerance))

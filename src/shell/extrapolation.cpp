@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/gauss_jordan.hpp"
-#include "records/run_stop.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 

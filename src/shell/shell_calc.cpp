@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "records/run_stop.hpp"
 #include "records/progress.hpp"
+#include "records/run_stop.hpp"
 #include "report/solver_report.hpp"  // until the shell loop returns what it did
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"

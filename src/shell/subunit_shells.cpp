@@ -6,8 +6,8 @@
 
 #include "core/cell_grid.hpp"
 #include "core/constants.hpp"
-#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
+#include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 
 namespace mortavel {

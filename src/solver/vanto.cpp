@@ -4,8 +4,8 @@
 
 #include "core/constants.hpp"
 #include "core/units.hpp"
-#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
+#include "records/run_stop.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/double_sum.hpp"
 #include "solver/iterative.hpp"

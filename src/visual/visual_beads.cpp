@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "records/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 #include "visual/pseudo_pdb_writer.hpp"
 #include "visual/vrml_writer.hpp"
 

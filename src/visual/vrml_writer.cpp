@@ -10,11 +10,11 @@
 #include <ostream>
 #include <string_view>
 
-#include "model/case_names.hpp"
 #include "core/constants.hpp"
 #include "core/jacobi_eigen.hpp"
-#include "records/run_stop.hpp"
+#include "model/case_names.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel::visual {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "records/run_stop.hpp"
 #include "records/input_error.hpp"
+#include "records/run_stop.hpp"
 #include "structure/subunit_file.hpp"
 #include "support/captured_outputs.hpp"
 
