@@ -102,11 +102,13 @@ void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Re
 
 }  // namespace
 
-NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
-                    const PrimaryModel& primary, const FillingModel& filling,
-                    const HydroResult& hr, RandomState& rng, records::Outputs& out,
-                    const SubunitStructure* subunits, FillingModel* filling_out) {
-  NonHydResult result;
+NonHydrodynamicStep non_hydrodynamic_properties(const Settings& s, const NonHydInput& input,
+                                                const BeadModel& beads, const PrimaryModel& primary,
+                                                const FillingModel& filling, const HydroResult& hr,
+                                                RandomState& rng, records::Outputs& out,
+                                                const SubunitStructure* subunits) {
+  NonHydrodynamicStep step;
+  NonHydResult& result = step.result;
   announce(out, "(/,' Non-hydrodynamic calculations')");
   Request q = derive_request(input, beads, hr, result);
   const Real l = beads.unit_cm;
@@ -118,7 +120,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     result.longest_distance_cm = longest_distance(bead_view) * l;
     records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Log, Log | Res, result);
-    if (!subunits) return result;
+    if (!subunits) return step;
     FillingModel fill = subunit_filling(*subunits, subunit_filling_size, out);
     // Without distance intervals there is no p(r), and rmax (not read) is
     // never used; without h values either, there is nothing to compute.
@@ -131,8 +133,8 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     if (q.nh > 0 || q.ns > 0) {
       subunit_scattering(subunits->nextra, view_of(fill), l, result, out);
     }
-    if (filling_out) *filling_out = std::move(fill);
-    return result;
+    step.subunit_filling = std::move(fill);
+    return step;
   }
 
   if (s.kind == InputKind::Beads) {
@@ -146,7 +148,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
       scattering(out, 1, bead_view, l, result.longest_distance_cm, q, result);
     }
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return result;
+    return step;
   }
 
   if (s.kind == InputKind::Atoms) {
@@ -160,7 +162,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
       scattering(out, 2, atoms, l, result.longest_distance_cm, q, result);
     }
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return result;
+    return step;
   }
 
   if (s.kind == InputKind::Voxels || s.kind == InputKind::Map) {
@@ -182,7 +184,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     if (q.trials > 0) covolume(out, fill, l, q, rng, Res, Res, result);
   }
   // NMR cases have no non-hydrodynamic step.
-  return result;
+  return step;
 }
 
 void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,

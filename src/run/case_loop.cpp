@@ -300,11 +300,17 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   write_final_results(s, results.conditions, results.props, results.derived, out);
   write_property_warnings(s, results.conditions, results.props, model_facts(kind, models, series), out);
 
+  // The filling model that the visual files draw: that of the shell series,
+  // or, for subunits, the one the non-hydrodynamic step builds.
+  std::optional<FillingModel> subunit_filling;
   if (input.non_hydrodynamic_properties) {
-    results.non_hydrodynamic_properties = non_hydrodynamic_properties(s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling,
-                            results.last, run.rng, out,
-                            models.subunits ? &*models.subunits : nullptr, &series.filling);
+    NonHydrodynamicStep step = non_hydrodynamic_properties(
+        s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling, results.last,
+        run.rng, out, models.subunits ? &*models.subunits : nullptr);
+    results.non_hydrodynamic_properties = std::move(step.result);
+    subunit_filling = std::move(step.subunit_filling);
   }
+  const FillingModel& drawn_filling = subunit_filling ? *subunit_filling : series.filling;
   if (input.idiff6 == 1) {
     const DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
@@ -325,10 +331,10 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;
-    visual::draw_bead_models(s, input.header, solved, series.filling, nextra, out, operator_in,
+    visual::draw_bead_models(s, input.header, solved, drawn_filling, nextra, out, operator_in,
                              interactive);
   } else {
-    visual::draw_shell_models(s, input.header, solved, series.filling, models.primary, out, operator_in,
+    visual::draw_shell_models(s, input.header, solved, drawn_filling, models.primary, out, operator_in,
                               interactive);
   }
   // Last, so that it lists every warning the case wrote.
