@@ -1,22 +1,16 @@
 // The double-sum approximation and the iterative method: one solver call.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
+#include <variant>
 
 #include "bench_models.hpp"
 #include "core/constants.hpp"
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 
 namespace mortavel {
 namespace {
-
-struct Sink {
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-};
 
 // IND 3 on a shell of n beads: the pair sums on every core.
 void BM_DoubleSum(benchmark::State& state) {
@@ -24,12 +18,12 @@ void BM_DoubleSum(benchmark::State& state) {
   PackedSupermatrix a;
   SolverState solver;
   SolverFlags flags;
-  flags.ind = 3;
+  flags.interaction = Interaction::DoubleSumLarge;
   for (auto _ : state) {
-    Sink sink;
     BeadModel beads = model;
     HydroResult result;
-    vanto(flags, beads, {}, a, solver, result, sink.out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, {}, a, solver, result, notes);
     benchmark::DoNotOptimize(result.dt);
   }
 }
@@ -38,7 +32,7 @@ BENCHMARK(BM_DoubleSum)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseRea
 SolverFlags iterative_flags() {
   const Settings s;
   SolverFlags f;
-  f.ind = 4;
+  f.interaction = Interaction::Iterative;
   f.iter_tolerance = s.iter_tolerance;
   f.iter_per_block = s.iter_per_block;
   f.iter_max_blocks = s.iter_max_blocks;
@@ -58,10 +52,10 @@ void BM_Iterative(benchmark::State& state) {
   std::vector<Real> carried;
   if (state.range(0) == 1) {
     const BeadModel before = bench::shell(1800);
-    Sink sink;
     BeadModel b = before;
     HydroResult r;
-    vanto(flags, b, {}, a, solver, r, sink.out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, b, {}, a, solver, r, notes);
     const std::size_t column = 3 * static_cast<std::size_t>(constants::ndim);
     carried.assign(6 * column, 0.0f);
     for (int i = 0; i < n; ++i) {
@@ -84,14 +78,14 @@ void BM_Iterative(benchmark::State& state) {
     state.PauseTiming();
     solver.has_estimates = !carried.empty();
     if (!carried.empty()) solver.estimates = carried;
-    Sink sink;
     BeadModel beads = model;
     HydroResult result;
     state.ResumeTiming();
-    vanto(flags, beads, {}, a, solver, result, sink.out);
-    const std::string log = sink.log.str();
-    const auto at = log.rfind("After");
-    blocks = at == std::string::npos ? 0 : std::stoi(log.substr(at + 5, 4));
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, {}, a, solver, result, notes);
+    blocks = 0;
+    for (const SolverNote& note : notes)
+      if (const auto* b = std::get_if<IterationBlock>(&note)) blocks = b->block;
     benchmark::DoNotOptimize(result.dt);
   }
   state.counters["blocks"] = blocks;

@@ -49,7 +49,7 @@ void BM_Covol(benchmark::State& state) {
   mortavel::records::Outputs out;
   for (auto _ : state) {
     mortavel::RandomState rng;
-    benchmark::DoNotOptimize(mortavel::covol(m.view(), trials, mortavel::covol_seed, rng, out));
+    benchmark::DoNotOptimize(mortavel::covolume(m.view(), trials, mortavel::covol_seed, rng, out));
   }
 }
 BENCHMARK(BM_Covol)->Args({2000, 100000})->Unit(benchmark::kMillisecond);
@@ -59,7 +59,7 @@ void BM_CovolFullScan(benchmark::State& state) {
   mortavel::records::Outputs out;
   for (auto _ : state) {
     mortavel::RandomState rng;
-    benchmark::DoNotOptimize(mortavel::covol_direct(m.view(), state.range(1), mortavel::covol_seed, rng, out));
+    benchmark::DoNotOptimize(mortavel::covolume_direct(m.view(), state.range(1), mortavel::covol_seed, rng, out));
   }
 }
 BENCHMARK(BM_CovolFullScan)->Args({2000, 1000})->Unit(benchmark::kMillisecond);
@@ -98,7 +98,7 @@ void BM_DiscatPoints(benchmark::State& state) {
   mortavel::records::Outputs out{&sink, &sink, &sink};
   for (auto _ : state) {
     sink.str("");
-    benchmark::DoNotOptimize(mortavel::discat(out, 2, m.view(), 1e-8f, 101, h, 100, rmax));
+    benchmark::DoNotOptimize(mortavel::scattering_tables(out, 2, m.view(), 1e-8f, 101, h, 100, rmax));
   }
 }
 BENCHMARK(BM_DiscatPoints)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -106,15 +106,15 @@ SubunitStructure fifty_subunits() {
   SubunitStructure s;
   for (int i = 0; i < 50; ++i) {
     Subunit b;
-    b.type = 1 + i % 4;
+    b.type = static_cast<BodyType>(1 + i % 4);
     const double t = 0.6 * i;
     b.x = Real(25.0 * std::cos(t));
     b.y = Real(25.0 * std::sin(t));
     b.z = Real(2.5 * i);
     b.theta = Real(0.3 * i);
     b.phi = Real(0.7 * i);
-    b.semilong = Real(b.type == 3 ? 7.0 : 8.0);
-    b.semishort = Real(b.type == 3 ? 3.0 : 4.0);
+    b.semilong = Real(b.type == BodyType::FlatEllipsoid ? 7.0 : 8.0);
+    b.semishort = Real(b.type == BodyType::FlatEllipsoid ? 3.0 : 4.0);
     s.bodies.push_back(b);
   }
   s.nsub = 50;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "bench_models.hpp"
@@ -38,12 +37,11 @@ const HydroResult& reference(int n) {
   auto it = done.find(n);
   if (it != done.end()) return it->second;
   BeadModel beads = shell(n);
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   HydroResult r;
-  direct_method_in_double(flags, beads, r, out);
+  SolverNotes notes;
+  direct_method_in_double(flags, beads, r, notes);
   to_physical(water(), r);
   return done.emplace(n, r).first->second;
 }
@@ -70,10 +68,8 @@ void BM_VantoDirect(benchmark::State& state) {
   PackedSupermatrix a;
   SolverState solver_state;
   HydroResult result;
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   flags.path = state.range(1) == 1 ? SolverPath::Packed : SolverPath::Cholesky;
   // The shell loop keeps the storage from shell to shell: take and touch it
   // before timing, so that page faults of a first allocation are not counted.
@@ -84,7 +80,8 @@ void BM_VantoDirect(benchmark::State& state) {
     solver_state.mobility.shape(n);
   }
   for (auto _ : state) {
-    vanto(flags, beads, water(), a, solver_state, result, out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, water(), a, solver_state, result, notes);
     benchmark::DoNotOptimize(result.dt);
   }
   state.counters["info"] = solver_state.info1 + solver_state.info2;
@@ -103,12 +100,11 @@ void BM_VantoInDouble(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BeadModel beads = shell(n);
   HydroResult result;
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   for (auto _ : state) {
-    direct_method_in_double(flags, beads, result, out);
+    SolverNotes notes;
+    direct_method_in_double(flags, beads, result, notes);
     to_physical(water(), result);
     benchmark::DoNotOptimize(result.dt);
   }
@@ -181,13 +177,12 @@ void BM_Fric66AndViscos(benchmark::State& state) {
     t = {v, 0.1f * v, 0, 0.1f * v, v, 0, 0, 0, v};
   });
   HydroResult result;
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
-  centre_volume_rg(0, 0, beads, result, out);
+  centre_volume_rg(0, beads, result);
   for (auto _ : state) {
-    friction_6x6(0, a, beads, result, out);
-    viscos(0, 0, a, beads, result, out);
-    benchmark::DoNotOptimize(result.vis);
+    SolverNotes notes;
+    friction_6x6(0, a, beads, result, notes);
+    intrinsic_viscosity_of(0, a, beads, result, notes);
+    benchmark::DoNotOptimize(result.intrinsic_viscosity);
   }
 }
 BENCHMARK(BM_Fric66AndViscos)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,6 @@
 // Prints DT so that the work cannot be left out.
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "bench_models.hpp"
@@ -26,15 +25,15 @@ int main(int argc, char** argv) {
   PackedSupermatrix a;
   SolverState state;
   HydroResult result;
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
   SolverFlags flags;
-  flags.ind = 1;
+  flags.interaction = Interaction::Rpy;
   if (how == "double") {
-    direct_method_in_double(flags, beads, result, out);
+    SolverNotes notes;
+    direct_method_in_double(flags, beads, result, notes);
   } else {
     flags.path = how == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
-    vanto(flags, beads, PhysicalConstants{}, a, state, result, out);
+    SolverNotes notes;
+    solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, notes);
   }
   std::printf("%s N=%d DT=%.7e\n", how.c_str(), n, static_cast<double>(result.dt));
   return 0;

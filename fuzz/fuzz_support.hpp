@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "records/outputs.hpp"
 

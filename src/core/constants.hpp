@@ -18,6 +18,14 @@ constexpr double six_pi_reports = 18.8496;
 constexpr double six_pi_viscosity = 18.84954;
 // pi as used for bead volumes and the rotational volume correction.
 constexpr double pi_volume = 3.14159;
+// pi to four decimals, as used for the volumes, surfaces and axis angles of
+// the bodies of a subunit file and for the rings of a cylinder's shell.
+constexpr double pi_subunits = 3.1416;
+static_assert(static_cast<float>(pi_subunits) == 3.1416f, "the angles are converted in float");
+// 4*pi/3 to four decimals, as used for the surfaces of those bodies.
+constexpr double four_thirds_pi_subunits = 4.1888;
+// pi as used by the VRML writer to recognise a half turn.
+constexpr float pi_vrml = 3.14159265f;
 // Avogadro's number, 1/mol, as used for the intrinsic viscosity.
 constexpr double avogadro = 6.023e23;
 // Gas constant, erg/(K mol), as used for the sedimentation coefficient.

@@ -47,7 +47,6 @@ struct Settings {
   int ivolg = 0;          // volume corrections: radius of gyration,
   int ivolr = 0;          //   rotational friction,
   int ivolv = 0;          //   intrinsic viscosity
-  int print_flag = 0;             // solver print flag
   bool plots = false;     // also write the SVG plots and the viewer-ready shell scenes
   SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 

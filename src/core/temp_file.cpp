@@ -7,9 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace mortavel {
@@ -19,11 +20,19 @@ TempFile::TempFile() {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw std::runtime_error("cannot create a temporary file in " + pattern);
+  // A fault of the system, not of the input: the case loop reports it with
+  // the reason the system gives.
+  if (fd < 0) {
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot create a temporary file in " + pattern);
+  }
   ::close(fd);
   stream_.open(name.data(), std::ios::in | std::ios::out | std::ios::trunc);
   ::unlink(name.data());
-  if (!stream_) throw std::runtime_error("cannot open temporary file " + std::string(name.data()));
+  if (!stream_) {
+    throw std::system_error(std::make_error_code(std::errc::io_error),
+                            "cannot open temporary file " + std::string(name.data()));
+  }
 }
 
 void TempFile::rewind() {

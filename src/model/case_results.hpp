@@ -23,12 +23,22 @@ struct DiffusionMatrix {
   Mat3 drr{};                       // s-1
 };
 
+// What the results block shows beside the final properties.
+struct DerivedProperties {
+  double stokes_radius_cm = 0.0;
+  double harmonic_mean_time_s = 0.0;
+};
+
 struct CaseResults {
   SolutionConditions conditions;
   FinalProperties props;
   HydroResult last;      // the last solver call, reduced and physical
   Real unit_cm = 0.0f;   // the length unit of the last bead model, cm
   std::optional<DiffusionMatrix> diffusion;  // when the 6x6 report was asked for
+  DerivedProperties derived;
+  // Drr as the export file carries it, s-1: corrected when the 6x6 report was
+  // asked for, else that of the last solver call.
+  Mat3 exported_drr{};
   NonHydResult non_hydrodynamic_properties;
 };
 

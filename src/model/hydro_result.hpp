@@ -27,14 +27,14 @@ struct HydroResult {
   Real dt = 0.0f;
   Real translational_friction = 0.0f;
   std::array<Real, 3> centre_of_diffusion{};
-  Real vis = 0.0f;
+  Real intrinsic_viscosity = 0.0f;
   Real scheraga_mandelkern = 0.0f;
   std::array<Real, 3> viscosity_centre{};
   std::array<Real, 3> eigenvalues{};  // of Drr, ascending
   Real dr = 0.0f;
   Real anisotropy = 0.0f;
   std::array<Real, 5> relaxation_constants{};
-  std::array<Real, 5> tim{};
+  std::array<Real, 5> relaxation_times{};
   Mat3 dtt{};  // translational diffusion tensor about the centre of diffusion
   Mat3 drt{};  // rotation-translation coupling tensor about the centre of diffusion
   Mat3 drr{};  // rotational diffusion tensor

@@ -1,3 +1,4 @@
+// The reported properties: their names and the final values by property.
 #include "model/properties.hpp"
 
 namespace mortavel {
@@ -18,39 +19,31 @@ std::span<const Property> table_rows(bool nmr) {
   return all_rows;
 }
 
-std::string_view table_name(Property p) {
-  switch (p) {
-    case Property::Dt: return " TRASLATIONAL DIFFUSION COEFFI";
-    case Property::Dr: return " ROTATIONAL DIFFUSION COEFFICI";
-    case Property::Rg: return " RADIUS OF GYRATION           ";
-    case Property::Volume: return " VOLUME (FILLING MODEL)       ";
-    case Property::Tau1: return " RELAXATION TIME (1)          ";
-    case Property::Tau2: return " RELAXATION TIME (2)          ";
-    case Property::Tau3: return " RELAXATION TIME (3)          ";
-    case Property::Tau4: return " RELAXATION TIME (4)          ";
-    case Property::Tau5: return " RELAXATION TIME (5)          ";
-    case Property::IntrinsicViscosity: return " INTRINSIC VISCOSITY          ";
-    case Property::Sedimentation: return " SEDIMENTATION COEFFICIENT    ";
-  }
-  return "";
+const PropertyNames& names_of(Property p) {
+  // In the order of the enumeration.
+  static constexpr std::array<PropertyNames, 11> names{{
+      {" TRASLATIONAL DIFFUSION COEFFI", "translational diffusion coefficient", "cm2/s", "dt_cm2_s",
+       "Dt (cm2/s)"},
+      {" ROTATIONAL DIFFUSION COEFFICI", "rotational diffusion coefficient", "s-1", "dr_per_s",
+       "Dr (1/s)"},
+      {" RADIUS OF GYRATION           ", "radius of gyration", "cm", "rg_cm", "Rg (cm)"},
+      {" VOLUME (FILLING MODEL)       ", "volume", "cm3", "volume_cm3", "Volume (cm3)"},
+      {" RELAXATION TIME (1)          ", "relaxation time (1)", "s", "tau1_s", "tau1 (s)"},
+      {" RELAXATION TIME (2)          ", "relaxation time (2)", "s", "tau2_s", "tau2 (s)"},
+      {" RELAXATION TIME (3)          ", "relaxation time (3)", "s", "tau3_s", "tau3 (s)"},
+      {" RELAXATION TIME (4)          ", "relaxation time (4)", "s", "tau4_s", "tau4 (s)"},
+      {" RELAXATION TIME (5)          ", "relaxation time (5)", "s", "tau5_s", "tau5 (s)"},
+      {" INTRINSIC VISCOSITY          ", "intrinsic viscosity", "cm3/g", "intrinsic_viscosity_cm3_g",
+       "[eta] (cm3/g)"},
+      {" SEDIMENTATION COEFFICIENT    ", "sedimentation coefficient", "svedberg",
+       "sedimentation_svedberg", "s (svedberg)"},
+  }};
+  return names[static_cast<std::size_t>(p)];
 }
 
-std::string_view property_description(Property p) {
-  switch (p) {
-    case Property::Dt: return "translational diffusion coefficient";
-    case Property::Dr: return "rotational diffusion coefficient";
-    case Property::Rg: return "radius of gyration";
-    case Property::Volume: return "volume";
-    case Property::Tau1: return "relaxation time (1)";
-    case Property::Tau2: return "relaxation time (2)";
-    case Property::Tau3: return "relaxation time (3)";
-    case Property::Tau4: return "relaxation time (4)";
-    case Property::Tau5: return "relaxation time (5)";
-    case Property::IntrinsicViscosity: return "intrinsic viscosity";
-    case Property::Sedimentation: return "sedimentation coefficient";
-  }
-  return "";
-}
+std::string_view table_name(Property p) { return names_of(p).table; }
+
+std::string_view property_description(Property p) { return names_of(p).description; }
 
 Real& FinalProperties::operator[](Property p) {
   switch (p) {

@@ -25,11 +25,19 @@ enum class Property {
 // them: eleven properties, or seven for NMR cases (no Rg, volume, [eta], s).
 std::span<const Property> table_rows(bool nmr);
 
-// The 30-character name of a table row, as the extrapolation report prints it.
-std::string_view table_name(Property p);
+// The names of a property, one per place that shows it.
+struct PropertyNames {
+  // 30 characters, as the extrapolation report prints the table row.
+  std::string_view table;
+  // In a sentence: "translational diffusion coefficient", "relaxation time (2)".
+  std::string_view description;
+  std::string_view unit;        // "cm2/s", as the warnings print it
+  std::string_view json_field;  // the JSON results file's key, with its unit
+  std::string_view plot_label;  // the extrapolation plot's axis
+};
+const PropertyNames& names_of(Property p);
 
-// The name of a property in a sentence: "translational diffusion coefficient",
-// "relaxation time (2)".
+std::string_view table_name(Property p);
 std::string_view property_description(Property p);
 
 // Relaxation time i (0-based) as a property.
@@ -61,8 +69,8 @@ struct FinalProperties {
 struct PropertyFit {
   Property property = Property::Dt;
   std::vector<Real> coefficients;  // degree + 1 values, c0 first
-  Real sd = 0.0f;                  // standard deviation of the fit
-  Real r = 0.0f;                   // correlation coefficient
+  Real standard_deviation = 0.0f;  // of the fit
+  Real correlation = 0.0f;         // correlation coefficient
   bool singular = false;           // the normal equations were singular: all 0
 
   Real at(Real sigma) const {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <optional>
 
-#include "core/run_stop.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
 #include "records/line_source.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel::nmr {
 

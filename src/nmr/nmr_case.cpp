@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 #include "structure/mmcif_reader.hpp"
 #include "structure/structure_file.hpp"
 
@@ -290,7 +290,7 @@ FieldResults relax_field(const RotationalAnalysis& a, const NmrConstants& c, dou
 NmrResults run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
                    const Mat3& drr, records::Outputs& out) {
   NmrResults results;
-  results.analysis = rotanis(drr);
+  results.analysis = analyse_rotational_diffusion(drr);
   const RotationalAnalysis& a = results.analysis;
   write_rotanis(settings, drr, a, out);
 

@@ -28,7 +28,7 @@ std::array<double, 5> relaxation_times(const std::array<Real, 3>& d) {
           1.0 / (6.0 * mean + 2.0 * delta)};
 }
 
-RotationalAnalysis rotanis(const Mat3& drr) {
+RotationalAnalysis analyse_rotational_diffusion(const Mat3& drr) {
   RotationalAnalysis a;
   std::array<Real, 3> values{};
   Mat3 vectors{};

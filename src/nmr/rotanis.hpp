@@ -37,7 +37,7 @@ double anisotropy(const std::array<Real, 3>& d);
 // 1/(3(D + Dk)) for k = 1..3, 1/(6D + 2 Delta).
 std::array<double, 5> relaxation_times(const std::array<Real, 3>& d);
 
-RotationalAnalysis rotanis(const Mat3& drr);
+RotationalAnalysis analyse_rotational_diffusion(const Mat3& drr);
 
 // The tensor, its eigen-decomposition, the labelled axes and the times on the
 // log and the results file; ratios and Euler angles in internal mode only; the

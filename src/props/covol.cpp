@@ -247,12 +247,12 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
 
 }  // namespace
 
-std::optional<CovolEstimate> covol(const SphereView& m, long trials, int seed, RandomState& rng,
+std::optional<CovolEstimate> covolume(const SphereView& m, long trials, int seed, RandomState& rng,
                                    records::Outputs& out) {
   return simulate<CellScan>(m, trials, seed, rng, out);
 }
 
-std::optional<CovolEstimate> covol_direct(const SphereView& m, long trials, int seed,
+std::optional<CovolEstimate> covolume_direct(const SphereView& m, long trials, int seed,
                                           RandomState& rng, records::Outputs& out) {
   return simulate<FullScan>(m, trials, seed, rng, out);
 }

@@ -29,11 +29,11 @@ struct CovolEstimate {
 // indexed in a uniform cell grid, so each bead of the moved copy meets only
 // the beads of A within reach; the overlap verdict of every trial is the one
 // of the full pair scan.
-std::optional<CovolEstimate> covol(const SphereView& m, long trials, int seed, RandomState& rng,
+std::optional<CovolEstimate> covolume(const SphereView& m, long trials, int seed, RandomState& rng,
                                    records::Outputs& out);
 
 // The same simulation with the full scan of every bead pair in every trial.
-std::optional<CovolEstimate> covol_direct(const SphereView& m, long trials, int seed,
+std::optional<CovolEstimate> covolume_direct(const SphereView& m, long trials, int seed,
                                           RandomState& rng, records::Outputs& out);
 
 }  // namespace mortavel

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "core/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 
@@ -415,7 +415,7 @@ void print_p_of_r(records::Outputs& out, int ns, double delta_cm, const std::vec
 
 }  // namespace
 
-ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
+ScatteringTables scattering_tables(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
                         int nh, std::span<const Real> h, int ns, Real rmax) {
   if (itype != 1 && itype != 2) {
     stop({"***ERROR IN DISCAT: ITYPE=", itype, " NOT VALID"});

@@ -69,7 +69,7 @@ struct ScatteringTables {
 // DISCAT: checks the mode and the sizes (stopping the run with the program's
 // message on the console), computes and prints the tables on the results
 // file. `h` holds nh values (cm^-1) when nh > 0; rmax is in model units.
-ScatteringTables discat(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
+ScatteringTables scattering_tables(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
                         int nh, std::span<const Real> h, int ns, Real rmax);
 
 }  // namespace mortavel

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "core/run_stop.hpp"
 #include "props/covol.hpp"
 #include "props/discat.hpp"
 #include "props/geometry.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 #include "shell/subunit_shells.hpp"
 
 namespace mortavel {
@@ -79,7 +79,7 @@ void scattering(records::Outputs& out, int mode, const SphereView& m, Real unit_
                 Request& q, NonHydResult& result) {
   if (q.rmax_cm < 0.0f) q.rmax_cm = longest_cm;
   result.rmax_cm = q.rmax_cm;
-  ScatteringTables t = discat(out, mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
+  ScatteringTables t = scattering_tables(out, mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
   result.p_h = std::move(t.p_h);
   result.p_r = std::move(t.p_r);
 }
@@ -90,7 +90,7 @@ void scattering(records::Outputs& out, int mode, const SphereView& m, Real unit_
 void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Request& q,
               RandomState& rng, records::To header_to, records::To line_to, NonHydResult& result) {
   announce(out, "('   * Covolume')");
-  const std::optional<CovolEstimate> e = covol(m, q.trials, covol_seed, rng, out);
+  const std::optional<CovolEstimate> e = covolume(m, q.trials, covol_seed, rng, out);
   records::emit(out, header_to, covolume_header, {q.trials});
   if (!e) return;
   const double l3 = double(unit_cm) * unit_cm * unit_cm;
@@ -102,11 +102,13 @@ void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Re
 
 }  // namespace
 
-NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
-                    const PrimaryModel& primary, const FillingModel& filling,
-                    const HydroResult& hr, RandomState& rng, records::Outputs& out,
-                    const SubunitStructure* subunits, FillingModel* filling_out) {
-  NonHydResult result;
+NonHydrodynamicStep non_hydrodynamic_properties(const Settings& s, const NonHydInput& input,
+                                                const BeadModel& beads, const PrimaryModel& primary,
+                                                const FillingModel& filling, const HydroResult& hr,
+                                                RandomState& rng, records::Outputs& out,
+                                                const SubunitStructure* subunits) {
+  NonHydrodynamicStep step;
+  NonHydResult& result = step.result;
   announce(out, "(/,' Non-hydrodynamic calculations')");
   Request q = derive_request(input, beads, hr, result);
   const Real l = beads.unit_cm;
@@ -118,7 +120,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     result.longest_distance_cm = longest_distance(bead_view) * l;
     records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Log, Log | Res, result);
-    if (!subunits) return result;
+    if (!subunits) return step;
     FillingModel fill = subunit_filling(*subunits, subunit_filling_size, out);
     // Without distance intervals there is no p(r), and rmax (not read) is
     // never used; without h values either, there is nothing to compute.
@@ -131,8 +133,8 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     if (q.nh > 0 || q.ns > 0) {
       subunit_scattering(subunits->nextra, view_of(fill), l, result, out);
     }
-    if (filling_out) *filling_out = std::move(fill);
-    return result;
+    step.subunit_filling = std::move(fill);
+    return step;
   }
 
   if (s.kind == InputKind::Beads) {
@@ -146,7 +148,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
       scattering(out, 1, bead_view, l, result.longest_distance_cm, q, result);
     }
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return result;
+    return step;
   }
 
   if (s.kind == InputKind::Atoms) {
@@ -160,7 +162,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
       scattering(out, 2, atoms, l, result.longest_distance_cm, q, result);
     }
     if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return result;
+    return step;
   }
 
   if (s.kind == InputKind::Voxels || s.kind == InputKind::Map) {
@@ -182,7 +184,7 @@ NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& i
     if (q.trials > 0) covolume(out, fill, l, q, rng, Res, Res, result);
   }
   // NMR cases have no non-hydrodynamic step.
-  return result;
+  return step;
 }
 
 void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
@@ -197,7 +199,7 @@ void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm
   records::emit(out, Console | Log,
                 "(5X,I3,' values of h, up to',1P,E10.3,/,5X,I3,' values of r, up to',F7.1)",
                 {result.nh, result.hmax_per_cm, result.nr, rmax_model});
-  ScatteringTables t = discat(out, mode, filling, unit_cm, result.nh, result.h, result.nr, rmax_model);
+  ScatteringTables t = scattering_tables(out, mode, filling, unit_cm, result.nh, result.h, result.nr, rmax_model);
   result.p_h = std::move(t.p_h);
   result.p_r = std::move(t.p_r);
 }

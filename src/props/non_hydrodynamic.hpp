@@ -4,6 +4,8 @@
 // map models, the volume and radius of gyration of the filling model.
 #pragma once
 
+#include <optional>
+
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
 #include "model/nonhyd_result.hpp"
@@ -34,13 +36,17 @@ constexpr int filling_sphere_limit = 5000;
 // (NH -1 range). The filling radii are scaled on a copy: the filling model is
 // left as it is. Stops the run on the DISCAT size limits. For subunit
 // structures (IMODE 41) `subunits` is the structure: its filling model of
-// about 2000 minibeads is built into `filling_out` (when given) and P(h)
-// and p(r) are computed on it.
-NonHydResult non_hydrodynamic_properties(const Settings& s, const NonHydInput& input, const BeadModel& beads,
-                    const PrimaryModel& primary, const FillingModel& filling,
-                    const HydroResult& hr, RandomState& rng, records::Outputs& out,
-                    const SubunitStructure* subunits = nullptr,
-                    FillingModel* filling_out = nullptr);
+// about 2000 minibeads is built, returned, and P(h) and p(r) are computed on
+// it.
+struct NonHydrodynamicStep {
+  NonHydResult result;
+  std::optional<FillingModel> subunit_filling;  // the visual files draw it
+};
+NonHydrodynamicStep non_hydrodynamic_properties(const Settings& s, const NonHydInput& input,
+                                                const BeadModel& beads, const PrimaryModel& primary,
+                                                const FillingModel& filling, const HydroResult& hr,
+                                                RandomState& rng, records::Outputs& out,
+                                                const SubunitStructure* subunits = nullptr);
 
 // DISCATSUB: P(h) and p(r) of the filling model of a subunit structure, as
 // spheres when the structure has extra beads, else as points. Uses the h and r

@@ -25,9 +25,7 @@ std::string number_text(double v) { return shortest_text(v); }
 std::string number_text(float v) { return shortest_text(v); }
 
 InputError::InputError(std::string source, long line, std::string message)
-    : std::runtime_error(full_message(source, line, message)),
-      source_(std::move(source)),
-      line_(line),
+    : Stop(full_message(source, line, message), source, line),
       message_(std::move(message)) {}
 
 }  // namespace mortavel::records

@@ -1,25 +1,24 @@
 // The one exception type for bad input: it names the source (a file name), the
 // place in it (a line, or a record and byte offset for binary files) and what
 // was expected. what() reads "source:line: message" or "source: message".
+// What it ends is written in records/stop.hpp.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
+#include "records/stop.hpp"
+
 namespace mortavel::records {
 
-class InputError : public std::runtime_error {
+class InputError : public Stop {
  public:
   // line 0 means "no line": the message names the place itself.
   InputError(std::string source, long line, std::string message);
 
-  const std::string& source() const { return source_; }
-  long line() const { return line_; }
   const std::string& message() const { return message_; }
 
  private:
-  std::string source_;
-  long line_;
   std::string message_;
 };
 

@@ -3,8 +3,6 @@
 
 #include <array>
 
-#include "core/constants.hpp"
-#include "core/units.hpp"
 
 namespace mortavel {
 
@@ -36,42 +34,7 @@ void write_matrix(records::Outputs& out, To to, const DiffusionMatrix& r) {
                    at(r.drr, i, 1), at(r.drr, i, 2)});
 }
 
-Mat3 scaled(const Mat3& m, double factor) {
-  Mat3 t{};
-  for (int i = 0; i < 9; ++i) t[i] = static_cast<Real>(m[i] * factor);
-  return t;
-}
-
-Mat3 divided(const Mat3& m, double factor) {
-  Mat3 t{};
-  for (int i = 0; i < 9; ++i) t[i] = static_cast<Real>(m[i] / factor);
-  return t;
-}
-
-double trace(const Mat3& m) { return double{m[0]} + m[4] + m[8]; }
-
 }  // namespace
-
-DiffusionCorrection correct_diffusion(const HydroResult& result, const FinalProperties& props,
-                                      const SolutionConditions& cond, Real unit_cm) {
-  DiffusionCorrection d;
-  DiffusionMatrix& p = d.physical;
-  for (int k = 0; k < 3; ++k) p.centre_cm[k] = result.centre_of_diffusion[k] * unit_cm;
-  const DiffusionUnits units{constants::boltzmann_reports * cond.t,
-                             constants::six_pi_reports * cond.eta, unit_cm};
-  p.dtt = scaled(result.dtt, units.factor(1));
-  p.drt = scaled(result.drt, units.factor(2));
-  p.drr = scaled(result.drr, units.factor(3));
-
-  d.facttra = trace(p.dtt) / (3.0 * props.dt);
-  d.factrot = trace(p.drr) / (3.0 * props.dr);
-  d.factcou = (d.facttra + d.factrot) / 2.0;
-  d.corrected.centre_cm = p.centre_cm;
-  d.corrected.dtt = divided(p.dtt, d.facttra);
-  d.corrected.drt = divided(p.drt, d.factcou);
-  d.corrected.drr = divided(p.drr, d.factrot);
-  return d;
-}
 
 void write_diffusion_report(const Settings& settings, const DiffusionCorrection& d,
                             records::Outputs& out) {

@@ -1,32 +1,21 @@
 // The results block of a case.
 #include "report/final_results.hpp"
 
-#include "core/constants.hpp"
 
 namespace mortavel {
 
 using records::To;
 
-double stokes_radius_cm(double t, double eta, double dt) {
-  return constants::boltzmann_reports * t / (constants::six_pi_solver * eta * dt);
-}
-
-double harmonic_mean_time(const std::array<Real, 5>& tau) {
-  double inverse_sum = 0.0;
-  for (Real t : tau) inverse_sum += 1.0 / t;
-  return 5.0 / inverse_sum;
-}
-
-void write_final_results(const Settings& settings, const SolutionConditions& c, const FinalProperties& props,
-              records::Outputs& out) {
+void write_final_results(const Settings& settings, const SolutionConditions& c,
+                         const FinalProperties& props, const DerivedProperties& derived,
+                         records::Outputs& out) {
   if (settings.kind != InputKind::Nmr) {
-    const double rs = stokes_radius_cm(c.t, c.eta, props.dt);
     records::emit(out, To::Log | To::Res,
                   "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/,"
                   "'         Stokes (translational) radius:',1P,E11.3,' cm ',/,"
                   "'                    Radius of gyration:',1P,E11.3,' cm ',/,"
                   "'                                Volume:',1P,E11.3,' cm3')",
-                  {props.dt, rs, props.rg, props.volume});
+                  {props.dt, derived.stokes_radius_cm, props.rg, props.volume});
     const auto& tau = props.tau;
     if (props.rotation_defined) {
       records::emit(out, To::Log | To::Res,
@@ -37,7 +26,7 @@ void write_final_results(const Settings& settings, const SolutionConditions& c, 
                     "'                   Relaxation time (4):',1P,E11.3,' s',/,"
                     "'                   Relaxation time (5):',1P,E11.3,' s',/,"
                     "'   Harm. mean relax.(correlation) time:',1P,E11.3,' s')",
-                    {props.dr, tau[0], tau[1], tau[2], tau[3], tau[4], harmonic_mean_time(tau)});
+                    {props.dr, tau[0], tau[1], tau[2], tau[3], tau[4], derived.harmonic_mean_time_s});
     } else {
       records::emit(out, To::Log | To::Res,
                     "('      Rotational diffusion coefficient:','  Not defined',/,"

@@ -64,24 +64,6 @@ const char* treatment_name(Interaction i) {
   return "";
 }
 
-// The field name of a property, with its unit.
-const char* field_name(Property p) {
-  switch (p) {
-    case Property::Dt: return "dt_cm2_s";
-    case Property::Dr: return "dr_per_s";
-    case Property::Rg: return "rg_cm";
-    case Property::Volume: return "volume_cm3";
-    case Property::Tau1: return "tau1_s";
-    case Property::Tau2: return "tau2_s";
-    case Property::Tau3: return "tau3_s";
-    case Property::Tau4: return "tau4_s";
-    case Property::Tau5: return "tau5_s";
-    case Property::IntrinsicViscosity: return "intrinsic_viscosity_cm3_g";
-    case Property::Sedimentation: return "sedimentation_svedberg";
-  }
-  return "";
-}
-
 Json case_part(const JsonCase& c) {
   const CaseHeader& h = c.input.header;
   return Json{{"title", trimmed(h.title)},
@@ -127,7 +109,7 @@ Json properties_part(const JsonCase& c) {
     const bool is_rotation = row == Property::Dr || (row >= Property::Tau1 && row <= Property::Tau5);
     const bool undefined = (is_rotation && !p.rotation_defined) ||
                            (row == Property::IntrinsicViscosity && p[row] == not_computed);
-    j[field_name(row)] = undefined ? Json{{"value", nullptr}, {"provenance", "not_computed"}}
+    j[std::string(names_of(row).json_field)] = undefined ? Json{{"value", nullptr}, {"provenance", "not_computed"}}
                                    : with_provenance(p[row], provenance);
   }
   return j;
@@ -135,13 +117,13 @@ Json properties_part(const JsonCase& c) {
 
 Json shell_table_part(const JsonCase& c) {
   Json rows = Json::object();
-  for (int k = 0; k < c.table.size(); ++k) rows[field_name(c.table.rows[k])] = numbers(c.table.values[k]);
+  for (int k = 0; k < c.table.size(); ++k) rows[std::string(names_of(c.table.rows[k]).json_field)] = numbers(c.table.values[k]);
   Json fits = Json::object();
   for (const PropertyFit& f : c.fits) {
-    fits[field_name(f.property)] = Json{{"degree", static_cast<int>(f.coefficients.size()) - 1},
+    fits[std::string(names_of(f.property).json_field)] = Json{{"degree", static_cast<int>(f.coefficients.size()) - 1},
                                         {"coefficients", numbers(f.coefficients)},
-                                        {"standard_deviation", number(f.sd)},
-                                        {"correlation_coefficient", number(f.r)},
+                                        {"standard_deviation", number(f.standard_deviation)},
+                                        {"correlation_coefficient", number(f.correlation)},
                                         {"singular", f.singular}};
   }
   return Json{{"sigma_angstrom", numbers(c.sigma)}, {"properties", rows}, {"fits", fits}};

@@ -18,18 +18,6 @@ bool is_rotational(Property p) {
   return p == Property::Dr || (p >= Property::Tau1 && p <= Property::Tau5);
 }
 
-const char* unit(Property p) {
-  switch (p) {
-    case Property::Dt: return "cm2/s";
-    case Property::Dr: return "s-1";
-    case Property::Rg: return "cm";
-    case Property::Volume: return "cm3";
-    case Property::IntrinsicViscosity: return "cm3/g";
-    case Property::Sedimentation: return "svedberg";
-    default: return "s";
-  }
-}
-
 bool is_unphysical(Real v) { return !(v > 0.0f) || std::isinf(v); }
 
 // What is wrong with the value, in a few words.
@@ -39,7 +27,7 @@ std::string state_of(Property p, Real v) {
   std::string shown = records::format("(1P,E10.3)", {v});  // one line, blank-led
   shown = shown.substr(shown.find_first_not_of(' '));
   shown.pop_back();  // the line's end
-  return "is not positive (" + shown + " " + unit(p) + ")";
+  return "is not positive (" + shown + " " + std::string(names_of(p).unit) + ")";
 }
 
 // The same for several relaxation times at once.

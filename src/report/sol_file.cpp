@@ -4,8 +4,6 @@
 #include <fstream>
 #include <vector>
 
-#include "core/constants.hpp"
-#include "core/units.hpp"
 #include "records/framed_records.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
@@ -38,16 +36,6 @@ std::array<Real, 23> ExportRecords::reals() const {
   return v;
 }
 
-Mat3 exported_drr(const CaseResults& r) {
-  if (r.diffusion) return r.diffusion->drr;
-  const DiffusionUnits units{constants::boltzmann_reports * r.conditions.t,
-                             constants::six_pi_reports * r.conditions.eta, r.unit_cm};
-  const double to_per_s = units.factor(3);
-  Mat3 drr{};
-  for (int i = 0; i < 9; ++i) drr[i] = static_cast<Real>(r.last.drr[i] * to_per_s);
-  return drr;
-}
-
 ExportRecords export_records(const std::string& title, const CaseResults& r) {
   ExportRecords e;
   e.title = padded(title, 20);
@@ -57,7 +45,7 @@ ExportRecords export_records(const std::string& title, const CaseResults& r) {
   e.volume_cm3 = r.props.volume;
   e.rg_cm = r.props.rg;
   e.longest_distance_cm = r.non_hydrodynamic_properties.longest_distance_cm;
-  e.drr = exported_drr(r);
+  e.drr = r.exported_drr;
   e.tau = r.props.tau;
   e.dt = r.props.dt;
   e.intrinsic_viscosity = r.props.intrinsic_viscosity;

@@ -34,10 +34,6 @@ struct ExportRecords {
   std::array<Real, 23> reals() const;
 };
 
-// The rotational diffusion tensor in s-1 that the export file carries: the
-// corrected one of the 6x6 report when it was made, else the tensor of the
-// last solver call converted as it stands.
-Mat3 exported_drr(const CaseResults& r);
 
 // Gathers the export values of a case.
 ExportRecords export_records(const std::string& title, const CaseResults& r);

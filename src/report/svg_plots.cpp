@@ -137,23 +137,6 @@ void begin(std::ostream& out, const std::string& title, int columns, int rows) {
       << "<text x=\"10\" y=\"20\" font-size=\"14\">" << escaped(title) << "</text>\n";
 }
 
-const char* plot_name(Property p) {
-  switch (p) {
-    case Property::Dt: return "Dt (cm2/s)";
-    case Property::Dr: return "Dr (1/s)";
-    case Property::Rg: return "Rg (cm)";
-    case Property::Volume: return "Volume (cm3)";
-    case Property::Tau1: return "tau1 (s)";
-    case Property::Tau2: return "tau2 (s)";
-    case Property::Tau3: return "tau3 (s)";
-    case Property::Tau4: return "tau4 (s)";
-    case Property::Tau5: return "tau5 (s)";
-    case Property::IntrinsicViscosity: return "[eta] (cm3/g)";
-    case Property::Sedimentation: return "s (svedberg)";
-  }
-  return "";
-}
-
 }  // namespace
 
 void write_extrapolation_svg(const std::string& title, std::span<const Real> sigma,
@@ -185,7 +168,7 @@ void write_extrapolation_svg(const std::string& title, std::span<const Real> sig
     all.insert(all.end(), line_y.begin(), line_y.end());
     Range y = range_of(all);
     Panel panel(out, (p % columns) * panel_width, header_height + (p / columns) * panel_height, x, y);
-    std::string name = plot_name(table.rows[p]);
+    std::string name(names_of(table.rows[p]).plot_label);
     if (fit) name += "  at 0: " + scientific(fit->coefficients[0]);
     panel.frame(name, "sigma (A)", scientific(y.lo), scientific(y.hi), "0", fixed(x.hi, 2));
     if (fit) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/run_stop.hpp"
 #include "core/same_file.hpp"
 #include "model/case_names.hpp"
 #include "records/line_source.hpp"
+#include "records/run_stop.hpp"
 #include "run/input_kinds.hpp"
 #include "run/read_case.hpp"
 #include "structure/pdb_reader.hpp"
@@ -68,7 +68,7 @@ std::vector<NamedInput> inputs_named_in(InputKind kind, std::istream& data,
 std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, int pdblog_sequence) {
   using Kind = CaseFile::Kind;
   const InputKindRow& kind = input_kind(s.kind);
-  const bool nmr = s.kind == InputKind::Nmr;
+  const bool nmr = kind.relaxes_bonds;
   std::vector<CaseFile> files;
   const auto add = [&files](std::string ending, Kind k) { files.push_back({std::move(ending), k}); };
 
@@ -86,7 +86,7 @@ std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, i
   std::vector<std::string> suffixes;
   if (kind.draws_bead_model) {
     suffixes.push_back("");
-    if (s.kind == InputKind::Subunits && s.internal) suffixes.push_back("-fil");
+    if (kind.draws_filling_with_beads && s.internal) suffixes.push_back("-fil");
   } else {
     if (s.internal) suffixes.insert(suffixes.end(), {"-pri", "-fil"});
     suffixes.push_back("-she");

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -25,14 +24,16 @@
 #include "records/layout.hpp"
 #include "records/line_source.hpp"
 #include "records/outputs.hpp"
+#include "records/run_stop.hpp"
 #include "report/diffusion_report.hpp"
-#include "report/json_results.hpp"
-#include "report/property_warnings.hpp"
-#include "report/svg_plots.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
+#include "report/json_results.hpp"
+#include "report/property_warnings.hpp"
 #include "report/res_header.hpp"
 #include "report/sol_file.hpp"
+#include "report/solver_report.hpp"
+#include "report/svg_plots.hpp"
 #include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
 #include "run/read_case.hpp"
@@ -41,6 +42,7 @@
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
 #include "solver/beadhyd.hpp"
+#include "solver/derived_properties.hpp"
 #include "structure/mwvbar.hpp"
 #include "visual/visual_models.hpp"
 
@@ -65,6 +67,11 @@ struct CaseFiles {
   std::vector<std::string> warnings;  // what the case warned of, for its JSON file
   records::Outputs out;
 };
+
+// The line of a read error, on the console and the log stream.
+std::string read_error_line(const records::InputError& e) {
+  return std::string(" *** READ ERROR: ") + e.what() + "\n";
+}
 
 // Seconds since local midnight, to the millisecond.
 double seconds_of_day() {
@@ -101,7 +108,7 @@ void open_results_file(const CaseNames& names, CaseFiles& files) {
 Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& names,
                                    const ShellSeries& series, const PropertyTable& table,
                                    records::Outputs& out) {
-  if (!settings.internal) return extrapolate_with_fits(settings, series.sigma, table, out, nullptr);
+  if (!settings.internal) return extrapolate(settings, series.sigma, table, out, nullptr);
   const std::string path = names.ext();
   std::ofstream report(path, std::ios::out | std::ios::trunc);
   if (!report) {
@@ -114,7 +121,7 @@ Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& name
                 {names.field(".ext"), settings.order});
   records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
                 {settings.order});
-  return extrapolate_with_fits(settings, series.sigma, table, out, &report);
+  return extrapolate(settings, series.sigma, table, out, &report);
 }
 
 // SOLFILE: the case's summary line, then the export file under its name
@@ -202,14 +209,9 @@ ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const
   return m;
 }
 
-// One case from its first line to its closing. Returns false at the '*' line.
-bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
-              records::LineSource& data, CaseFiles& files, std::istream& operator_in,
-              bool interactive) {
-  const std::optional<CaseInput> read = read_case(s.kind, data);
-  if (!read) return false;
-  const CaseInput& input = *read;
-  refuse_unrunnable_case(s, input, file_names, run.pdblog.sequence());
+// A case whose lines are all read: its models, solution, reports and files.
+void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFiles& files,
+                std::istream& operator_in, bool interactive) {
   const CaseNames names(input.header.nameout);
   records::Outputs& out = files.out;
 
@@ -243,11 +245,8 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
   results.conditions = solution_conditions(input);
   write_temperature(input.temperature, results.conditions, out);
   if (input.solute) write_solute(*input.solute, results.conditions, out);
-  // Atomic structures carry their sequence: a negative MW or VBAR asks for
-  // the value computed from it.
-  if (s.kind == InputKind::Atoms &&
-      (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
-    mwvbar(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
+  if (kind.has_sequence && (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
+    mw_and_vbar_from_sequence(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
   }
   if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
     RunStop stop = RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
@@ -278,25 +277,40 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
     results.last = solution.last;
     solved = series.shells.back().beads();
   } else {
-    const BeadSolution solution = solve_bead_model(s, results.conditions, models.beads,
-                                                   run.supermatrix, run.solver, out);
+    write_bead_solution_opening(s, models.beads.size(), out);
+    SolverNotes notes;
+    BeadSolution solution;
+    try {
+      solution = solve_bead_model(s, results.conditions, models.beads, run.supermatrix, run.solver,
+                                  notes);
+    } catch (...) {
+      // What the solver did before it stopped comes before the stop's message.
+      write_solver_notes(notes, {s.internal, true}, out);
+      throw;
+    }
+    write_solver_notes(notes, {s.internal, true}, out);
+    write_bead_solution_closing(solution.result, out);
     results.props = solution.props;
     results.last = solution.result;
     solved = models.beads;
   }
   results.unit_cm = solved.unit_cm;
-  // The iterative method computes no viscosity: the exports carry the "not
-  // computed" value rather than a value of another calculation.
-  if (s.inter == Interaction::Iterative) results.props.intrinsic_viscosity = not_computed;
-  if (!results.last.rotation_defined) results.props.rotation_defined = false;
-  write_final_results(s, results.conditions, results.props, out);
+  mark_what_was_not_computed(results.last, results.props);
+  results.derived = derived_properties(results.conditions, results.props);
+  write_final_results(s, results.conditions, results.props, results.derived, out);
   write_property_warnings(s, results.conditions, results.props, model_facts(kind, models, series), out);
 
+  // The filling model that the visual files draw: that of the shell series,
+  // or, for subunits, the one the non-hydrodynamic step builds.
+  std::optional<FillingModel> subunit_filling;
   if (input.non_hydrodynamic_properties) {
-    results.non_hydrodynamic_properties = non_hydrodynamic_properties(s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling,
-                            results.last, run.rng, out,
-                            models.subunits ? &*models.subunits : nullptr, &series.filling);
+    NonHydrodynamicStep step = non_hydrodynamic_properties(
+        s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling, results.last,
+        run.rng, out, models.subunits ? &*models.subunits : nullptr);
+    results.non_hydrodynamic_properties = std::move(step.result);
+    subunit_filling = std::move(step.subunit_filling);
   }
+  const FillingModel& drawn_filling = subunit_filling ? *subunit_filling : series.filling;
   if (input.idiff6 == 1) {
     const DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
@@ -311,16 +325,16 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
   if (elapsed < 0) elapsed += 86400.0;
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
-  // NMR cases keep no summary line and no export file.
-  if (s.kind != InputKind::Nmr) write_exports(input, names, results, run.summary, out);
+  results.exported_drr = exported_drr(results);
+  if (!kind.relaxes_bonds) write_exports(input, names, results, run.summary, out);
   if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;
-    visual::draw_bead_models(s, input.header, solved, series.filling, nextra, out, operator_in,
+    visual::draw_bead_models(s, input.header, solved, drawn_filling, nextra, out, operator_in,
                              interactive);
   } else {
-    visual::draw_shell_models(s, input.header, solved, series.filling, models.primary, out, operator_in,
+    visual::draw_shell_models(s, input.header, solved, drawn_filling, models.primary, out, operator_in,
                               interactive);
   }
   // Last, so that it lists every warning the case wrote.
@@ -329,6 +343,24 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
                                 nmr_results ? &*nmr_results : nullptr},
                        f);
   });
+}
+
+// One case from its first line to its closing. Returns false at the '*' line.
+// Every line of the case is read before its files are: a file of the case that
+// cannot be read (a bad value, a missing or damaged structure file) or
+// written ends that case only, and the next case runs.
+bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
+              records::LineSource& data, CaseFiles& files, std::istream& operator_in,
+              bool interactive) {
+  const std::optional<CaseInput> read = read_case(s.kind, data);
+  if (!read) return false;
+  const CaseInput& input = *read;
+  refuse_unrunnable_case(s, input, file_names, run.pdblog.sequence());
+  try {
+    solve_case(s, run, input, files, operator_in, interactive);
+  } catch (const records::InputError& e) {
+    throw CaseStop(RunStop::with_text(Console | Log, read_error_line(e)));
+  }
   return true;
 }
 
@@ -339,11 +371,6 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
   const std::string data_name = main_data_file_name(s.imode());
   if (data_name.empty()) {
     console << records::free_line({"*** ERROR: INVALID IMODE=", s.imode()});
-    return exit_stopped;
-  }
-  if (input_kind(s.kind).build_models == nullptr) {
-    console << " *** SORRY !!! IMODE=" << s.imode()
-            << ": this kind of input is not available yet in this version\n";
     return exit_stopped;
   }
 
@@ -365,7 +392,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     RunFileNames file_names(data_name, inputs_named_in(s.kind, ahead, data_name));
     std::istringstream data_stream(text.str());
     records::LineSource data(data_stream, data_name);
-    if (s.kind != InputKind::Nmr) {
+    if (!input_kind(s.kind).relaxes_bonds) {
       file_names.check_run_file(std::string(summary_file), "the summary file");
       run.summary.open(std::string(summary_file));
       if (!run.summary) throw records::InputError(std::string(summary_file), 0, "cannot create the summary file");
@@ -386,7 +413,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       current.reset();
     }
   } catch (const records::InputError& e) {
-    std::string line = std::string(" *** READ ERROR: ") + e.what() + "\n";
+    const std::string line = read_error_line(e);
     console << line;
     if (current && current->out.log) *current->out.log << line;
     return exit_stopped;

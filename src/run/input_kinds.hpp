@@ -1,11 +1,12 @@
 // The one table of the kinds of structural input: for each, its main data
-// file, whether this version runs it, which road its cases take, and the
+// file, which road its cases take, and the
 // step that builds its models from the structural file. Adding a kind is one
 // row here and the files of its own step.
 #pragma once
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/settings.hpp"
@@ -32,8 +33,10 @@ using BuildModels = CaseModels (*)(const Settings&, const CaseInput&, RunState&,
 struct InputKindRow {
   InputKind kind;
   std::string_view data_file;  // the main data file in the working directory
-  std::string_view what;       // the structural input, for --help
-  // Null while this version cannot run the kind: the options refuse it.
+  // The structural input of the kind, for --help: the --imode entry and the
+  // main data file's entry.
+  std::string_view what;
+  std::string_view data_file_holds;
   BuildModels build_models;
   // Primary model, shell models, one solution per shell and extrapolation;
   // otherwise the one bead model is solved directly.
@@ -46,9 +49,30 @@ struct InputKindRow {
   bool opens_pdb_log;
   // The file that keeps those lines in internal mode, or empty.
   std::string_view pseudo_pdb_file;
+  // The case reads AER, the radius of the atomic elements, after its file.
+  bool reads_atom_radius;
+  // The case reads the map lines (THRESOLD ... NSLICES) after its file.
+  bool reads_map_lines;
+  // The structure carries its sequence: a negative MW or VBAR asks for the
+  // values computed from it.
+  bool has_sequence;
+  // The case predicts the NMR relaxation of its bonds: it reads the NMR lines
+  // in place of the solute, scattering, covolume and IDIFF6 lines, writes
+  // the .t12 file (and .bon in internal mode), and no summary line or export
+  // file (the run keeps no summary.txt).
+  bool relaxes_bonds;
+  // In internal mode the bead-model drawing also shows the filling model.
+  bool draws_filling_with_beads;
 };
 
 std::span<const InputKindRow> input_kinds();
+
+// "11, 21, 25, 31, 34 or 41": the IMODE numbers of the table, for messages.
+std::string imode_numbers();
+// "11 bead file, 21 ...": each IMODE number with its input, for --help.
+std::string imode_choices();
+// "vanto.dat for bead files, ...": each main data file with what it holds.
+std::string data_file_choices();
 
 // The row of an IMODE number, if it names a kind.
 const InputKindRow* find_input_kind(int imode);

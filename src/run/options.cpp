@@ -23,6 +23,20 @@ bool contains(const A& a, int v) {
 // First line of a CLI11 message, so every error is one line.
 std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
 
+// `text` broken at blanks into lines of at most 80 characters.
+std::string wrapped(const std::string& text) {
+  std::string out, line, word;
+  std::istringstream words(text);
+  while (words >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > 80) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
 }  // namespace
 
 std::string program_version() { return "mortavel 7.C (build 7.3.0)"; }
@@ -33,18 +47,14 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   int imode = s.imode();
   int inter = s.inter_number();
   CLI::App app{
-      "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n"
-      "Reads the main data file of the chosen input kind from the working directory\n"
-      "(mortavel.dat for voxel files, teskolan.dat for density maps, glantive.dat for\n"
-      "atomic structures in PDB or mmCIF files, vanto.dat for bead files) and writes\n"
-      "the results of every case there. With no options: voxel (PIXBIT) input, RPY\n"
-      "interaction, public and simple working mode.",
+      "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n" +
+          wrapped("Reads the main data file of the chosen input kind from the working directory (" +
+                  data_file_choices() +
+                  ") and writes the results of every case there. With no options: voxel "
+                  "(PIXBIT) input, RPY interaction, public and simple working mode."),
       "mortavel"};
   app.set_version_flag("--version", program_version());
-  app.add_option("--imode", imode,
-                 "kind of structural input: 11 bead file, 21 atomic coordinates (PDB or mmCIF), "
-                 "25 PDB coordinates with NMR relaxation, 31 density map (SPIDER, MRC or text "
-                 "grid), 34 PIXBIT voxel file, 41 subunit structure")
+  app.add_option("--imode", imode, "kind of structural input: " + imode_choices())
       ->capture_default_str();
   app.add_option("--inter", inter,
                  "hydrodynamic treatment: 0 Oseen, 1 Rotne-Prager-Yamakawa, 2 double sums (at "
@@ -108,10 +118,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   };
   const InputKindRow* kind = find_input_kind(imode);
   if (kind == nullptr)
-    return fail("--imode " + std::to_string(imode) + ": expected 11, 21, 25, 31, 34 or 41");
-  if (kind->build_models == nullptr)
-    return fail("--imode " + std::to_string(imode) +
-                ": this kind of input is not available yet in this version");
+    return fail("--imode " + std::to_string(imode) + ": expected " + imode_numbers());
   s.kind = kind->kind;
   if (!contains(valid_inters, inter))
     return fail("--inter " + std::to_string(inter) + ": expected 0, 1, 2, 3, 4 or 9");
@@ -128,7 +135,7 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   // of a shell series, which a bead file does not have.
   if (double_sum && (s.factort == 0.0f || s.factorr == 0.0f))
     return fail("--factort and --factorr: a double-sum correction factor cannot be 0");
-  if (double_sum && s.kind == InputKind::Beads && (s.factort < 0.0f || s.factorr < 0.0f))
+  if (double_sum && !kind->uses_shells && (s.factort < 0.0f || s.factorr < 0.0f))
     return fail("--factort and --factorr: a negative factor asks for the correction by the "
                 "first shell, which a bead file (--imode 11) has not; give positive factors");
   if (!(s.iter_tolerance > 0.0f) || !std::isfinite(s.iter_tolerance))

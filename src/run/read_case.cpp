@@ -5,12 +5,13 @@
 #include <string>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "props/discat.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
+#include "records/run_stop.hpp"
+#include "run/input_kinds.hpp"
 #include "structure/density_map.hpp"
 
 namespace mortavel {
@@ -243,7 +244,8 @@ bool read_case_into(InputKind kind, records::LineSource& data, CaseInput& c) {
   if (!title.empty() && title[0] == '*') return false;
   c.header = read_header(data);
   c.header.title = title;
-  if (kind == InputKind::Atoms || kind == InputKind::Nmr) {
+  const InputKindRow& row = input_kind(kind);
+  if (row.reads_atom_radius) {
     Real aer = 0.0f;
     data.read_free(aer, "AER, the radius of the atomic elements (Angstroms)");
     // Atoms without size fill no minibead: refused where the value stands.
@@ -251,13 +253,13 @@ bool read_case_into(InputKind kind, records::LineSource& data, CaseInput& c) {
     c.aer = aer;
   }
 
-  if (kind == InputKind::Map) {
+  if (row.reads_map_lines) {
     c.map = read_map_lines(data);
     // The run ends on an unknown map type: what follows it is not read.
     if (!c.map->has_known_type()) return true;
   }
 
-  if (kind != InputKind::Beads) {
+  if (row.uses_shells) {
     c.shell_sizes = read_shell_sizes(data);
     if (!c.shell_sizes->is_usable()) {
       c.ends_at_shell_sizes = true;
@@ -265,7 +267,7 @@ bool read_case_into(InputKind kind, records::LineSource& data, CaseInput& c) {
     }
   }
   c.temperature = read_temperature(data);
-  if (kind != InputKind::Nmr) {
+  if (!row.relaxes_bonds) {
     c.solute = read_solute(data);
     c.non_hydrodynamic_properties = read_nonhyd(data);
     data.read_free(c.idiff6, "IDIFF6 (1 = write the 6x6 diffusion matrix)");

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/gauss_jordan.hpp"
-#include "core/run_stop.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 
@@ -49,8 +49,8 @@ int invert_fit_matrix(FitMatrix& a, int m) {
 PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out) {
   const int n = static_cast<int>(x.size());
   PolyFit fit;
-  fit.m = m;
-  fit.ycal.assign(n, 0.0f);
+  fit.coefficient_count = m;
+  fit.fitted.assign(n, 0.0f);
 
   FitMatrix a;
   std::array<Real, 11> b{};
@@ -74,16 +74,16 @@ PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m, 
   for (int r = 0; r < m; ++r) {
     Real s = 0.0f;
     for (int c = 0; c < m; ++c) s += a(r, c) * b[c];
-    fit.a[r] = s;
+    fit.coefficients[r] = s;
   }
   Real ssr = 0.0f;
   for (int k = 0; k < n; ++k) {
-    Real yc = fit.a[0];
-    for (int j = 1; j < m; ++j) yc += fit.a[j] * power(x[k], j);
-    fit.ycal[k] = yc;
+    Real yc = fit.coefficients[0];
+    for (int j = 1; j < m; ++j) yc += fit.coefficients[j] * power(x[k], j);
+    fit.fitted[k] = yc;
     ssr += (y[k] - yc) * (y[k] - yc);
   }
-  fit.sd = n > 1 ? std::sqrt(ssr / static_cast<Real>(n - 1)) : 0.0f;
+  fit.standard_deviation = n > 1 ? std::sqrt(ssr / static_cast<Real>(n - 1)) : 0.0f;
 
   // Equal values make SST zero; the test on the values themselves keeps a
   // rounded mean from turning a constant property into a spurious R.
@@ -93,10 +93,10 @@ PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m, 
   Real sst = 0.0f;
   for (Real v : y) sst += (v - mean) * (v - mean);
   if (!all_equal && sst > 0.0f) {
-    const Real r2 = 1.0f - fit.sd * fit.sd / (sst / static_cast<Real>(n));
-    fit.r = r2 > 0.0f ? std::sqrt(r2) : 0.0f;
+    const Real r2 = 1.0f - fit.standard_deviation * fit.standard_deviation / (sst / static_cast<Real>(n));
+    fit.correlation = r2 > 0.0f ? std::sqrt(r2) : 0.0f;
   } else {
-    fit.r = 1.0f;
+    fit.correlation = 1.0f;
   }
   return fit;
 }
@@ -105,14 +105,14 @@ void write_fit_report(std::ostream& report, std::string_view title, const PolyFi
               std::span<const Real> x, std::span<const Real> y) {
   std::ostream* os = &report;
   put(os, "(10X,60('-'),/,10X,A30,/)", {std::string(title)});
-  put(os, "(10X,'FITTING DATA TO POLYNOMIAL OF DEGREE',I2,/,30X,'COEFFICIENTS')", {fit.m - 1});
-  for (int i = 0; i < fit.m; ++i) put(os, "(10X,'A',I2,' =',1P,E11.4)", {i, fit.a[i]});
+  put(os, "(10X,'FITTING DATA TO POLYNOMIAL OF DEGREE',I2,/,30X,'COEFFICIENTS')", {fit.coefficient_count - 1});
+  for (int i = 0; i < fit.coefficient_count; ++i) put(os, "(10X,'A',I2,' =',1P,E11.4)", {i, fit.coefficients[i]});
   put(os, "(/,10X,10X,'X',14X,'Y',11X,'YCAL',9X,'YCAL-Y')");
   for (std::size_t k = 0; k < x.size(); ++k) {
-    put(os, "(10X,4(1P,E11.4,4X))", {x[k], y[k], fit.ycal[k], fit.ycal[k] - y[k]});
+    put(os, "(10X,4(1P,E11.4,4X))", {x[k], y[k], fit.fitted[k], fit.fitted[k] - y[k]});
   }
-  put(os, "(/,10X,'CORRELATION COEFFICIENT=',F8.5)", {fit.r});
-  put(os, "(10X,'STANDARD DEVIATION=',1P,E11.4,/,10X,60('-'),/)", {fit.sd});
+  put(os, "(/,10X,'CORRELATION COEFFICIENT=',F8.5)", {fit.correlation});
+  put(os, "(10X,'STANDARD DEVIATION=',1P,E11.4,/,10X,60('-'),/)", {fit.standard_deviation});
 }
 
 std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> degrees,
@@ -127,15 +127,8 @@ std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> 
   return fits;
 }
 
-FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
-                            const PropertyTable& table, records::Outputs& out,
-                            std::ostream* report) {
-  return extrapolate_with_fits(settings, sigma, table, out, report).props;
-}
-
-Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Real> sigma,
-                                    const PropertyTable& table, records::Outputs& out,
-                                    std::ostream* report) {
+Extrapolation extrapolate(const Settings& settings, std::span<const Real> sigma,
+                          const PropertyTable& table, records::Outputs& out, std::ostream* report) {
   using records::Value;
   const int order = settings.order;
   if (order < 1 || order > max_fit_degree) {
@@ -173,8 +166,8 @@ Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Re
       put(report,
           "(1X,77('*'),/,' FITTING PROPERTY #',I2,A30,/,' DEGREE',I2,' EXTRAPOLATED VALUE=',1P,"
           "E11.4)",
-          {p + 1, title, d, f.a[0]});
-      std::vector<Value> higher(f.a.begin() + 1, f.a.begin() + d + 1);
+          {p + 1, title, d, f.coefficients[0]});
+      std::vector<Value> higher(f.coefficients.begin() + 1, f.coefficients.begin() + d + 1);
       put(report, "(' THE NEXT POLYNOMIAL COEFFICIENTS ARE: ',6(1P,E11.4,2X))", higher);
       put(report, "(1X,77('*'),/)");
     }
@@ -184,7 +177,7 @@ Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Re
   {
     std::vector<Value> v;
     v.emplace_back(nprop + 1);
-    for (int p = 0; p < nprop; ++p) v.emplace_back(fits[p][0].a[0]);
+    for (int p = 0; p < nprop; ++p) v.emplace_back(fits[p][0].coefficients[0]);
     records::emit(out, records::Log, "(1X,I2,2X,7(1P,E10.2))", v);
   }
 
@@ -202,7 +195,7 @@ Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Re
     for (int j = 1; j <= d + 1; ++j) {
       std::vector<Value> v;
       v.emplace_back(j);
-      for (int p = 0; p < nprop; ++p) v.emplace_back(fits[p][d - 1].a[j - 1]);
+      for (int p = 0; p < nprop; ++p) v.emplace_back(fits[p][d - 1].coefficients[j - 1]);
       put(report, "(' Coef ',I1,1X,10(1P,E11.3))", v);
     }
   }
@@ -222,9 +215,9 @@ Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Re
                              std::string(property_description(table.rows[p])) +
                              " is singular: its extrapolated value is written as 0\n");
     }
-    result.props[table.rows[p]] = f.a[0];
-    result.fits.push_back(PropertyFit{table.rows[p], std::vector<Real>(f.a.begin(), f.a.begin() + order + 1),
-                                      f.sd, f.r, f.singular});
+    result.props[table.rows[p]] = f.coefficients[0];
+    result.fits.push_back(PropertyFit{table.rows[p], std::vector<Real>(f.coefficients.begin(), f.coefficients.begin() + order + 1),
+                                      f.standard_deviation, f.correlation, f.singular});
   }
   return result;
 }

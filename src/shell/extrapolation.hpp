@@ -29,11 +29,11 @@ struct FitMatrix {
 // One least-squares polynomial y = a0 + a1 x + ... + a(m-1) x^(m-1).
 // After a singular system every number stays 0 and `singular` is set.
 struct PolyFit {
-  int m = 0;                             // number of coefficients, degree + 1
-  std::array<Real, max_fit_degree + 1> a{};
-  std::vector<Real> ycal;                // fitted values at the points
-  Real sd = 0.0f;                        // standard deviation
-  Real r = 0.0f;                         // correlation coefficient
+  int coefficient_count = 0;  // degree + 1
+  std::array<Real, max_fit_degree + 1> coefficients{};  // c0 first
+  std::vector<Real> fitted;   // the fitted values at the points
+  Real standard_deviation = 0.0f;
+  Real correlation = 0.0f;    // correlation coefficient
   bool singular = false;
 };
 
@@ -58,19 +58,14 @@ std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> 
 
 // The extrapolation proper: the tables and fits on the log and on `report`
 // (the .ext file, or null), and the final properties from the fits of degree
-// settings.order. `sigma` is the series, `table` the shell loop's.
-FinalProperties extrapolate(const Settings& settings, std::span<const Real> sigma,
-                            const PropertyTable& table, records::Outputs& out,
-                            std::ostream* report);
-
-// The same, keeping the fits the final properties come from: one per table
-// row, of degree settings.order, for the reports that show them.
+// settings.order. `sigma` is the series, `table` the shell loop's. The fits
+// the final properties come from (one per table row) are kept for the
+// reports that show them.
 struct Extrapolation {
   FinalProperties props;
   std::vector<PropertyFit> fits;
 };
-Extrapolation extrapolate_with_fits(const Settings& settings, std::span<const Real> sigma,
-                                    const PropertyTable& table, records::Outputs& out,
-                                    std::ostream* report);
+Extrapolation extrapolate(const Settings& settings, std::span<const Real> sigma,
+                          const PropertyTable& table, records::Outputs& out, std::ostream* report);
 
 }  // namespace mortavel

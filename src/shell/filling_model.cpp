@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 
@@ -129,7 +129,7 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
   fill.volume = ntried > 0 ? static_cast<Real>(nfill) * box[0] * box[1] * box[2] /
                                  static_cast<Real>(ntried)
                            : 0.0f;
-  fill.rg = cafill(fill);
+  fill.rg = filling_model_rg(fill);
 }
 
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
@@ -163,7 +163,7 @@ int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingM
   return nshell;
 }
 
-Real cafill(const FillingModel& fill, int capacity) {
+Real filling_model_rg(const FillingModel& fill, int capacity) {
   const int n = fill.size();
   if (n > capacity) {
     throw RunStop(records::Console,

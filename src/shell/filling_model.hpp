@@ -97,6 +97,6 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
 
 // CAFILL: radius of gyration of the minibead centres of a filling model
 // (angstrom). Stops the run when the model holds more than `capacity`.
-Real cafill(const FillingModel& fill, int capacity = constants::filling_capacity);
+Real filling_model_rg(const FillingModel& fill, int capacity = constants::filling_capacity);
 
 }  // namespace mortavel

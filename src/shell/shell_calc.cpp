@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "records/progress.hpp"
+#include "records/run_stop.hpp"
+#include "report/solver_report.hpp"  // until the shell loop returns what it did
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 
@@ -119,23 +120,17 @@ void carry_forces(const BeadModel& previous, const BeadModel& beads, SolverState
 void store_column(PropertyTable& table, int k, const HydroResult& r, const Shell& shell) {
   const auto& p = r.phys;
   const Real unit = static_cast<Real>(constants::angstrom_cm);
-  for (int row = 0; row < table.size(); ++row) {
-    Real v = 0.0f;
-    switch (table.rows[row]) {
-      case Property::Dt: v = p.dt; break;
-      case Property::Dr: v = r.mean_rotational(); break;
-      case Property::Rg: v = shell.rg * unit; break;
-      case Property::Volume: v = shell.volume * (unit * unit * unit); break;
-      case Property::Tau1: v = p.tau[0]; break;
-      case Property::Tau2: v = p.tau[1]; break;
-      case Property::Tau3: v = p.tau[2]; break;
-      case Property::Tau4: v = p.tau[3]; break;
-      case Property::Tau5: v = p.tau[4]; break;
-      case Property::IntrinsicViscosity: v = p.intrinsic_viscosity; break;
-      case Property::Sedimentation: v = p.s; break;
-    }
-    table.values[row][k] = v;
-  }
+  // Rg and the volume are those of the shell's filling model, not the
+  // solver's values of its minibeads.
+  FinalProperties of_shell;
+  of_shell.dt = p.dt;
+  of_shell.dr = r.mean_rotational();
+  of_shell.rg = shell.rg * unit;
+  of_shell.volume = shell.volume * (unit * unit * unit);
+  of_shell.tau = p.tau;
+  of_shell.intrinsic_viscosity = p.intrinsic_viscosity;
+  of_shell.s = p.s;
+  for (int row = 0; row < table.size(); ++row) table.values[row][k] = of_shell[table.rows[row]];
 }
 
 }  // namespace
@@ -178,25 +173,27 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   table.rows.assign(rows.begin(), rows.end());
   table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
-  SolverFlags flags{settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), 0,
-                    settings.solver};
-  flags.factort = settings.factort;
+  SolverFlags flags = solver_flags(settings);
   flags.factorr = factorr;
-  flags.factorv = settings.factorv;
-  flags.iter_tolerance = settings.iter_tolerance;
-  flags.iter_per_block = settings.iter_per_block;
-  flags.iter_max_blocks = settings.iter_max_blocks;
-  flags.internal = settings.internal;
   // On a terminal, the shell being solved: a solve of the largest shells
   // takes long, and the console says nothing meanwhile.
   records::ProgressLine progress(out.progress, "Shell models", nsigma);
   std::string solving;
+  const SolverNoteRoutes routes{settings.internal, false};
   auto run_vanto = [&](SolverFlags f, BeadModel& beads) {
     records::emit(out, both,
                   "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
-                  {beads.size(), f.ivolg, f.ivolr, f.ivolv, f.ind});
+                  {beads.size(), f.ivolg, f.ivolr, f.ivolv, inter_of(f.interaction)});
     progress.say(solving);
-    vanto(f, beads, constants_block, a, state, result, out);
+    // The lines of the call come before a stop's message, as they came first.
+    SolverNotes notes;
+    try {
+      solve_hydrodynamics(f, beads, constants_block, a, state, result, notes);
+    } catch (...) {
+      write_solver_notes(notes, routes, out);
+      throw;
+    }
+    write_solver_notes(notes, routes, out);
   };
   FirstShellCorrection correction;
   BeadModel previous;  // the shell before, for the iterative method's estimates
@@ -232,7 +229,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
       case Method::DoubleSumGiven: {
         records::emit_free(out, both, {"Call APPROX for approximate calculation"});
         SolverFlags f = flags;
-        f.ind = 3;
+        f.interaction = Interaction::DoubleSumLarge;
         run_vanto(f, beads);
         records::emit(out, both, "('    Correction to approximate results')");
         results_line_of(result, both, out);
@@ -241,7 +238,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
       case Method::DoubleSumCorrected: {
         records::emit_free(out, both, {"Call APPROX for approximate calculation"});
         SolverFlags f = flags;
-        f.ind = 3;
+        f.interaction = Interaction::DoubleSumLarge;
         f.factort = f.factorr = f.factorv = 1.0f;
         run_vanto(f, beads);
         results_line_of(result, both, out);
@@ -249,7 +246,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
         if (k == 0) {
           records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
           SolverFlags exact = flags;
-          exact.ind = 1;
+          exact.interaction = Interaction::Rpy;
           run_vanto(exact, beads);
           results_line_of(result, both, out);
           correction.dt = approximate.phys.dt / result.phys.dt;
@@ -271,7 +268,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
         if (k == 0) {
           records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
           SolverFlags exact = flags;
-          exact.ind = 1;
+          exact.interaction = Interaction::Rpy;
           run_vanto(exact, beads);
           results_line_of(result, both, out);
           save_rigid_forces(settings.solver, beads, a, state);
@@ -283,7 +280,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
                              {"Call VANTO with iterative procedure from estimates"});
           state.has_estimates = true;
           SolverFlags f = flags;
-          f.ind = 4;
+          f.interaction = Interaction::Iterative;
           run_vanto(f, beads);
           results_line_of(result, both, out);
           if (!result.converged)

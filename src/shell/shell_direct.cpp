@@ -1,7 +1,7 @@
 // Full-scan filling and shell models, for checking the indexed builders.
 #include "shell/shell_direct.hpp"
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 
 namespace mortavel {

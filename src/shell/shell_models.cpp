@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "core/value_limits.hpp"
+#include "model/bead_model.hpp"
 #include "records/free_output.hpp"
+#include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
 #include "shell/subunit_shells.hpp"
 #include "shell/surface.hpp"
-#include "model/bead_model.hpp"
 
 namespace mortavel {
 

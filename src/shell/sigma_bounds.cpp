@@ -6,7 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "core/run_stop.hpp"
+#include "core/constants.hpp"
+#include "records/run_stop.hpp"
 #include "shell/subunit_shells.hpp"
 
 namespace mortavel {
@@ -92,18 +93,18 @@ SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const Prima
   const auto first = damped_search(
       2.0f * centres_rg(primary.model()) / std::sqrt(static_cast<Real>(a.hi)), a, trial);
   if (!first) return failed(out);
-  std::tie(found.sigmamax, found.n1) = *first;
+  std::tie(found.sigmamax, found.sigmamax_minibeads) = *first;
 
   finding_line(out, b);
   const auto last = damped_search(
-      found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(b.hi)), b, trial);
+      found.sigmamax * std::sqrt(static_cast<Real>(found.sigmamax_minibeads) / static_cast<Real>(b.hi)), b, trial);
   if (!last) return failed(out);
-  std::tie(found.sigmamin, found.n2) = *last;
+  std::tie(found.sigmamin, found.sigmamin_minibeads) = *last;
 
   records::emit(out, records::Console | records::Log,
                 "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
                 "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
-                {found.sigmamax, found.n1, found.sigmamin, found.n2});
+                {found.sigmamax, found.sigmamax_minibeads, found.sigmamin, found.sigmamin_minibeads});
   return found;
 }
 
@@ -117,7 +118,7 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
   // the thinnest one.
   Real cap = 0.0f;
   for (int i = 0; i < s.nsub; ++i) {
-    if (s.bodies[i].type == 4 && (cap == 0.0f || s.bodies[i].semishort < cap)) cap = s.bodies[i].semishort;
+    if (s.bodies[i].type == BodyType::ClosedCylinder && (cap == 0.0f || s.bodies[i].semishort < cap)) cap = s.bodies[i].semishort;
   }
   auto trial = [&](Real& sigma) {
     if (cap > 0.0f && sigma > cap) sigma = cap;
@@ -130,13 +131,13 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
   finding_line(out, ra);
   // Without any surface or range to reach there is nothing to search for.
   if (!(s.surface > 0.0f) || ra.hi <= 0 || rb.hi <= 0) return failed(out);
-  Real sigma = std::sqrt(s.surface / (3.1416f * static_cast<Real>(ra.hi)));
+  Real sigma = std::sqrt(s.surface / (static_cast<float>(constants::pi_subunits) * static_cast<Real>(ra.hi)));
   bool ok = false;
   for (int t = 1; t <= max_trials; ++t) {
     const int n = trial(sigma);
     if (in_range(n, ra)) {
       found.sigmamax = sigma;
-      found.n1 = n;
+      found.sigmamax_minibeads = n;
       ok = true;
       break;
     }
@@ -153,13 +154,13 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
 
   finding_line(out, rb);
   const auto last = damped_search(
-      found.sigmamax * std::sqrt(static_cast<Real>(found.n1) / static_cast<Real>(rb.hi)), rb, trial);
+      found.sigmamax * std::sqrt(static_cast<Real>(found.sigmamax_minibeads) / static_cast<Real>(rb.hi)), rb, trial);
   if (!last) return failed(out);
-  std::tie(found.sigmamin, found.n2) = *last;
+  std::tie(found.sigmamin, found.sigmamin_minibeads) = *last;
   records::emit(out, records::Console | records::Log,
                 "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
                 "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
-                {found.sigmamax, found.n1, found.sigmamin, found.n2});
+                {found.sigmamax, found.sigmamax_minibeads, found.sigmamin, found.sigmamin_minibeads});
   return found;
 }
 
@@ -169,11 +170,11 @@ SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountR
   const int nmx = largest_shell(settings.inter);
   const SigmaBounds found = subunits ? search_subunit_shell_counts(a, b, nmx, *subunits, out)
                                      : search_shell_counts(a, b, nmx, primary, out);
-  if (found.n1 != -1 && found.n2 != -1) {
+  if (found.sigmamax_minibeads != -1 && found.sigmamin_minibeads != -1) {
     records::emit(out, records::Console | records::Log,
                   "(' Succesful automatic determination of bounds for SIGMA',/,' SIGMAMIN =',F6.2,"
                   "'  with ',I4,' minibeads',/,' SIGMAMAX =',F6.2,'  with ',I4,' minibeads')",
-                  {found.sigmamin, found.n2, found.sigmamax, found.n1});
+                  {found.sigmamin, found.sigmamin_minibeads, found.sigmamax, found.sigmamax_minibeads});
     return found;
   }
   throw RunStop(records::Console | records::Log,

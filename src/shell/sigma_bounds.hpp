@@ -15,10 +15,10 @@ namespace mortavel {
 
 // Outcome of a search; all four are -1 after a failed one.
 struct SigmaBounds {
-  Real sigmamax = -1.0f;  // angstrom
-  int n1 = -1;            // minibeads of its shell
-  Real sigmamin = -1.0f;  // angstrom
-  int n2 = -1;
+  Real sigmamax = -1.0f;        // angstrom
+  int sigmamax_minibeads = -1;  // minibeads of its shell
+  Real sigmamin = -1.0f;        // angstrom
+  int sigmamin_minibeads = -1;
 };
 
 // A shell count n lies in the range (lo, hi] when lo < n <= hi.

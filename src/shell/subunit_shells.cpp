@@ -6,8 +6,8 @@
 
 #include "core/cell_grid.hpp"
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "records/free_output.hpp"
+#include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 
 namespace mortavel {
@@ -155,8 +155,8 @@ void closed_cylinder(Points& pts, int isub, double half, double R, double sigma)
   const double h = 1.7320508 * sigma;
   // A cylinder shorter than the ring spacing still has its two end rings.
   const int nz = std::max(2, count_of(L / h + 1.0));
-  const int m = count_of(6.2832 / (2.0 * std::asin(sigma / R)));
-  const double dphi = 6.2832 / m;
+  const int m = count_of(2.0 * constants::pi_subunits / (2.0 * std::asin(sigma / R)));
+  const double dphi = 2.0 * constants::pi_subunits / m;
   for (int i = 0; i < nz; ++i) {
     const double z = i * L / (nz - 1) - half;
     const double shift = (i % 2 == 1) ? dphi / 2.0 : 0.0;
@@ -167,9 +167,9 @@ void closed_cylinder(Points& pts, int isub, double half, double R, double sigma)
   }
   int ring = 0;
   for (double r = R - h; r >= sigma; r -= h, ++ring) {
-    const int mc = count_of(6.2832 / (2.0 * std::asin(sigma / r)));
+    const int mc = count_of(2.0 * constants::pi_subunits / (2.0 * std::asin(sigma / r)));
     if (mc < 3) break;
-    const double dc = 6.2832 / mc;
+    const double dc = 2.0 * constants::pi_subunits / mc;
     const double shift = (ring % 2 == 1) ? dc / 2.0 : 0.0;
     for (int j = 0; j < mc; ++j) {
       const double a0 = j * dc + shift;
@@ -190,10 +190,10 @@ BeadModel subunit_shell(const SubunitStructure& s, Real sigma) {
     Points pts;
     pts.sigma = sg;
     switch (b.type) {
-      case 1: ellipsoid_along_axis(pts, b.semilong, b.semishort, sg); break;
-      case 2: open_cylinder(pts, b.semilong, b.semishort, sg); break;
-      case 3: flat_ellipsoid(pts, b.semilong, b.semishort, sg); break;
-      case 4: closed_cylinder(pts, i + 1, b.semilong, b.semishort, sg); break;
+      case BodyType::EllipsoidAlongAxis: ellipsoid_along_axis(pts, b.semilong, b.semishort, sg); break;
+      case BodyType::OpenCylinder: open_cylinder(pts, b.semilong, b.semishort, sg); break;
+      case BodyType::FlatEllipsoid: flat_ellipsoid(pts, b.semilong, b.semishort, sg); break;
+      case BodyType::ClosedCylinder: closed_cylinder(pts, i + 1, b.semilong, b.semishort, sg); break;
       default: break;
     }
     const Rotation m = body_rotation(b.theta, b.phi);
@@ -250,8 +250,8 @@ Shell subunit_shell_model(const SubunitStructure& s, Real sigma, records::Output
 
 namespace {
 
-bool inside_body(int type, double a, double c, double x, double y, double z) {
-  if (type == 1 || type == 3) {
+bool inside_body(BodyType type, double a, double c, double x, double y, double z) {
+  if (type == BodyType::EllipsoidAlongAxis || type == BodyType::FlatEllipsoid) {
     const double u = (x - a) / a, v = (y - a) / a, w = (z - c) / c;
     return u * u + v * v + w * w < 1.0;
   }
@@ -274,8 +274,8 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, records::Outpu
   FillingModel fill;
   for (int i = 0; i < s.nsub; ++i) {
     const Subunit& b = s.bodies[i];
-    const double a = b.type == 3 ? b.semilong : b.semishort;
-    const double c = b.type == 3 ? b.semishort : b.semilong;
+    const double a = b.type == BodyType::FlatEllipsoid ? b.semilong : b.semishort;
+    const double c = b.type == BodyType::FlatEllipsoid ? b.semishort : b.semilong;
     const std::array<Real, 3> box{static_cast<Real>(2 * a), static_cast<Real>(2 * a),
                                   static_cast<Real>(2 * c)};
     const FillLattice lat = FillLattice::in_box(sigma, box);

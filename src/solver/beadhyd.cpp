@@ -5,30 +5,18 @@
 
 namespace mortavel {
 
-using records::To;
+void mark_what_was_not_computed(const HydroResult& last, FinalProperties& props) {
+  if (!last.viscosity_computed) props.intrinsic_viscosity = not_computed;
+  if (!last.rotation_defined) props.rotation_defined = false;
+}
 
 BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions& cond,
                               const BeadModel& model, PackedSupermatrix& a, SolverState& state,
-                              records::Outputs& out) {
+                              SolverNotes& notes) {
   BeadSolution solution;
   HydroResult& result = solution.result;
   FinalProperties& final_props = solution.props;
   BeadModel beads = model;  // the solver works on its own copy
-  if (settings.advanced) {
-    records::emit(out, To::Console | To::Log, "(' Type of hydrodynamic calculation: IND=',I3,/)",
-                  {settings.inter_number()});
-    records::emit(out, To::Res, "('      Type of hydrodynamic calculation:',I3)",
-                  {settings.inter_number()});
-  }
-  constexpr const char* vanto_block =
-      "(/,' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND    IP:',/,6I6)";
-  const std::initializer_list<records::Value> block_values = {
-      beads.size(), settings.ivolg, settings.ivolr, settings.ivolv, settings.inter_number(), settings.print_flag};
-  records::emit(out, To::Log, vanto_block, block_values);
-  // The advanced mode shows the block a second time; it goes to the console,
-  // where that mode's other calculation lines are.
-  if (settings.advanced) records::emit(out, To::Console, vanto_block, block_values);
-
   PhysicalConstants pc;
   pc.t = cond.t;
   pc.eta = cond.eta;
@@ -38,26 +26,7 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
 
   if (settings.inter == Interaction::Iterative) state.has_estimates = false;
 
-  SolverFlags flags;
-  flags.ivolg = settings.ivolg;
-  flags.ivolr = settings.ivolr;
-  flags.ivolv = settings.ivolv;
-  flags.ind = settings.inter_number();
-  flags.print_flag = settings.print_flag;
-  flags.path = settings.solver;
-  flags.factort = settings.factort;
-  flags.factorr = settings.factorr;
-  flags.factorv = settings.factorv;
-  flags.iter_tolerance = settings.iter_tolerance;
-  flags.iter_per_block = settings.iter_per_block;
-  flags.iter_max_blocks = settings.iter_max_blocks;
-  flags.bead_file = true;
-  flags.internal = settings.internal;
-  vanto(flags, beads, pc, a, state, result, out);
-  if (!result.converged)
-    records::emit(out, To::Res,
-                  "(/,' *** WARNING: the iterative method did not converge:',/,"
-                  "'     its results are those of the last block')");
+  solve_hydrodynamics(solver_flags(settings), beads, pc, a, state, result, notes);
 
   const auto& phys = result.phys;
   final_props.dt = phys.dt;
@@ -66,9 +35,8 @@ BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions
   final_props.volume = phys.volume_cm3;
   final_props.tau = phys.tau;
   final_props.s = phys.s;
-  final_props.intrinsic_viscosity =
-      result.viscosity_computed ? phys.intrinsic_viscosity : not_computed;
-  final_props.rotation_defined = result.rotation_defined;
+  final_props.intrinsic_viscosity = phys.intrinsic_viscosity;
+  mark_what_was_not_computed(result, final_props);
   if (!result.rotation_defined) {
     // The exports carry the "not computed" value for what is not defined.
     final_props.dr = not_computed;

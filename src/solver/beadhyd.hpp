@@ -6,7 +6,7 @@
 #include "model/hydro_result.hpp"
 #include "model/properties.hpp"
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
@@ -20,11 +20,17 @@ struct BeadSolution {
   FinalProperties props;
 };
 
-// BEADHYD. Uses settings.inter (IND), the volume-correction flags, the print
-// flag and the advanced mode, the solution conditions `cond`, and
-// beads.unit_cm as the unit of length.
+// The marks that the last solver call of a case leaves on its final
+// properties: the exports carry the "not computed" value for the viscosity
+// its method does not compute (the iterative method's), and the reports say
+// when its rotation is not defined (beads on one line under the double sums).
+void mark_what_was_not_computed(const HydroResult& last, FinalProperties& props);
+
+// BEADHYD. Uses settings.inter (IND), the volume corrections and the solver
+// settings, the solution conditions `cond`, and beads.unit_cm as the unit of
+// length; appends what the solver call did to `notes`.
 BeadSolution solve_bead_model(const Settings& settings, const SolutionConditions& cond,
                               const BeadModel& beads, PackedSupermatrix& a, SolverState& state,
-                              records::Outputs& out);
+                              SolverNotes& notes);
 
 }  // namespace mortavel

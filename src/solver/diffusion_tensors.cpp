@@ -12,8 +12,6 @@
 
 namespace mortavel {
 
-using records::To;
-
 namespace {
 
 Mat3d mul(const Mat3d& a, const Mat3d& b) {
@@ -40,23 +38,16 @@ Mat3 to_real(const Mat3d& a) {
   return m;
 }
 
-// A tensor under its title layout, as three lines, line k holding column k.
-void print_tensor(records::Outputs& out, std::string_view title_layout, const Mat3& m) {
-  records::emit(out, To::Console, title_layout);
-  std::vector<records::Value> v(m.begin(), m.end());
-  records::emit(out, To::Console, "(3(4X,F12.6))", v);
-}
-
 }  // namespace
 
-void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
-            HydroResult& result, records::Outputs& out) {
+void refer_to_centre_of_diffusion(const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
+            HydroResult& result, SolverNotes& notes) {
   const Accum trace = drr[idx3(0, 0)] + drr[idx3(1, 1)] + drr[idx3(2, 2)];
   Mat3d qq{};
   for (int e = 0; e < 9; ++e) qq[e] = -drr[e];
   for (int k = 0; k < 3; ++k) qq[idx3(k, k)] = trace - drr[idx3(k, k)];
-  if (spin(qq.data(), 3, 3) != 0)
-    records::emit(out, To::Console, "(' ********** QQ IS SINGULAR. 2ND CALL IN RESDIF')");
+  if (invert_small_matrix(qq.data(), 3, 3) != 0)
+    notes.push_back(MatrixTrouble::CentreOfDiffusionSingular);
 
   const Accum w[3] = {drt_o[idx3(1, 2)] - drt_o[idx3(2, 1)],
                       drt_o[idx3(2, 0)] - drt_o[idx3(0, 2)],
@@ -65,10 +56,6 @@ void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d&
   for (int k = 0; k < 3; ++k)
     rd[k] = qq[idx3(k, 0)] * w[0] + qq[idx3(k, 1)] * w[1] + qq[idx3(k, 2)] * w[2];
   for (int k = 0; k < 3; ++k) result.centre_of_diffusion[k] = static_cast<Real>(rd[k]);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' CENTER OF DIFFUSION,',3X,3F10.4)",
-                  {result.centre_of_diffusion[0], result.centre_of_diffusion[1],
-                   result.centre_of_diffusion[2]});
 
   // Cross-product matrix of r_D, by columns.
   const Mat3d u = {0, rd[2], -rd[1], -rd[2], 0, rd[0], rd[1], -rd[0], 0};
@@ -87,23 +74,13 @@ void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d&
   result.dt = static_cast<Real>(dt);
   result.translational_friction = static_cast<Real>(1.0 / dt);
 
-  if (print_flag != 0) {
-    print_tensor(out, "(/,' TRANSLATIONAL DIFFUSION TENSOR')", result.dtt);
-    records::emit(out, To::Console,
-                  "(/,' TRANSLATIONAL DIFFUSION COEFF.=',F9.4,/,"
-                  "' TRANSLATIONAL FRICTION  COEFF.=',F9.4)",
-                  {result.dt, result.translational_friction});
-    print_tensor(out, "(/,' ROTATIONAL DIFFUSION TENSOR')", result.drr);
-    print_tensor(out, "(/,' COUPLING TENSOR (DIFFUSION)')", result.drt);
-  }
 }
 
 namespace {
 
 // ROTREL and its double-sum variant differ in the test for near-repeated
-// roots and in one heading of the printout.
-int relaxation_times_with(int print_flag, HydroResult& result, records::Outputs& out,
-                          bool small_p_repeats, const char* constants_heading) {
+// roots.
+int relaxation_times_with(HydroResult& result, bool small_p_repeats) {
   const Mat3& d = result.drr;
   const Accum d11 = d[idx3(0, 0)], d22 = d[idx3(1, 1)], d33 = d[idx3(2, 2)];
   const Accum d12 = d[idx3(0, 1)], d13 = d[idx3(0, 2)], d23 = d[idx3(1, 2)];
@@ -151,39 +128,16 @@ int relaxation_times_with(int print_flag, HydroResult& result, records::Outputs&
   result.anisotropy = static_cast<Real>(anisotropy);
   for (int i = 0; i < 5; ++i) {
     result.relaxation_constants[i] = static_cast<Real>(k[i]);
-    result.tim[i] = static_cast<Real>(1.0 / k[i]);
+    result.relaxation_times[i] = static_cast<Real>(1.0 / k[i]);
   }
 
-  if (print_flag != 0) {
-    records::emit(out, To::Console,
-                  "(/,' EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR',/,3F10.5)",
-                  {result.eigenvalues[0], result.eigenvalues[1], result.eigenvalues[2]});
-    records::emit(out, To::Console,
-                  "(/,' TRACE OF ROT.DIF.TEN.=',F10.5,/,' ANISOTROPY OF ROT.DIF.TEN.=',F10.5)",
-                  {result.dr, result.anisotropy});
-    records::emit(out, To::Console, constants_heading, {1, 2, 3, 4, 5});
-    records::emit(out, To::Console,
-                  "(18X,'   6D-2DEL      3D+3D1      3D+3D2      3D+3D3     6D+2DEL')");
-    const auto& rc = result.relaxation_constants;
-    records::emit(out, To::Console, "(' ROTATIONAL CONST',5(2X,F10.5))",
-                  {rc[0], rc[1], rc[2], rc[3], rc[4]});
-    const auto& t = result.tim;
-    records::emit(out, To::Console, "(' RELAXATION TIMES',5(2X,F10.5))",
-                  {t[0], t[1], t[2], t[3], t[4]});
-  }
   return 0;
 }
 
 }  // namespace
 
-int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out) {
-  return relaxation_times_with(print_flag, result, out, true,
-                               "(/,' RELAXATION CONSTANSTS ',/,' INDEX',11X,5(6X,I2,4X))");
-}
+int relaxation_times(HydroResult& result) { return relaxation_times_with(result, true); }
 
-int relaxation_times_double_sum(int print_flag, HydroResult& result, records::Outputs& out) {
-  return relaxation_times_with(print_flag, result, out, false,
-                               "(/,' RELAXATION CONSTANSTS',/,' INDEX',11X,5(6X,I2,4X))");
-}
+int relaxation_times_double_sum(HydroResult& result) { return relaxation_times_with(result, false); }
 
 }  // namespace mortavel

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/numeric.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
 
@@ -18,17 +18,17 @@ using Mat3d = std::array<Accum, 9>;
 // Centre of diffusion, Dtt and Drt referred to it, DT and the translational
 // friction, into `result`. dtt_o and drt_o are blocks of the diffusion matrix
 // about the origin (drt_o(k, l) = D(3+k, l)); drr is the rotational diffusion
-// tensor (the same about every point). Prints the tensors on the console
-// when print_flag != 0.
-void resdif(int print_flag, const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
-            HydroResult& result, records::Outputs& out);
+// tensor (the same about every point). Warns on the console when the matrix
+// that gives the centre of diffusion is singular.
+void refer_to_centre_of_diffusion(const Mat3d& dtt_o, const Mat3d& drt_o, const Mat3d& drr,
+            HydroResult& result, SolverNotes& notes);
 
 // DR, the eigenvalues of result.drr (closed form, ascending), DEL, the five
 // relaxation constants and times. Returns 0, or 1 when the cubic has no three
-// real roots; then only DR has been updated. Prints on the console when print_flag != 0.
-int relaxation_times(int print_flag, HydroResult& result, records::Outputs& out);
+// real roots; then only DR has been updated.
+int relaxation_times(HydroResult& result);
 // The same for the double sums: near-repeated roots are recognised by the
-// discriminant alone, and one heading of the printout differs.
-int relaxation_times_double_sum(int print_flag, HydroResult& result, records::Outputs& out);
+// discriminant alone.
+int relaxation_times_double_sum(HydroResult& result);
 
 }  // namespace mortavel

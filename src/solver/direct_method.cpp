@@ -14,7 +14,7 @@
 
 #include "core/constants.hpp"
 #include "core/sphere_moments.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/lapack.hpp"
 #include "solver/spin.hpp"
 #include "solver/viscosity.hpp"
@@ -64,19 +64,12 @@ Mat3 transposed(const Mat3& c) {
 
 }  // namespace
 
-void centre_volume_rg(int ivolg, int print_flag, const BeadModel& beads, HydroResult& result,
-           records::Outputs& out) {
+void centre_volume_rg(int ivolg, const BeadModel& beads, HydroResult& result) {
   const SphereMoments m = sphere_moments(beads.x, beads.y, beads.z, beads.r, ivolg == 1);
   result.centre_of_mass = {static_cast<Real>(m.centre[0]), static_cast<Real>(m.centre[1]),
                            static_cast<Real>(m.centre[2])};
   result.rg = static_cast<Real>(std::sqrt(m.rg2));
   result.volume = static_cast<Real>(m.volume);
-  if (print_flag != 0) {
-    records::emit(out, To::Console, "(/,' VOLUME=',F10.2,'  RADIUS OF GYRATION=',F10.4)",
-                  {result.volume, result.rg});
-    records::emit(out, To::Console, "(/,' CENTER OF MASS (UNIFORM DENSITY)',4X,3F10.4)",
-                  {result.centre_of_mass[0], result.centre_of_mass[1], result.centre_of_mass[2]});
-  }
 }
 
 namespace {
@@ -245,15 +238,15 @@ namespace {
 // The rest of FRIC66 once F66 is known: the rotational volume correction,
 // the inverse and Drr into the results record.
 Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResult& result,
-                                   records::Outputs& out) {
+                                   SolverNotes& notes) {
   auto at = [&f](int row, int col) -> Accum& { return f[row + 6 * col]; };
   // Without the volume correction a small multiple of the trace keeps Frr
   // invertible for models whose beads all lie on one line.
   const Accum add = ivolr == 1 ? Accum{result.volume} / constants::pi_volume
                                : 0.0001 * (at(3, 3) + at(4, 4) + at(5, 5));
   for (int k = 3; k < 6; ++k) at(k, k) += add;
-  if (spin(f.data(), 6, 6) != 0)
-    records::emit(out, To::Console, "(' ********** F66 IS SINGULAR')");
+  if (invert_small_matrix(f.data(), 6, 6) != 0)
+    notes.push_back(MatrixTrouble::FrictionSingular);
   Diffusion66 d;
   for (int l = 0; l < 3; ++l) {
     for (int k = 0; k < 3; ++k) {
@@ -264,17 +257,6 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
     }
   }
   return d;
-}
-
-void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outputs& out) {
-  records::emit(out, To::Console,
-                "(/,/,' SUBROUTINE TRV HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',/,"
-                "'  IND   IP',/,2I5)",
-                {flags.ind, flags.print_flag});
-  records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-  for (int i = 0; i < beads.size(); ++i)
-    records::emit(out, To::Console, "(I4,4F13.4)",
-                  {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
 }
 
 // A mobility matrix that is not positive definite has no Cholesky factor:
@@ -289,7 +271,7 @@ void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outp
       " *** ERROR: the hydrodynamic interaction matrix of the model (" + std::to_string(nbeads) +
       " beads) is not positive definite:\n     its Cholesky factorisation fails at row " +
       std::to_string(info) + ", bead " + std::to_string(bead) + ".\n";
-  if (flags.ind == 0) {
+  if (flags.interaction == Interaction::Oseen) {
     text +=
         "     The Oseen tensor (--inter 0) holds only for beads that neither overlap nor touch;\n"
         "     use --inter 1 (Rotne-Prager-Yamakawa, which treats overlapping beads), or move the "
@@ -310,69 +292,71 @@ void print_model(const SolverFlags& flags, const BeadModel& beads, records::Outp
 
 // RESDIF, ROTREL and VISCOS from the friction sums, after CMVRG.
 void results_from_sums(const SolverFlags& flags, const FrictionSums& sums, HydroResult& result,
-                       records::Outputs& out) {
-  const Diffusion66 d = friction_6x6(flags.ivolr, sums, result, out);
-  resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
-  if (relaxation_times(flags.print_flag, result, out) == 1)
-    records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  viscos(flags.ivolv, flags.print_flag, sums, result, out);
+                       SolverNotes& notes) {
+  const Diffusion66 d = friction_6x6(flags.ivolr, sums, result, notes);
+  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, notes);
+  if (relaxation_times(result) == 1)
+    notes.push_back(MatrixTrouble::RotationNotDiagonalised);
+  intrinsic_viscosity_of(flags.ivolv, sums, result, notes);
 }
 
 }  // namespace
 
 Diffusion66 friction_6x6(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
-                   HydroResult& result, records::Outputs& out) {
-  return diffusion_about_origin(ivolr, assemble_friction_6x6(a, beads), result, out);
+                   HydroResult& result, SolverNotes& notes) {
+  return diffusion_about_origin(ivolr, assemble_friction_6x6(a, beads), result, notes);
 }
 
 Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& result,
-                   records::Outputs& out) {
-  return diffusion_about_origin(ivolr, f66_from_sums(sums), result, out);
+                   SolverNotes& notes) {
+  return diffusion_about_origin(ivolr, f66_from_sums(sums), result, notes);
 }
 
 Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
-                                    HydroResult& result, records::Outputs& out) {
-  return diffusion_about_origin(ivolr, f, result, out);
+                                    HydroResult& result, SolverNotes& notes) {
+  return diffusion_about_origin(ivolr, f, result, notes);
 }
 
-void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
-         SolverState& state, HydroResult& result, records::Outputs& out) {
-  if (flags.print_flag != 0) print_model(flags, beads, out);
-  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
-  if (flags.ind != 9 && flags.path == SolverPath::Cholesky) {
+void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
+         SolverState& state, HydroResult& result, SolverNotes& notes) {
+  centre_volume_rg(flags.ivolg, beads, result);
+  if (flags.interaction != Interaction::FreeDraining && flags.path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
-    if (!factor_mobility(state.mobility, flags.ind, beads, state))
+    if (!factor_mobility(state.mobility, inter_of(flags.interaction), beads, state))
       stop_factorisation(flags, state, beads.size());
-    results_from_sums(flags, friction_sums(state.mobility, beads), result, out);
+    results_from_sums(flags, friction_sums(state.mobility, beads), result, notes);
     return;
   }
-  if (flags.ind == 9) {
+  if (flags.interaction == Interaction::FreeDraining) {
     free_bead_friction(a, beads);
   } else {
-    assemble_mobility(a, flags.ind, beads);
+    assemble_mobility(a, inter_of(flags.interaction), beads);
     if (!invert_packed(a, state)) stop_factorisation(flags, state, beads.size());
   }
-  const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, out);
-  resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
-  if (relaxation_times(flags.print_flag, result, out) == 1)
-    records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-  viscos(flags.ivolv, flags.print_flag, a, beads, result, out);
+  const Diffusion66 d = friction_6x6(flags.ivolr, a, beads, result, notes);
+  refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, notes);
+  if (relaxation_times(result) == 1)
+    notes.push_back(MatrixTrouble::RotationNotDiagonalised);
+  intrinsic_viscosity_of(flags.ivolv, a, beads, result, notes);
 }
 
 void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
-                             HydroResult& result, records::Outputs& out) {
-  if (flags.ind != 0 && flags.ind != 1)
+                             HydroResult& result, SolverNotes& notes) {
+  if (flags.interaction != Interaction::Oseen && flags.interaction != Interaction::Rpy)
     throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
-  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
+  centre_volume_rg(flags.ivolg, beads, result);
   CholeskySupermatrix single;
-  assemble_mobility(single, flags.ind, beads);
+  assemble_mobility(single, inter_of(flags.interaction), beads);
   const int n = single.order();
   const std::size_t nn = static_cast<std::size_t>(n);
   std::vector<Accum> b(nn * nn);
   for (int q = 0; q < n; ++q)
     for (int p = 0; p <= q; ++p) b[static_cast<std::size_t>(p) + nn * q] = single.element(p, q);
-  if (lapack::dpotrf_upper(n, b.data(), std::max(n, 1)) != 0)
-    throw std::runtime_error("direct_method_in_double: mobility matrix not positive definite");
+  if (const int info = lapack::dpotrf_upper(n, b.data(), std::max(n, 1)); info != 0) {
+    SolverState failed;
+    failed.info1 = info;
+    stop_factorisation(flags, failed, beads.size());
+  }
   const std::vector<Accum> u = probe_vectors<Accum>(beads, {0.0, 0.0, 0.0});
   std::vector<Accum> x = u;
   lapack::dpotrs_upper(n, probe_count, b.data(), std::max(n, 1), x.data(), std::max(n, 1));
@@ -383,7 +367,7 @@ void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
       for (std::size_t r = 0; r < nn; ++r) s += u[r + nn * p] * x[r + nn * q];
       sums(p, q) = s;
     }
-  results_from_sums(flags, sums, result, out);
+  results_from_sums(flags, sums, result, notes);
 }
 
 }  // namespace mortavel

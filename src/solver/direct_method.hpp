@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
 #include "solver/cholesky_supermatrix.hpp"
@@ -32,12 +32,11 @@ struct Diffusion66 {
 // that is not positive definite (beads nearly coinciding; Oseen on
 // overlapping or touching beads) ends the case (CaseStop) with a message on
 // the console, the log and the results file saying what that means.
-void trv(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
-         SolverState& state, HydroResult& result, records::Outputs& out);
+void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
+         SolverState& state, HydroResult& result, SolverNotes& notes);
 
 // Centre of mass, volume and radius of gyration (a^3 weights).
-void centre_volume_rg(int ivolg, int print_flag, const BeadModel& beads, HydroResult& result,
-           records::Outputs& out);
+void centre_volume_rg(int ivolg, const BeadModel& beads, HydroResult& result);
 
 // The mobility supermatrix for IND 0 (Oseen), 1 (Rotne-Prager-Yamakawa with
 // overlap) or 9 (free beads). Two beads at the same position have no defined
@@ -70,22 +69,22 @@ std::array<Accum, 36> f66_from_sums(const FrictionSums& sums);
 // FRIC66: F66 from the friction supermatrix, the rotational volume correction
 // (uses result.volume), its inverse; stores Drr in result.drr.
 Diffusion66 friction_6x6(int ivolr, const PackedSupermatrix& a, const BeadModel& beads,
-                   HydroResult& result, records::Outputs& out);
+                   HydroResult& result, SolverNotes& notes);
 // FRIC66 with F66 from the friction sums about the origin.
 Diffusion66 friction_6x6(int ivolr, const FrictionSums& sums, HydroResult& result,
-                   records::Outputs& out);
+                   SolverNotes& notes);
 
 // The rest of FRIC66 once the 6x6 friction matrix about the origin is known
 // (column by column): the rotational volume correction (uses result.volume),
 // its inverse, Drr into result.drr.
 Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
-                                    HydroResult& result, records::Outputs& out);
+                                    HydroResult& result, SolverNotes& notes);
 
 // The direct method for IND 0 or 1 evaluated in double precision: the same
 // single-precision mobility supermatrix, factorised by DPOTRF in full
 // storage, and the friction sums from double solves. The accuracy reference
 // of the tests and benchmarks; it takes 8 (3N)^2 bytes.
 void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
-                             HydroResult& result, records::Outputs& out);
+                             HydroResult& result, SolverNotes& notes);
 
 }  // namespace mortavel

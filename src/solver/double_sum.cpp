@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/spin.hpp"
 
 namespace mortavel {
@@ -184,16 +184,8 @@ PairSums pair_sums(const BeadModel& beads, const std::array<Accum, 3>& centre, i
 }
 
 void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
-                 records::Outputs& out) {
+                 SolverNotes& notes) {
   const int n = beads.size();
-  const int ip = flags.print_flag;
-  if (ip != 0) {
-    records::emit(out, To::Console, "(/,/,' SUBROUTINE APPROX')");
-    records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-    for (int i = 0; i < n; ++i)
-      records::emit(out, To::Console, "(I4,4F13.4)",
-                    {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
-  }
   Accum s1 = 0, s2 = 0, s3 = 0;
   std::array<Accum, 3> cm{}, hc{};
   for (int i = 0; i < n; ++i) {
@@ -223,15 +215,6 @@ void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& 
   }
   result.volume = static_cast<Real>(volume);
   result.rg = static_cast<Real>(std::sqrt(q / s3));
-  if (ip != 0) {
-    records::emit(out, To::Console, "(/,' VOLUME=',F10.2,'  RADIUS OF GYRATION=',F10.4)",
-                  {result.volume, result.rg});
-    records::emit(out, To::Console, "(/,' CENTER OF MASS (UNIFORM DENSITY)',3X,3F10.4)",
-                  {result.centre_of_mass[0], result.centre_of_mass[1], result.centre_of_mass[2]});
-    records::emit(out, To::Console, "(/,' APPROXIMATE HYDRODYNAMIC CENTER ',3X,3F10.4)",
-                  {result.centre_of_diffusion[0], result.centre_of_diffusion[1],
-                   result.centre_of_diffusion[2]});
-  }
 
   // Bead sums about the approximate hydrodynamic centre.
   Accum ix = 0, iy = 0, iz = 0;
@@ -270,24 +253,15 @@ void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& 
   result.rotation_defined = !singular_rotation(f0);
   if (result.rotation_defined) {
     Mat3d inv = f0;
-    spin(inv.data(), 3, 3);
+    invert_small_matrix(inv.data(), 3, 3);
     const Mat3d corr = product(product(inv, ps.t), inv);
     for (int e = 0; e < 9; ++e) result.drr[e] = static_cast<Real>(inv[e] + corr[e]);
   } else {
     result.drr = {};
   }
-  if (ip != 0) {
-    records::emit(out, To::Console,
-                  "(/,' TRANSLATIONAL DIFFUSION COEFFICIENTS',/,' KIRKWOOD FORMULA:',F9.4,/,"
-                  "' BLOOMFIELD FORMULA:',F9.4)",
-                  {result.dt, result.translational_friction});
-    const Mat3& d = result.drr;
-    records::emit(out, To::Console, "(/,' ROTATIONAL DIFFUSION TENSOR',/,3(4X,F12.6))",
-                  {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8]});
-  }
   if (result.rotation_defined) {
-    if (rotreld(ip, result, out) == 1)
-      records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
+    if (double_sum_relaxation_times(result) == 1)
+      notes.push_back(MatrixTrouble::RotationNotDiagonalised);
   } else {
     // Beads on one line have no first-order rotational friction about that
     // line: nothing rotational is reported for the model.
@@ -295,7 +269,7 @@ void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& 
     result.anisotropy = 0;
     result.eigenvalues = {};
     result.relaxation_constants = {};
-    result.tim = {};
+    result.relaxation_times = {};
   }
 
   const Accum i0 = ix + iy + iz;
@@ -305,20 +279,14 @@ void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& 
   // (Einstein's 2.5 V) stands, instead of 0/0.
   const Accum tsuda = (i0 > 0 ? big_a / (1.5 * ps.v1 + i0 + 1.5 * ps.v2) : 0.0) + e;
   const Accum rotskel = (i0 > 0 ? big_a / (2.0 * ps.v1 + i0) : 0.0) + e;
-  result.vis = static_cast<Real>(tsuda);
+  result.intrinsic_viscosity = static_cast<Real>(tsuda);
   result.viscosity_centre[0] = static_cast<Real>(rotskel);
   const Accum beta = std::cbrt(tsuda * constants::avogadro / 100.0) * dt /
                      constants::six_pi_viscosity;
   result.scheraga_mandelkern = static_cast<Real>(beta);
-  if (ip != 0)
-    records::emit(out, To::Console,
-                  "(/,' INTRINSIC VISCOSITY',/,' TSUDA FORMULA:',1P,E12.4,/,"
-                  "' ROTSKEL FORMULA:',1P,E12.4,/,' SCHERAGA-MANDELKERN PARAMETER:',1P,E12.4,"
-                  "'(TSUDA)')",
-                  {result.vis, result.viscosity_centre[0], result.scheraga_mandelkern});
 }
 
-int rotreld(int print_flag, HydroResult& result, records::Outputs& out) {
+int double_sum_relaxation_times(HydroResult& result) {
   Mat3& d = result.drr;
   const Real d11 = d[idx3(0, 0)], d22 = d[idx3(1, 1)], d33 = d[idx3(2, 2)];
   // Split only a nearly isotropic diagonal, where the closed-form roots
@@ -327,20 +295,14 @@ int rotreld(int print_flag, HydroResult& result, records::Outputs& out) {
     d[idx3(0, 0)] = d11 * 0.99f;
     d[idx3(2, 2)] = d33 * 1.01f;
   }
-  return relaxation_times_double_sum(print_flag, result, out);
+  return relaxation_times_double_sum(result);
 }
 
-void approx(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
-            records::Outputs& out) {
-  double_sums(flags, beads, result, out);
-  const char* line =
-      "('    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,','TIM1,TIM2,TIM3,TIM4,TIM5, VIS',"
-      "/,4X,9(E10.4,1X))";
-  {
-    const auto& t = result.tim;
-    records::emit(out, To::Log, line,
-                  {result.dt, result.dr, t[0], t[1], t[2], t[3], t[4], result.vis});
-  }
+void solve_by_double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
+            SolverNotes& notes) {
+  double_sums(flags, beads, result, notes);
+  DoubleSumsSolved solved;
+  solved.uncorrected = reduced_values(result);
   const Real ft = flags.factort, fr = flags.factorr, fv = flags.factorv;
   result.dt /= ft;
   result.translational_friction /= ft;
@@ -348,14 +310,13 @@ void approx(const SolverFlags& flags, const BeadModel& beads, HydroResult& resul
   result.dr /= fr;
   result.anisotropy /= fr;
   for (Real& v : result.eigenvalues) v /= fr;
-  for (Real& v : result.tim) v *= fr;
-  result.vis *= fv;
-  records::emit(out, To::Log, "('     FACTORT,FACTORR,FACTORV: ',3F8.3)", {ft, fr, fv});
-  const auto& t = result.tim;
-  records::emit(out, To::Log,
-                "('    DOUBLE SUM   CORRECTED, REDUCED QUANTITIES: DT,DR,',"
-                "'TIM1,TIM2,TIM3,TIM4,TIM5, VIS',/,4X,9(E10.4,1X))",
-                {result.dt, result.dr, t[0], t[1], t[2], t[3], t[4], result.vis});
+  for (Real& v : result.relaxation_times) v *= fr;
+  result.intrinsic_viscosity *= fv;
+  solved.factort = ft;
+  solved.factorr = fr;
+  solved.factorv = fv;
+  solved.corrected = reduced_values(result);
+  notes.push_back(solved);
 }
 
 }  // namespace mortavel

@@ -6,7 +6,7 @@
 #include "core/numeric.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "solver/diffusion_tensors.hpp"
 #include "solver/vanto.hpp"
 
@@ -28,15 +28,15 @@ PairSums pair_sums(const BeadModel& beads, const std::array<Accum, 3>& centre, i
 
 // DSUM: the uncorrected double-sum results into `result` (no scaling).
 void double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
-                 records::Outputs& out);
+                 SolverNotes& notes);
 
 // ROTRELD: DR, eigenvalues, anisotropy and relaxation times of result.drr.
 // A nearly isotropic diagonal is split by -1 % and +1 % first, so that the
 // closed-form roots are distinct. Returns 0, or 1 when no three real roots.
-int rotreld(int print_flag, HydroResult& result, records::Outputs& out);
+int double_sum_relaxation_times(HydroResult& result);
 
 // APPROX: DSUM, the log lines and the correction factors of `flags`.
-void approx(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
-            records::Outputs& out);
+void solve_by_double_sums(const SolverFlags& flags, const BeadModel& beads, HydroResult& result,
+            SolverNotes& notes);
 
 }  // namespace mortavel

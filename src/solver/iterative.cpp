@@ -14,8 +14,6 @@
 
 namespace mortavel {
 
-using records::To;
-
 namespace {
 
 constexpr int motions = 6;
@@ -74,19 +72,11 @@ struct Watched {
 };
 
 Watched watched(const HydroResult& r) {
-  return {{r.dr, r.tim[4], r.tim[3], r.tim[2], r.tim[1], r.dt, r.tim[0]}};
+  return {{r.dr, r.relaxation_times[4], r.relaxation_times[3], r.relaxation_times[2], r.relaxation_times[1], r.dt, r.relaxation_times[0]}};
 }
 
-void progress_line(int block, int per_block, const HydroResult& r, bool internal,
-                   records::Outputs& out) {
-  const auto& t = r.tim;
-  records::emit(out, To::Log,
-                "('    After',I4,' blocks of',I4,' iterations :',/,4X,9(E10.4,1X))",
-                {block, per_block, r.dt, r.dr, 1.0f / (6.0f * r.dr), t[0], t[1], t[2], t[3], t[4]});
-  if (internal)
-    records::emit(out, To::Console, "(1X,I5,1X,I5,9(2X,E10.4))",
-                  {block, per_block, r.dt, r.dr, 1.0f / (6.0f * r.dr), t[0], t[1], t[2], t[3],
-                   t[4]});
+void progress_line(int block, int per_block, const HydroResult& r, SolverNotes& notes) {
+  notes.push_back(IterationBlock{block, per_block, reduced_values(r)});
 }
 
 }  // namespace
@@ -142,25 +132,10 @@ Accum gs_sweeps(const PackedSupermatrix& a, const std::vector<Accum>& b, std::ve
 }
 
 void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
-                      SolverState& state, HydroResult& result, records::Outputs& out) {
+                      SolverState& state, HydroResult& result, SolverNotes& notes) {
   const int n = beads.size();
-  if (flags.print_flag != 0) {
-    records::emit(out, To::Console,
-                  "(/,/,' SUBROUTINE TRV_D_IT HAS ENTERED',/,' VALUES OF THE CONTROL PARAMETERS',"
-                  "/,'  IND   IP',/,2I5)",
-                  {1, flags.print_flag});
-    records::emit(out, To::Console, "(/,' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-    for (int i = 0; i < n; ++i)
-      records::emit(out, To::Console, "(I4,4F13.4)",
-                    {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
-  }
-  centre_volume_rg(flags.ivolg, flags.print_flag, beads, result, out);
-  records::emit(out, To::Log,
-                "(' Enter iterative Gauss-Siedel procedure',/,"
-                "'    Previous estimates of forces/torques 0-No 1-Yes? :',I4,/,"
-                "'    Tolerance:',1P,E8.1,/,'    Build 3Nx3N supermatrix',/,"
-                "'    Properties listed: DT, DR, TAUH, TAU1-TAU5')",
-                {state.has_estimates ? 1 : 0, flags.iter_tolerance});
+  centre_volume_rg(flags.ivolg, beads, result);
+  notes.push_back(IterationsStarted{state.has_estimates, flags.iter_tolerance});
   assemble_mobility(a, 1, beads);
 
   const std::size_t order = static_cast<std::size_t>(3 * n);
@@ -180,7 +155,7 @@ void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSu
   }
 
   result.viscosity_computed = false;
-  result.vis = 0;
+  result.intrinsic_viscosity = 0;
   result.tensors_computed = true;
   result.rotation_defined = true;
   result.converged = false;
@@ -197,21 +172,18 @@ void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSu
   };
   for (;;) {
     if (remaining == 0) {
-      records::emit(out, To::Console | To::Log,
-                    "(' *** WARNING: Maximum number:',I4,' of blocks of',I4,"
-                    "' iterations has been reached')",
-                    {flags.iter_max_blocks, per_block});
-      progress_line(block, per_block, result, flags.internal, out);
+      notes.push_back(IterationsExhausted{flags.iter_max_blocks, per_block});
+      progress_line(block, per_block, result, notes);
       break;
     }
     const Accum residual = gs_sweeps(a, v, f, motions, per_block);
     store();
     const Diffusion66 d = diffusion_from_friction(flags.ivolr, friction_from_forces(beads, f),
-                                                  result, out);
-    resdif(flags.print_flag, d.dtt_o, d.drt_o, d.drr, result, out);
-    if (relaxation_times(flags.print_flag, result, out) == 1)
-      records::emit(out, To::Console, "(' ERROR IN DIAGONALIZING DIR')");
-    progress_line(block, per_block, result, flags.internal, out);
+                                                  result, notes);
+    refer_to_centre_of_diffusion(d.dtt_o, d.drt_o, d.drr, result, notes);
+    if (relaxation_times(result) == 1)
+      notes.push_back(MatrixTrouble::RotationNotDiagonalised);
+    progress_line(block, per_block, result, notes);
     const Watched now = watched(result);
     --remaining;
     if (block > 1) {
@@ -224,17 +196,8 @@ void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSu
                  std::abs((now.v[k] - previous.v[k]) / previous.v[k]) < tol;
       if (steady) {
         result.converged = true;
-        records::emit(out, To::Console | To::Log,
-                      "(' Convergence after',I4,' blocks of',I4,' iterations with tolerance',1P,"
-                      "E8.1)",
-                      {block, per_block, flags.iter_tolerance});
-        if (flags.bead_file)
-          records::emit(out, To::Res,
-                        "('  Succesive GS iterations before check: ',I2,/,"
-                        "'                             Tolerance:',1P,E11.3,/,"
-                        "'  Convergence after a number of blocks:',I3,/)",
-                        {per_block, flags.iter_tolerance, block});
-        progress_line(block, per_block, result, flags.internal, out);
+        notes.push_back(IterationsConverged{block, per_block, flags.iter_tolerance});
+        progress_line(block, per_block, result, notes);
         break;
       }
     }

@@ -5,7 +5,7 @@
 
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 
@@ -25,6 +25,6 @@ Accum gs_sweeps(const PackedSupermatrix& a, const std::vector<Accum>& b, std::ve
 // forces there (six columns of 3 * NDIM, translations then rotations about the
 // origin). Sets result.converged and marks the viscosity as not computed.
 void iterative_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
-                      SolverState& state, HydroResult& result, records::Outputs& out);
+                      SolverState& state, HydroResult& result, SolverNotes& notes);
 
 }  // namespace mortavel

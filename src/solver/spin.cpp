@@ -7,11 +7,11 @@
 namespace mortavel {
 
 template <class T>
-int spin(T* m, int np, int n) {
+int invert_small_matrix(T* m, int np, int n) {
   return gauss_jordan(m, np, n, PivotScaling::Divide);
 }
 
-template int spin<float>(float*, int, int);
-template int spin<double>(double*, int, int);
+template int invert_small_matrix<float>(float*, int, int);
+template int invert_small_matrix<double>(double*, int, int);
 
 }  // namespace mortavel

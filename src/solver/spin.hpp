@@ -8,9 +8,9 @@ namespace mortavel {
 // success, 1 when a pass finds no non-zero pivot, in which case m is left
 // partly reduced. n is at most 100.
 template <class T>
-int spin(T* m, int np, int n);
+int invert_small_matrix(T* m, int np, int n);
 
-extern template int spin<float>(float*, int, int);
-extern template int spin<double>(double*, int, int);
+extern template int invert_small_matrix<float>(float*, int, int);
+extern template int invert_small_matrix<double>(double*, int, int);
 
 }  // namespace mortavel

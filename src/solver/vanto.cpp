@@ -4,8 +4,8 @@
 
 #include "core/constants.hpp"
 #include "core/units.hpp"
-#include "core/run_stop.hpp"
 #include "records/free_output.hpp"
+#include "records/run_stop.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/double_sum.hpp"
 #include "solver/iterative.hpp"
@@ -14,6 +14,26 @@
 namespace mortavel {
 
 using records::To;
+
+ReducedValues reduced_values(const HydroResult& r) {
+  return {r.dt, r.dr, 1.0f / (6.0f * r.dr), r.relaxation_times, r.intrinsic_viscosity};
+}
+
+SolverFlags solver_flags(const Settings& s) {
+  SolverFlags f;
+  f.ivolg = s.ivolg;
+  f.ivolr = s.ivolr;
+  f.ivolv = s.ivolv;
+  f.interaction = s.inter;
+  f.path = s.solver;
+  f.factort = s.factort;
+  f.factorr = s.factorr;
+  f.factorv = s.factorv;
+  f.iter_tolerance = s.iter_tolerance;
+  f.iter_per_block = s.iter_per_block;
+  f.iter_max_blocks = s.iter_max_blocks;
+  return f;
+}
 
 void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   const Accum length = pc.unit_cm;
@@ -27,10 +47,10 @@ void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   phys.dt = static_cast<Real>(dt);
   for (int k = 0; k < 3; ++k)
     phys.eigenvalues[k] = static_cast<Real>(result.eigenvalues[k] * units.factor(3));
-  for (int k = 0; k < 5; ++k) phys.tau[k] = static_cast<Real>(result.tim[k] / units.factor(3));
+  for (int k = 0; k < 5; ++k) phys.tau[k] = static_cast<Real>(result.relaxation_times[k] / units.factor(3));
   // A negative molecular weight means "unknown": the viscosity is then given
   // per mole of particles and the sedimentation coefficient is not defined.
-  const Accum vis = result.vis * length3 * constants::avogadro;
+  const Accum vis = result.intrinsic_viscosity * length3 * constants::avogadro;
   phys.intrinsic_viscosity = static_cast<Real>(pc.mw >= 0 ? vis / pc.mw : vis);
   phys.s = pc.mw >= 0 && pc.buoyancy >= 0
                ? static_cast<Real>(Accum{pc.mw} * pc.buoyancy * dt /
@@ -39,11 +59,11 @@ void to_physical(const PhysicalConstants& pc, HydroResult& result) {
   phys.scheraga_mandelkern = result.scheraga_mandelkern;
 }
 
-void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& pc,
+void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& pc,
            PackedSupermatrix& a, SolverState& state, HydroResult& result,
-           records::Outputs& out) {
+           SolverNotes& notes) {
   const int n = beads.size();
-  const int ind = flags.ind;
+  const int ind = inter_of(flags.interaction);
   // The iterative method's estimates array holds 3*NDIM forces per motion;
   // NDIM is fixed here, so this guards against a change of the constant.
   if (ind == 4 && constants::ndim > 20000) {
@@ -66,32 +86,21 @@ void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& 
     case 0:
     case 1:
     case 9: {
-      trv(flags, beads, a, state, result, out);
+      solve_direct_method(flags, beads, a, state, result, notes);
       result.tensors_computed = true;
       result.viscosity_computed = true;
       result.rotation_defined = true;
       result.converged = true;
-      records::emit_free(out, To::Log, {" FUERA DE  trv_d"});
-      const auto& t = result.tim;
-      records::emit(out, To::Log,
-                    "('    Results in REDUCED units: DT,DR,TIMH,','TIM1,TIM2,TIM3,TIM4,TIM5,VIS',"
-                    "/,4X,9(E10.4,1X),/)",
-                    {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
-                     t[4], result.vis});
+      notes.push_back(DirectSolved{reduced_values(result)});
       break;
     }
     case 2:
     case 3:
-      approx(flags, beads, result, out);
+      solve_by_double_sums(flags, beads, result, notes);
       break;
     case 4: {
-      iterative_method(flags, beads, a, state, result, out);
-      const auto& t = result.tim;
-      records::emit(out, To::Log,
-                    "('    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,',"
-                    "'TAUH, TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,1X))",
-                    {result.dt, result.dr, 1.0f / (6.0f * result.dr), t[0], t[1], t[2], t[3],
-                     t[4]});
+      iterative_method(flags, beads, a, state, result, notes);
+      notes.push_back(IterativeSolved{reduced_values(result)});
       break;
     }
     default:

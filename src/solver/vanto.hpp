@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
 #include "solver/cholesky_supermatrix.hpp"
@@ -14,32 +14,25 @@ namespace mortavel {
 
 class PackedSupermatrix;  // solver/supermatrix.hpp
 
-// Calculation types.
-enum class Ind : int {
-  Oseen = 0,          // direct method, Oseen tensor
-  Rpy = 1,            // direct method, Rotne-Prager-Yamakawa tensor with overlap treatment
-  DoubleSum = 2,      // double-sum approximation, at most 2000 beads
-  DoubleSumLarge = 3, // double-sum approximation, up to NDIM beads
-  Iterative = 4,      // Gauss-Seidel iterations
-  FreeDraining = 9,   // no hydrodynamic interaction
+// What one solver call is asked to do. Its values come from the start-up
+// settings (solver_flags), and a default one holds those of the default
+// settings; the shell loop changes the treatment of some calls.
+struct SolverFlags {
+  int ivolg = Settings{}.ivolg;
+  int ivolr = Settings{}.ivolr;
+  int ivolv = Settings{}.ivolv;
+  Interaction interaction = Settings{}.inter;  // printed as IND
+  SolverPath path = Settings{}.solver;  // how IND 0 and 1 solve the supermatrix
+  float factort = Settings{}.factort;   // double-sum correction factors (IND 2, 3)
+  float factorr = Settings{}.factorr;
+  float factorv = Settings{}.factorv;
+  float iter_tolerance = Settings{}.iter_tolerance;  // iterative method (IND 4)
+  int iter_per_block = Settings{}.iter_per_block;
+  int iter_max_blocks = Settings{}.iter_max_blocks;
 };
 
-struct SolverFlags {
-  int ivolg = 0;
-  int ivolr = 0;
-  int ivolv = 0;
-  int ind = 1;
-  int print_flag = 0;
-  SolverPath path = SolverPath::Cholesky;  // how IND 0 and 1 solve the supermatrix
-  float factort = 1.0f;  // double-sum correction factors (IND 2, 3)
-  float factorr = 1.0f;
-  float factorv = 1.0f;
-  float iter_tolerance = 1e-4f;  // iterative method (IND 4)
-  int iter_per_block = 4;
-  int iter_max_blocks = 200;
-  bool bead_file = false;  // IMODE 11: the iterative method reports its convergence in the results file
-  bool internal = false;   // internal working mode: the iterative progress lines also on the console
-};
+// The flags of the settings.
+SolverFlags solver_flags(const Settings& settings);
 
 // What the solver keeps from one call to the next within a run: the
 // factorisation status, the iterative method's force estimates and the
@@ -52,16 +45,17 @@ struct SolverState {
   std::vector<Real> estimates;    // 6 columns of 3*NDIM forces
 };
 
-// Solves `beads` (coordinates are restored on return). Writes the reduced
-// results line to the log and numerical trouble to the console; stops the run
-// (RunStop, after writing the program's message) on a size or type error, and
-// the case (CaseStop) when the direct method's matrix cannot be factorised.
-void vanto(const SolverFlags& flags, BeadModel& beads, const PhysicalConstants& constants,
-           PackedSupermatrix& a, SolverState& state, HydroResult& result,
-           records::Outputs& out);
+// VANTO: solves `beads` (coordinates are restored on return). Appends to
+// `notes` the numerical trouble it goes on from and the reduced values of its
+// method; stops the run (RunStop, with the program's message) on a size or
+// type error, and the case (CaseStop) when the direct method's matrix cannot
+// be factorised.
+void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads,
+                         const PhysicalConstants& constants, PackedSupermatrix& a,
+                         SolverState& state, HydroResult& result, SolverNotes& notes);
 
 // The physical fields of `result` (result.phys) from its reduced fields and
-// the constants of the call; the last step of every successful vanto call.
+// the constants of the call; the last step of every successful solver call.
 void to_physical(const PhysicalConstants& constants, HydroResult& result);
 
 }  // namespace mortavel

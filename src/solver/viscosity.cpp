@@ -14,8 +14,6 @@
 
 namespace mortavel {
 
-using records::To;
-
 namespace {
 
 // First-pass terms of the ordered pair (i, j) with block c = C_ij.
@@ -36,8 +34,8 @@ void add_centre_terms(const Mat3& c, const Accum* xi, const Accum* xj, Mat3d& s,
 
 // The viscosity centre from the first-pass sums S and w: the normal
 // equations COEF r_V = w. Stored in the results record and returned in double.
-std::array<Accum, 3> viscosity_centre(int print_flag, const Mat3d& s, const std::array<Accum, 3>& w,
-                                      HydroResult& result, records::Outputs& out) {
+std::array<Accum, 3> viscosity_centre(const Mat3d& s, const std::array<Accum, 3>& w,
+                                      HydroResult& result, SolverNotes& notes) {
   Mat3d coef{};
   for (int k = 0; k < 3; ++k) {
     for (int l = 0; l < 3; ++l) {
@@ -47,41 +45,32 @@ std::array<Accum, 3> viscosity_centre(int print_flag, const Mat3d& s, const std:
     const Accum others = s[idx3(0, 0)] + s[idx3(1, 1)] + s[idx3(2, 2)] - s[idx3(k, k)];
     coef[idx3(k, k)] = 8.0 * s[idx3(k, k)] + 6.0 * others;
   }
-  if (spin(coef.data(), 3, 3) != 0)
-    records::emit(out, To::Console, "(/,' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
+  if (invert_small_matrix(coef.data(), 3, 3) != 0)
+    notes.push_back(MatrixTrouble::ViscosityCentreSingular);
   std::array<Accum, 3> rv{};
   for (int k = 0; k < 3; ++k)
     rv[k] = coef[idx3(k, 0)] * w[0] + coef[idx3(k, 1)] * w[1] + coef[idx3(k, 2)] * w[2];
   for (int k = 0; k < 3; ++k) result.viscosity_centre[k] = static_cast<Real>(rv[k]);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' VISCOSITY CENTER',3X,3F10.4)",
-                  {result.viscosity_centre[0], result.viscosity_centre[1],
-                   result.viscosity_centre[2]});
   return rv;
 }
 
 // VIS, its volume correction and the Scheraga-Mandelkern parameter from the
 // four second-pass sums.
-void viscosity_from_pair_sums(int ivolv, int print_flag, Accum a0, Accum a1, Accum a2, Accum a3,
-                              HydroResult& result, records::Outputs& out) {
+void viscosity_from_pair_sums(int ivolv, Accum a0, Accum a1, Accum a2, Accum a3,
+                              HydroResult& result) {
   Accum vis = (a0 / 15.0 + a1 / 20.0 - a2 / 30.0 + a3 / 20.0) * constants::six_pi_viscosity;
   if (ivolv == 1) vis += 2.5 * Accum{result.volume};
-  result.vis = static_cast<Real>(vis);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' INTRINSIC VISCOSITY',3X,1P,E10.3)", {result.vis});
+  result.intrinsic_viscosity = static_cast<Real>(vis);
 
   const Accum beta = std::cbrt(vis * constants::avogadro / 100.0) * Accum{result.dt} /
                      constants::six_pi_viscosity;
   result.scheraga_mandelkern = static_cast<Real>(beta);
-  if (print_flag != 0)
-    records::emit(out, To::Console, "(/,' SCHERAGA-MANDELKERN PARAMETER',3X,1P,E15.4)",
-                  {result.scheraga_mandelkern});
 }
 
 }  // namespace
 
-void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadModel& beads,
-            HydroResult& result, records::Outputs& out) {
+void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadModel& beads,
+            HydroResult& result, SolverNotes& notes) {
   const int n = beads.size();
   std::vector<Accum> pos(3 * static_cast<std::size_t>(n));  // x, y, z of bead i at 3i
   for (int i = 0; i < n; ++i) {
@@ -102,7 +91,7 @@ void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadMod
     }
   });
 
-  const std::array<Accum, 3> rv = viscosity_centre(print_flag, s, w, result, out);
+  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, notes);
 
   // Second pass about the viscosity centre. Every term is symmetric in the
   // pair, so each stored block off the diagonal counts twice.
@@ -128,11 +117,11 @@ void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadMod
     a2 += times * b2;
     a3 += times * b3;
   });
-  viscosity_from_pair_sums(ivolv, print_flag, a0, a1, a2, a3, result, out);
+  viscosity_from_pair_sums(ivolv, a0, a1, a2, a3, result);
 }
 
-void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& result,
-            records::Outputs& out) {
+void intrinsic_viscosity_of(int ivolv, const FrictionSums& sums, HydroResult& result,
+            SolverNotes& notes) {
   // First pass: S(k, l) = sum_ij C_ij(k, l) = G(k, l), and with
   // P(c; a, b) = sum_ij x_ic C_ij(a, b) = G((c, a), b), which by symmetry is
   // also sum_ij C_ij(b, a) x_jc, the pair terms add up to
@@ -149,7 +138,7 @@ void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& re
       w[k] += 6.0 * p(k, l, l) + 6.0 * p(l, k, l) - 4.0 * p(l, l, k);
     }
   }
-  const std::array<Accum, 3> rv = viscosity_centre(print_flag, s, w, result, out);
+  const std::array<Accum, 3> rv = viscosity_centre(s, w, result, notes);
 
   // Second pass: with the flow probes about the viscosity centre,
   // M(c, a; d, b) = sum_ij y_ic C_ij(a, b) y_jd = G((c, a), (d, b)).
@@ -167,7 +156,7 @@ void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& re
       a3 += m(k, l, k, l);  // y_ik C(l, l) y_jk
     }
   }
-  viscosity_from_pair_sums(ivolv, print_flag, a0, a1, a2, a3, result, out);
+  viscosity_from_pair_sums(ivolv, a0, a1, a2, a3, result);
 }
 
 }  // namespace mortavel

@@ -2,7 +2,7 @@
 // supermatrix, with the viscosity centre and the Scheraga-Mandelkern parameter.
 #pragma once
 
-#include "records/outputs.hpp"
+#include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
 #include "solver/friction_sums.hpp"
@@ -10,15 +10,15 @@
 
 namespace mortavel {
 
-// Reads result.volume and result.dt; writes result.vis, viscosity_centre and
+// Reads result.volume and result.dt; writes result.intrinsic_viscosity, viscosity_centre and
 // scheraga_mandelkern. The bead coordinates are referred to the viscosity
 // centre on a copy, so `beads` is not touched.
-void viscos(int ivolv, int print_flag, const PackedSupermatrix& a, const BeadModel& beads,
-            HydroResult& result, records::Outputs& out);
+void intrinsic_viscosity_of(int ivolv, const PackedSupermatrix& a, const BeadModel& beads,
+            HydroResult& result, SolverNotes& notes);
 // The same from the friction sums about the origin: both passes are sums of
 // G entries, the second after referring the flow probes to the viscosity
 // centre.
-void viscos(int ivolv, int print_flag, const FrictionSums& sums, HydroResult& result,
-            records::Outputs& out);
+void intrinsic_viscosity_of(int ivolv, const FrictionSums& sums, HydroResult& result,
+            SolverNotes& notes);
 
 }  // namespace mortavel

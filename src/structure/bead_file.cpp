@@ -14,10 +14,10 @@
 #include <string>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 

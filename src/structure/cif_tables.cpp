@@ -14,16 +14,17 @@ namespace {
 namespace cif = gemmi::cif;
 
 cif::Document parse(const std::string& text, const std::string& source) {
+  cif::Document doc;
   try {
-    cif::Document doc = cif::read_memory(text.data(), text.size(), source.c_str());
-    if (doc.blocks.empty()) throw std::runtime_error("no data block");
-    return doc;
+    doc = cif::read_memory(text.data(), text.size(), source.c_str());
   } catch (const std::exception& e) {
     // gemmi's message starts with the source and the line when it has them.
     std::string what = e.what();
     if (what.rfind(source, 0) == 0) what = what.substr(std::min(what.size(), source.size() + 1));
     throw records::InputError(source, 0, "not a readable mmCIF file: " + what);
   }
+  if (doc.blocks.empty()) throw records::InputError(source, 0, "not a readable mmCIF file: no data block");
+  return doc;
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 #include "structure/pixbit.hpp"
 
 namespace mortavel {

@@ -144,7 +144,7 @@ SequenceSums sequence_sums(const std::vector<SequenceResidue>& residues) {
   return s;
 }
 
-void mwvbar(const CaseHeader& header, int atoms, SolutionConditions& c, std::ostream* pdblog,
+void mw_and_vbar_from_sequence(const CaseHeader& header, int atoms, SolutionConditions& c, std::ostream* pdblog,
             records::Outputs& out) {
   const std::string path = header.structure_path();
   records::emit(out, Console | Log, "(' Estimating MW and VBAR from: ',A30)", {header.filestruct});

@@ -68,7 +68,7 @@ SequenceSums sequence_sums(const std::vector<SequenceResidue>& residues);
 // per atom of the primary model and 0.72 cm3/g), marks them computed, and
 // writes its lines on the console, the log stream, the results file and the
 // PDB-reading log.
-void mwvbar(const CaseHeader& header, int atoms, SolutionConditions& conditions,
+void mw_and_vbar_from_sequence(const CaseHeader& header, int atoms, SolutionConditions& conditions,
             std::ostream* pdblog, records::Outputs& out);
 
 }  // namespace mortavel

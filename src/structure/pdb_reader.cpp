@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "core/constants.hpp"
-#include "core/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "records/fixed_fields.hpp"
-#include "records/input_error.hpp"
 #include "records/free_output.hpp"
+#include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/framed_records.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 

@@ -7,38 +7,40 @@
 //   per extra bead, starting on a new line: x y z radius
 #include "structure/subunit_file.hpp"
 
+#include "core/constants.hpp"
+
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
 
-#include "core/run_stop.hpp"
 #include "core/value_limits.hpp"
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel {
 
 using records::Console;
 using records::Log;
 
-BodyMeasures body_measures(int type, double a, double b) {
+BodyMeasures body_measures(BodyType type, double a, double b) {
   BodyMeasures m;
   switch (type) {
-    case 0:
-      m = {12.5664 * a * b * b / 3.0, 0.0, (2.0 * b * b + a * a) / 5.0};
+    case BodyType::ExtraBead:
+      m = {4.0 * constants::pi_subunits * a * b * b / 3.0, 0.0, (2.0 * b * b + a * a) / 5.0};
       break;
-    case 1:
-      m = {12.5664 * a * b * b / 3.0, 4.1888 * (a * a + 2.0 * b * b), (a * a + 2.0 * b * b) / 5.0};
+    case BodyType::EllipsoidAlongAxis:
+      m = {4.0 * constants::pi_subunits * a * b * b / 3.0, constants::four_thirds_pi_subunits * (a * a + 2.0 * b * b), (a * a + 2.0 * b * b) / 5.0};
       break;
-    case 2:
-      m = {2.0 * 3.1416 * a * b * b, 6.2832 * b * (2.0 * a + b), 0.25 * b * b + (2.0 * a) * (2.0 * a) / 12.0};
+    case BodyType::OpenCylinder:
+      m = {2.0 * constants::pi_subunits * a * b * b, 2.0 * constants::pi_subunits * b * (2.0 * a + b), 0.25 * b * b + (2.0 * a) * (2.0 * a) / 12.0};
       break;
-    case 3:
-      m = {12.5664 * b * a * a / 3.0, 4.1888 * (b * b + 2.0 * a * a), (b * b + 2.0 * a * a) / 5.0};
+    case BodyType::FlatEllipsoid:
+      m = {4.0 * constants::pi_subunits * b * a * a / 3.0, constants::four_thirds_pi_subunits * (b * b + 2.0 * a * a), (b * b + 2.0 * a * a) / 5.0};
       break;
-    case 4:
-      m = {2.0 * 3.1416 * a * b * b, 6.2832 * b * (2.0 * a + b) + 3.1416 * b * b,
+    case BodyType::ClosedCylinder:
+      m = {2.0 * constants::pi_subunits * a * b * b, 2.0 * constants::pi_subunits * b * (2.0 * a + b) + constants::pi_subunits * b * b,
            0.25 * b * b + (2.0 * a) * (2.0 * a) / 12.0};
       break;
     default:
@@ -85,13 +87,14 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
                              "' NOT VALID',/,5X,A,', line',I6,': TYPE is 1 to 4, found ',1P,E12.4)",
                              {i, source, line, v[0]}));
     }
-    b.type = static_cast<int>(v[0]);
-    if (v[0] != b.type || b.type < 1 || b.type > 4) {
+    const int type = static_cast<int>(v[0]);
+    if (v[0] != type || type < 1 || type > 4) {
       throw CaseStop(RunStop(Console | Log,
                              "(' ****ERROR VELDRANK (IMODE=41)',/,' **** TYPE FOR SUBUNIT',I3,', "
                              "EQUAL TO',I2,' NOT VALID',/,5X,A,', line',I6,': TYPE is 1 to 4')",
-                             {i, b.type, source, line}));
+                             {i, type, source, line}));
     }
+    b.type = static_cast<BodyType>(type);
     if (!(v[6] > 0.0) || !(v[7] > 0.0)) {
       bad_value(source, line,
                 "subunit " + std::to_string(i) + ": SEMILONG and SEMISHORT must be positive");
@@ -188,11 +191,11 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
   for (int i = 0; i < n; ++i) {
     const Subunit& b = s.bodies[i];
     records::emit(out, Log, "(I4,1X,I4,5F7.1,2F10.1)",
-                  {i + 1, b.type, b.x, b.y, b.z, b.theta, b.phi, b.semilong, b.semishort});
+                  {i + 1, type_number(b.type), b.x, b.y, b.z, b.theta, b.phi, b.semilong, b.semishort});
   }
   for (Subunit& b : s.bodies) {
-    b.theta = b.theta * 3.1416f / 180.0f;
-    b.phi = b.phi * 3.1416f / 180.0f;
+    b.theta = b.theta * static_cast<float>(constants::pi_subunits) / 180.0f;
+    b.phi = b.phi * static_cast<float>(constants::pi_subunits) / 180.0f;
   }
 
   std::vector<BodyMeasures> m(n);

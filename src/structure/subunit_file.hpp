@@ -15,8 +15,20 @@ namespace mortavel {
 
 constexpr int max_subunits = 1000;  // subunits, extra beads and their sum
 
+// The kinds of body of a subunit file; the number is the TYPE of its line.
+// The semi-axis along the body's axis is SEMILONG for types 1, 2 and 4, and
+// SEMISHORT for type 3.
+enum class BodyType : int {
+  ExtraBead = 0,
+  EllipsoidAlongAxis = 1,  // prolate about its axis
+  OpenCylinder = 2,
+  FlatEllipsoid = 3,       // oblate about its axis
+  ClosedCylinder = 4,
+};
+constexpr int type_number(BodyType t) { return static_cast<int>(t); }
+
 struct Subunit {
-  int type = 0;             // 0 extra bead, 1 and 3 ellipsoids, 2 open and 4 closed cylinders
+  BodyType type = BodyType::ExtraBead;
   Real x = 0, y = 0, z = 0;  // centre, angstrom
   Real theta = 0, phi = 0;  // axis direction, radians
   Real semilong = 0, semishort = 0;  // angstrom
@@ -41,7 +53,7 @@ struct SubunitStructure {
 struct BodyMeasures {
   double volume = 0, surface = 0, s2 = 0;
 };
-BodyMeasures body_measures(int type, double a, double b);
+BodyMeasures body_measures(BodyType type, double a, double b);
 
 // SUBREAD from an open stream; `source` names it in messages. Echoes on the
 // console and the log stream. A bad or missing value, a type outside 0-4, a

@@ -1,19 +1,18 @@
-// Reads the intermediate visual files back, checks that they agree, and hands
-// the model to the writer of the chosen display type.
+// Checks a scene before it is drawn, and hands it to the writer of the chosen
+// display type. The messages keep the names of the intermediate files
+// (coorcon.txt, colors.txt) that the scene once went through.
 #include "visual/visual_beads.hpp"
 
 #include <array>
-#include <charconv>  // for from_chars, to_chars
+#include <charconv>  // for to_chars
 #include <cmath>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "core/run_stop.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
-#include "records/line_source.hpp"
+#include "records/run_stop.hpp"
 #include "visual/pseudo_pdb_writer.hpp"
 #include "visual/vrml_writer.hpp"
 
@@ -22,16 +21,6 @@ namespace mortavel::visual {
 namespace {
 
 constexpr std::size_t name_length = 30;
-
-// A damaged intermediate file: the console text to print before the pause.
-struct Damaged {
-  std::string text;
-};
-
-// A capacity warning: the console text; no pause follows.
-struct TooLarge {
-  std::string text;
-};
 
 std::string bad_value_text(const std::string& source, long line, std::string_view expected,
                            std::string_view what, const std::string& found) {
@@ -55,156 +44,6 @@ void report_damage(const std::string& text, records::Outputs& out, const Operato
     std::string ignored;
     std::getline(*pause.in, ignored);
   }
-}
-
-// Free-format records of the intermediate files: values separated by blanks
-// or commas, taken from as many lines as needed, blank lines skipped and the
-// rest of the last line ignored. Parsed here rather than through the generic
-// free-format reader so that an end of file is told apart from a bad value and
-// reals come back as exactly the single-precision values that were written.
-class RecordReader {
- public:
-  RecordReader(std::istream& in, std::string source, std::string eof_text)
-      : lines_(in, std::move(source)), eof_text_(std::move(eof_text)) {}
-
-  // The next record: `count` values. What each value is (for messages) is
-  // given by `what`.
-  void next(std::size_t count) {
-    tokens_.clear();
-    while (tokens_.size() < count) {
-      auto line = lines_.next_line();
-      if (!line) throw Damaged{records::free_line({"ERROR in VisualBeads: End of file while reading ", eof_text_})};
-      line_ = std::move(*line);
-      std::size_t pos = 0;
-      while (tokens_.size() < count) {
-        pos = line_.find_first_not_of(" ,\t", pos);
-        if (pos == std::string::npos) break;
-        std::size_t end = line_.find_first_of(" ,\t", pos);
-        if (end == std::string::npos) end = line_.size();
-        tokens_.push_back(line_.substr(pos, end - pos));
-        pos = end;
-      }
-    }
-  }
-
-  long integer(std::size_t k, std::string_view what) const {
-    std::string_view t = unsigned_text(k);
-    long v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size()) bad(k, "an integer", what);
-    return v;
-  }
-
-  Real real(std::size_t k, std::string_view what) const {
-    std::string_view t = unsigned_text(k);
-    Real v = 0.0f;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) bad(k, "a real number", what);
-    return v;
-  }
-
- private:
-  // from_chars takes no leading plus sign.
-  std::string_view unsigned_text(std::size_t k) const {
-    std::string_view t = tokens_[k];
-    if (t.size() > 1 && t[0] == '+' && t[1] != '-') t.remove_prefix(1);
-    return t;
-  }
-
-  [[noreturn]] void bad(std::size_t k, std::string_view expected, std::string_view what) const {
-    throw Damaged{bad_value_text(lines_.source(), lines_.line_number(), expected, what, tokens_[k])};
-  }
-
-  records::LineSource lines_;
-  std::string eof_text_;
-  std::string line_;
-  std::vector<std::string> tokens_;
-};
-
-// A count of beads or connectors, which cannot be negative.
-long read_count(RecordReader& rd, std::string_view what) {
-  rd.next(1);
-  const long n = rd.integer(0, what);
-  if (n < 0) {
-    throw Damaged{records::free_line({"ERROR in VisualBeads: negative " + std::string(what), n})};
-  }
-  return n;
-}
-
-void check_index(long found, long expected, std::string_view first_line, std::string_view second_line) {
-  if (found == expected) return;
-  throw Damaged{records::free_line({first_line, expected}) + records::free_line({second_line, found})};
-}
-
-VisualScene read_files(std::istream& coords, std::istream& colours) {
-  VisualScene s;
-
-  coords.clear();
-  coords.seekg(0);
-  RecordReader cr(coords, "coorcon.txt", "coordinates file");
-  const long nb = read_count(cr, "number of beads");
-  if (nb > bead_capacity) throw TooLarge{too_many_beads_text(nb)};
-  s.x.resize(nb);
-  s.y.resize(nb);
-  s.z.resize(nb);
-  s.r.resize(nb);
-  s.colour.resize(nb);
-  for (long j = 1; j <= nb; ++j) {
-    cr.next(5);
-    check_index(cr.integer(0, "bead index"), j, "ERROR in VisualBeads when reading coordinates of bead",
-                "Found line with bead index");
-    s.x[j - 1] = cr.real(1, "x");
-    s.y[j - 1] = cr.real(2, "y");
-    s.z[j - 1] = cr.real(3, "z");
-    s.r[j - 1] = cr.real(4, "radius");
-  }
-
-  const long nc = read_count(cr, "number of connectors");
-  if (nc > connector_capacity) {
-    throw TooLarge{records::free_line({" *** WARNING subroutine VISUALBEADS_1:"}) +
-                   records::free_line({"     RETURN (Graphics file not generated)"})};
-  }
-  s.first.resize(nc);
-  s.second.resize(nc);
-  s.connector_radius.resize(nc);
-  s.connector_colour.resize(nc);
-  for (long j = 1; j <= nc; ++j) {
-    cr.next(4);
-    check_index(cr.integer(0, "connector index"), j,
-                "ERROR in VisualBeads when reading data of connector ", "Found line with connector index");
-    s.first[j - 1] = static_cast<int>(cr.integer(1, "first bead"));
-    s.second[j - 1] = static_cast<int>(cr.integer(2, "second bead"));
-    s.connector_radius[j - 1] = cr.real(3, "connector radius");
-  }
-
-  colours.clear();
-  colours.seekg(0);
-  RecordReader kr(colours, "colors.txt", "colors file");
-  kr.next(1);
-  const long nb_colours = kr.integer(0, "number of beads");
-  if (nb_colours != nb) {
-    throw Damaged{records::free_line(
-        {"*** ERROR in VisualBeads: Numbers of beads", " in the two files not equal", nb, nb_colours})};
-  }
-  for (long j = 1; j <= nb; ++j) {
-    kr.next(2);
-    check_index(kr.integer(0, "bead index"), j, "ERROR in VisualBeads when reading color of bead ",
-                "Found line with bead index");
-    s.colour[j - 1] = static_cast<int>(kr.integer(1, "colour"));
-  }
-  kr.next(1);
-  const long nc_colours = kr.integer(0, "number of connectors");
-  if (nc_colours != nc) {
-    throw Damaged{records::free_line(
-        {"*** ERROR in VisualBeads: Numbers of connectors", " in the two files not equal", nc, nc_colours})};
-  }
-  for (long j = 1; j <= nc; ++j) {
-    kr.next(2);
-    check_index(kr.integer(0, "connector index"), j, "ERROR in VisualBeadswhen reading color of connector ",
-                "Found line with connector index");
-    s.connector_colour[j - 1] = static_cast<int>(kr.integer(1, "colour"));
-  }
-  return s;
 }
 
 // Name endings and log lines of the display types 1..6.
@@ -237,18 +76,6 @@ std::string visual_file_name(std::string_view name, std::string_view ending) {
   return result;
 }
 
-std::optional<VisualScene> read_visual_scene(std::istream& coords, std::istream& colours,
-                                             records::Outputs& out, const OperatorPause& pause) {
-  try {
-    return read_files(coords, colours);
-  } catch (const TooLarge& e) {
-    records::emit_text(out, records::Console, e.text);
-  } catch (const Damaged& e) {
-    report_damage(e.text, out, pause);
-  }
-  return std::nullopt;
-}
-
 std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& out,
                                          const OperatorPause& pause) {
   const int nb = scene.beads();
@@ -272,12 +99,6 @@ std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& ou
     }
   }
   return scene;
-}
-
-void visualbeads(int display_type, std::istream& coords, std::istream& colours,
-                 const std::string& name, records::Outputs& out, const OperatorPause& pause) {
-  auto scene = read_visual_scene(coords, colours, out, pause);
-  if (scene) buildvisual(display_type, *scene, name, out);
 }
 
 void buildvisual(int display_type, const VisualScene& scene, const std::string& name,

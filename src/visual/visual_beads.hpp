@@ -1,6 +1,5 @@
-// The reader of the two intermediate visual files (coordinates and colours)
-// and the dispatcher that names the output file and calls the writer of each
-// display type.
+// The check of a scene before it is drawn, and the dispatcher that names the
+// output file and calls the writer of each display type.
 #pragma once
 
 #include <istream>
@@ -19,7 +18,7 @@ namespace mortavel::visual {
 constexpr int display_pseudo_pdb = 1;
 constexpr int display_vrml = 6;
 
-// The pause after a damaged intermediate file. An interactive run prompts on
+// The pause after a damaged scene. An interactive run prompts on
 // the console and waits for one line of `in`; a batch run (standard input not
 // a terminal) goes on at once: the error line has been printed already.
 struct OperatorPause {
@@ -31,23 +30,12 @@ struct OperatorPause {
 // none) followed by `ending`, cut at 30 characters and padded with blanks to 30.
 std::string visual_file_name(std::string_view name, std::string_view ending);
 
-// Reads both files from their start. Too many beads or connectors: warning
-// lines on the console and nothing. An index out of sequence, a count that
-// differs between the files, an unreadable value or an end of file: an error
-// line on the console, the operator pause, and nothing.
-std::optional<VisualScene> read_visual_scene(std::istream& coords, std::istream& colours,
-                                             records::Outputs& out, const OperatorPause& pause);
-
-// A scene held in memory, checked as read_visual_scene checks the files that
-// would hold it (bead by bead, x, y, z, radius): too many beads give the
-// warning lines, a value that is not a finite number the error line and the
-// operator pause, and nothing.
+// A scene checked bead by bead (x, y, z, radius), with the messages of the
+// intermediate coordinates file it would have been written to (bead j is its
+// line j + 1): too many beads give the warning lines, a value that is not a
+// finite number the error line and the operator pause, and nothing.
 std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& out,
                                          const OperatorPause& pause);
-
-// read_visual_scene, then buildvisual when the files were sound.
-void visualbeads(int display_type, std::istream& coords, std::istream& colours,
-                 const std::string& name, records::Outputs& out, const OperatorPause& pause);
 
 // Names the output file after `name` and the display type, reports it on the
 // console and the log, and calls the writer. A display type outside 1..6, or

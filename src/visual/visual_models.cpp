@@ -4,7 +4,6 @@
 #include "visual/visual_models.hpp"
 
 #include <algorithm>
-#include <charconv>  // for to_chars
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,19 +29,6 @@ struct ModelView {
   // Also the scene under the names viewers recognise: NAME.wrl, NAME.x3d.
   bool has_viewer_scenes = false;
 };
-
-// The shortest decimal form that reads back as the same float.
-void put_real(std::string& line, Real v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  line += ' ';
-  line.append(buf, end);
-}
-
-void put_int(std::string& line, long v) {
-  line += ' ';
-  line += std::to_string(v);
-}
 
 std::vector<Real> same_radius(int n, Real r) { return std::vector<Real>(n, r); }
 
@@ -111,36 +97,6 @@ void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& 
 }
 
 }  // namespace
-
-void write_coords_file(std::ostream& os, std::span<const Real> x, std::span<const Real> y,
-                       std::span<const Real> z, std::span<const Real> r) {
-  std::string line;
-  put_int(line, static_cast<long>(r.size()));
-  os << line << '\n';
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    line.clear();
-    put_int(line, static_cast<long>(i + 1));
-    put_real(line, x[i]);
-    put_real(line, y[i]);
-    put_real(line, z[i]);
-    put_real(line, r[i]);
-    os << line << '\n';
-  }
-  os << " 0\n";  // connectors: none in the models of this program
-}
-
-void write_colours_file(std::ostream& os, std::span<const int> colour) {
-  std::string line;
-  put_int(line, static_cast<long>(colour.size()));
-  os << line << '\n';
-  for (std::size_t i = 0; i < colour.size(); ++i) {
-    line.clear();
-    put_int(line, static_cast<long>(i + 1));
-    put_int(line, colour[i]);
-    os << line << '\n';
-  }
-  os << " 0\n";
-}
 
 void draw_shell_models(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,

@@ -36,11 +36,4 @@ void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       records::Outputs& out, std::istream& operator_in, bool is_interactive);
 
-// The intermediate files. Coordinates: NB; then "i x y z r" per bead; then the
-// connector count 0. Colours: NB; then "i colour" per bead; then 0. Free
-// format, one record per line, reals in their shortest exact decimal form.
-void write_coords_file(std::ostream& os, std::span<const Real> x, std::span<const Real> y,
-                       std::span<const Real> z, std::span<const Real> r);
-void write_colours_file(std::ostream& os, std::span<const int> colour);
-
 }  // namespace mortavel::visual

@@ -8,9 +8,8 @@
 
 namespace mortavel::visual {
 
-// Capacities of the intermediate-file reader; larger models get no visual files.
+// The most beads a scene may have; larger models get no visual files.
 constexpr int bead_capacity = 10'000;
-constexpr int connector_capacity = 25'000;
 // Rows of the connector table of the pseudo-PDB writer.
 constexpr int pdb_connector_capacity = 5000;
 

@@ -10,10 +10,11 @@
 #include <ostream>
 #include <string_view>
 
-#include "model/case_names.hpp"
+#include "core/constants.hpp"
 #include "core/jacobi_eigen.hpp"
-#include "core/run_stop.hpp"
+#include "model/case_names.hpp"
 #include "records/layout.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel::visual {
 
@@ -33,7 +34,6 @@ constexpr std::array<std::string_view, colour_count> colour_table = {
 
 // The longest side of the aligned bounding box, in the file's units.
 constexpr Real scene_size = 5.0f;
-constexpr Real pi = 3.14159265f;
 
 // Every real is written E13.5; a negative zero would print as -0.00000E+00,
 // so it is turned into +0 first.
@@ -106,7 +106,7 @@ ConnectorPose connector_pose(const AlignedScene& a, const VisualScene& s, int j)
   // Turn +y onto u about (+y) x u.
   p.angle = std::acos(std::clamp(uy, -1.0f, 1.0f));
   p.axis = {uz, 0.0f, -ux};
-  if (std::fabs(p.angle - pi) < 0.001f) p.axis = {1.0f, 0.0f, 0.0f};
+  if (std::fabs(p.angle - constants::pi_vrml) < 0.001f) p.axis = {1.0f, 0.0f, 0.0f};
   return p;
 }
 

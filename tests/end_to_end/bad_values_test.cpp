@@ -347,25 +347,25 @@ TEST(BadValues, StructuralFiles) {
   const StructureRow rows[] = {
       {"bead coordinate of 1e19", 11, beads("1.0E-08", "1e19 0. 0. 5."),
        " *** READ ERROR: {file}:4: bead 2: x = 1e+19 is beyond 1e+06 units of length, the "
-       "largest length a model may hold (check the unit of line 1)"},
+       "largest length a model may hold (check the unit of line 1)", "", true},
       {"bead coordinate of 3e38", 11, beads("1.0E-08", "0. 3e38 0. 5."),
        " *** READ ERROR: {file}:4: bead 2: y = 3e+38 is beyond 1e+06 units of length, the "
-       "largest length a model may hold (check the unit of line 1)"},
+       "largest length a model may hold (check the unit of line 1)", "", true},
       {"bead coordinate of -3e38", 11, beads("1.0E-08", "0. 0. -3e38 5."),
        " *** READ ERROR: {file}:4: bead 2: z = -3e+38 is beyond 1e+06 units of length, the "
-       "largest length a model may hold (check the unit of line 1)"},
+       "largest length a model may hold (check the unit of line 1)", "", true},
       {"bead radius of 1e30", 11, beads("1.0E-08", "20. 0. 0. 1e30"),
        " *** READ ERROR: {file}:4: bead 2: radius = 1e+30 is beyond 1e+06 units of length, the "
-       "largest length a model may hold (check the unit of line 1)"},
+       "largest length a model may hold (check the unit of line 1)", "", true},
       {"unit of length zero", 11, beads("0.", "20. 0. 0. 5."),
        " *** READ ERROR: {file}:1: the unit of length: expected a positive number of "
-       "centimetres (1.0E-08 for Angstroms), found 0"},
+       "centimetres (1.0E-08 for Angstroms), found 0", "", true},
       {"negative unit of length", 11, beads("-1.0E-08", "20. 0. 0. 5."),
        " *** READ ERROR: {file}:1: the unit of length: expected a positive number of "
-       "centimetres (1.0E-08 for Angstroms), found -1e-08"},
+       "centimetres (1.0E-08 for Angstroms), found -1e-08", "", true},
       {"atom coordinate of 1e19", 21, pdb,
        " *** READ ERROR: {file}:8: columns 31-38 (x coordinate): the value 1e+19 is beyond "
-       "1e+06 Angstroms, the largest length a model may hold"},
+       "1e+06 Angstroms, the largest length a model may hold", "", true},
       {"subunit centre of 1e19", 41, "1\n1  1e19 0. 0.  0. 0.  10. 6.\n0\n",
        " *** ERROR: {file}, line     2:",
        "     subunit 1: XCEN = 1e+19 is beyond 1e+06 Angstroms, the largest length a model may "
@@ -382,16 +382,16 @@ TEST(BadValues, StructuralFiles) {
       // Once spun for twelve minutes over a billion empty rows.
       {"PIXBIT box without columns", 34, zero_columns,
        " *** READ ERROR: {file}: record 1: the box holds no voxel along x (NCOLUMNS): its length "
-       "0.000000 is less than half of SPACING 1.000000"},
+       "0.000000 is less than half of SPACING 1.000000", "", true},
       {"PIXBIT box with fewer byte records than it needs", 34,
        testing::pixbit_file(16.0f, 16.0f, 16.0f, 2.0f, std::vector<std::uint8_t>(10)),
        " *** READ ERROR: {file}: the box of 8 x 8 x 8 voxels needs 64 byte records after "
-       "record 1, but the 90 bytes left in the file hold at most 10"},
+       "record 1, but the 90 bytes left in the file hold at most 10", "", true},
       {"PIXBIT spacing that three decimals cannot place", 34,
        testing::pixbit_file(0.0002f, 0.0002f, 0.0002f, 0.0001f, {0xff}),
        " *** READ ERROR: {file}: record 1: SPACING (word 4) of 1e-04 Angstroms is too small for "
        "the pseudo-PDB coordinates, which keep three decimals: the centre of voxel (1, 1, 1) "
-       "moves by 8.660254e-05 Angstroms, more than 1 % of the spacing"},
+       "moves by 8.660254e-05 Angstroms, more than 1 % of the spacing", "", true},
       {"PIXBIT box too large for the byte buffer", 34,
        testing::pixbit_file(1000.0f, 1000.0f, 1000.0f, 1.0f, {}),
        " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000",

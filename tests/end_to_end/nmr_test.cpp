@@ -187,7 +187,7 @@ TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
       {"no needed atoms", nmr_case("Oxygens", "bad", "oxy.pdb", "1\n", "1\n14.092\n", small_shells), 1,
        "oxy.pdb has none of the atoms the dipoles need", true},
       {"user list shorter than declared", nmr_case("Short", "bad", "dip.pdb", "9\nshort.txt\n", "1\n14.092\n", small_shells),
-       1, "short.txt:3: unexpected end of file", false},
+       1, "short.txt:3: unexpected end of file", true},
       {"IFLAG not allowed", nmr_case("Five", "bad", "dip.pdb", "5\n", "1\n14.092\n", small_shells), 1,
        "***ERROR iflag= 5 IS NOT ALLOWED. PROGRAM STOPS", false},
       {"NF above 8", nmr_case("Many", "bad", "dip.pdb", "2\n", "9\n", small_shells), 1,

@@ -20,17 +20,9 @@
 namespace mortavel {
 namespace {
 
+using testing::count_of;
+using testing::has_tool;
 using testing::read_file;
-
-bool has_tool(const std::string& name) {
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::size_t count_of(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
 
 // Renders an SVG file to PNG; the reader must succeed without a message and
 // leave a PNG file.

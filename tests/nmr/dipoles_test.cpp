@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/run_stop.hpp"
 #include "records/input_error.hpp"
+#include "records/run_stop.hpp"
 #include "support/captured_outputs.hpp"
 
 namespace mortavel::nmr {

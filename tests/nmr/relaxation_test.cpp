@@ -6,8 +6,12 @@
 
 #include <cmath>
 
+#include "support/rotations.hpp"
+
 namespace mortavel::nmr {
 namespace {
+
+using testing::Rotation;
 
 // 15N-1H: gamma_N -2.71e7 rad/s/T, r 1.02 A, CSA -160 ppm.
 const NmrConstants nh{-2.71e7, 1.02e-8, -160e-6};
@@ -16,35 +20,6 @@ const NmrConstants nh{-2.71e7, 1.02e-8, -160e-6};
 double field_for(double mhz) { return 2 * M_PI * mhz * 1e6 / gamma_h; }
 
 Mat3 diagonal(Real a, Real b, Real c) { return {a, 0, 0, 0, b, 0, 0, 0, c}; }
-
-// R as rows, R M R^T, and R u.
-struct Rotation {
-  double r[3][3];
-  static Rotation about(double angle, double ux, double uy, double uz) {
-    const double n = std::sqrt(ux * ux + uy * uy + uz * uz);
-    ux /= n, uy /= n, uz /= n;
-    const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    return {{{t * ux * ux + c, t * ux * uy - s * uz, t * ux * uz + s * uy},
-             {t * ux * uy + s * uz, t * uy * uy + c, t * uy * uz - s * ux},
-             {t * ux * uz - s * uy, t * uy * uz + s * ux, t * uz * uz + c}}};
-  }
-  Mat3 apply(const Mat3& m) const {
-    Mat3 out{};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        double v = 0;
-        for (int k = 0; k < 3; ++k)
-          for (int l = 0; l < 3; ++l) v += r[i][k] * m[idx3(k, l)] * r[j][l];
-        out[idx3(i, j)] = Real(v);
-      }
-    return out;
-  }
-  std::array<Real, 3> apply(const std::array<Real, 3>& u) const {
-    std::array<Real, 3> out{};
-    for (int i = 0; i < 3; ++i) out[i] = Real(r[i][0] * u[0] + r[i][1] * u[1] + r[i][2] * u[2]);
-    return out;
-  }
-};
 
 std::array<Real, 3> unit(double x, double y, double z) {
   const double n = std::sqrt(x * x + y * y + z * z);
@@ -76,7 +51,7 @@ void expect_rates(const DipoleRelaxation& got, const Rates& want, double rel) {
 TEST(Relaxation, IsotropicRotorMatchesClosedForm) {
   const double tau = 4.1e-9;
   const Real d = Real(1.0 / (6.0 * tau));
-  const RotationalAnalysis a = rotanis(diagonal(d, d, d));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(d, d, d));
   const double tau_used = a.tau[0];  // 1/(6D) of the single-precision D
   const auto j = [&](double w) { return 0.4 * tau_used / (1 + w * w * tau_used * tau_used); };
   const std::array<Real, 3> bonds[] = {unit(1, 0, 0), unit(0, 0, 1), unit(1, 2, -3), unit(-0.3, 0.9, 0.1)};
@@ -95,7 +70,7 @@ TEST(Relaxation, IsotropicRotorMatchesClosedForm) {
 
 TEST(Relaxation, NearlyIsotropicTensorStaysFinite) {
   // Principal values equal to the last bit: E would be 0/0 or noise.
-  const RotationalAnalysis a = rotanis(diagonal(2.0e7f, std::nextafter(2.0e7f, 3e7f), 2.0e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(2.0e7f, std::nextafter(2.0e7f, 3e7f), 2.0e7f));
   const DipoleRelaxation r = relax_dipole(a, field_terms(nh, 14.1), unit(1, 1, 1));
   EXPECT_NEAR(r.amplitude[0] + r.amplitude[4] + r.amplitude[1] + r.amplitude[2] + r.amplitude[3],
               1.0, 1e-9);
@@ -109,7 +84,7 @@ TEST(Relaxation, AxiallySymmetricRotorFollowsWoessner) {
   const double d_par = 4.0e7, d_perp = 2.2e7;
   const Rotation turn = Rotation::about(0.9, 1, -2, 0.5);
   const RotationalAnalysis a =
-      rotanis(turn.apply(diagonal(Real(d_perp), Real(d_perp), Real(d_par))));
+      analyse_rotational_diffusion(turn.apply(diagonal(Real(d_perp), Real(d_perp), Real(d_par))));
   // Woessner (J. Chem. Phys. 37 (1962) 647): three exponentials in the angle
   // theta between the bond and the symmetry axis.
   const double t1 = 1 / (6 * d_perp), t2 = 1 / (d_par + 5 * d_perp), t3 = 1 / (4 * d_par + 2 * d_perp);
@@ -142,7 +117,7 @@ TEST(Relaxation, RigidRotationLeavesEveryResultUnchanged) {
   const Mat3 drr{1.3e7f, 0.2e7f, -0.1e7f, 0.2e7f, 2.1e7f, 0.3e7f, -0.1e7f, 0.3e7f, 3.2e7f};
   const std::array<Real, 3> bonds[] = {unit(1, 0, 0), unit(0.2, -0.7, 0.4), unit(-1, 1, 1),
                                        unit(0.05, 0.1, 1)};
-  const RotationalAnalysis a = rotanis(drr);
+  const RotationalAnalysis a = analyse_rotational_diffusion(drr);
   struct Turn { const char* name; Rotation r; };
   const Turn turns[] = {{"about x", Rotation::about(1.1, 1, 0, 0)},
                         {"tilted", Rotation::about(2.5, 0.3, -0.8, 0.52)},
@@ -150,7 +125,7 @@ TEST(Relaxation, RigidRotationLeavesEveryResultUnchanged) {
   for (double mhz : {500.0, 800.0}) {
     const FieldTerms f = field_terms(nh, field_for(mhz));
     for (const Turn& t : turns) {
-      const RotationalAnalysis b = rotanis(t.r.apply(drr));
+      const RotationalAnalysis b = analyse_rotational_diffusion(t.r.apply(drr));
       for (const auto& u : bonds) {
         SCOPED_TRACE(::testing::Message() << mhz << " MHz, " << t.name << ", bond " << u[0]);
         const DipoleRelaxation r0 = relax_dipole(a, f, u);
@@ -171,7 +146,7 @@ TEST(Relaxation, BondAlongFirstPrincipalAxis) {
 }
 
 TEST(Relaxation, SignOfGammaEntersOnlyTheNoe) {
-  const RotationalAnalysis a = rotanis(diagonal(1.5e7f, 2e7f, 3e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(1.5e7f, 2e7f, 3e7f));
   NmrConstants positive = nh;
   positive.gamma_x = -nh.gamma_x;
   const auto u = unit(0.3, 0.4, 0.5);

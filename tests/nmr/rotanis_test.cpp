@@ -7,31 +7,15 @@
 #include <cmath>
 
 #include "support/captured_outputs.hpp"
+#include "support/rotations.hpp"
 
 namespace mortavel::nmr {
 namespace {
 
 Mat3 diagonal(Real a, Real b, Real c) { return {a, 0, 0, 0, b, 0, 0, 0, c}; }
 
-// R M R^T for the rotation R by `angle` about the unit axis (ux, uy, uz).
-Mat3 rotated(const Mat3& m, double angle, double ux, double uy, double uz) {
-  const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-  const double r[3][3] = {{t * ux * ux + c, t * ux * uy - s * uz, t * ux * uz + s * uy},
-                          {t * ux * uy + s * uz, t * uy * uy + c, t * uy * uz - s * ux},
-                          {t * ux * uz - s * uy, t * uy * uz + s * ux, t * uz * uz + c}};
-  Mat3 out{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double v = 0;
-      for (int k = 0; k < 3; ++k)
-        for (int l = 0; l < 3; ++l) v += r[i][k] * m[idx3(k, l)] * r[j][l];
-      out[idx3(i, j)] = Real(v);
-    }
-  return out;
-}
-
 TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
-  const RotationalAnalysis a = rotanis(diagonal(1e7f, 4e7f, 2e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f));
   EXPECT_FLOAT_EQ(a.d[0], 1e7f);
   EXPECT_FLOAT_EQ(a.d[1], 2e7f);
   EXPECT_FLOAT_EQ(a.d[2], 4e7f);
@@ -49,7 +33,7 @@ TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
 }
 
 TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
-  const RotationalAnalysis a = rotanis(diagonal(3e7f, 1e7f, 3e7f));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(3e7f, 1e7f, 3e7f));
   EXPECT_EQ(a.z, 0);
   EXPECT_EQ(a.x, 2);
   EXPECT_EQ(a.y, 1);
@@ -59,8 +43,8 @@ TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
 
 TEST(Rotanis, TimesDependOnlyOnPrincipalValues) {
   const Mat3 drr = diagonal(1.1e7f, 2.3e7f, 3.9e7f);
-  const RotationalAnalysis a = rotanis(drr);
-  const RotationalAnalysis b = rotanis(rotated(drr, 0.7, 0.48, 0.6, 0.64));
+  const RotationalAnalysis a = analyse_rotational_diffusion(drr);
+  const RotationalAnalysis b = analyse_rotational_diffusion(testing::Rotation::about(0.7, 0.48, 0.6, 0.64).apply(drr));
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_NEAR(b.tau[k], a.tau[k], 1e-5 * a.tau[k]);
@@ -79,7 +63,7 @@ TEST(Rotanis, IsotropicTensorHasZeroAnisotropyAndEqualTimes) {
   // Values whose expanded form D1^2 + ... - D2 D3 rounds below zero in single precision.
   const std::array<Real, 3> d{2.3456789e7f, 2.3456789e7f, 2.3456789e7f};
   EXPECT_EQ(anisotropy(d), 0.0);
-  const RotationalAnalysis a = rotanis(diagonal(d[0], d[1], d[2]));
+  const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(d[0], d[1], d[2]));
   for (double t : a.tau) EXPECT_NEAR(t, 1.0 / (6.0 * d[0]), 1e-6 * t);
 }
 
@@ -89,7 +73,7 @@ TEST(Rotanis, ReportLinesInBothWorkingModes) {
     Settings s;
     s.internal = internal;
     testing::Captured c;
-    write_rotanis(s, diagonal(1e7f, 4e7f, 2e7f), rotanis(diagonal(1e7f, 4e7f, 2e7f)), c.out);
+    write_rotanis(s, diagonal(1e7f, 4e7f, 2e7f), analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f)), c.out);
     const std::string res = c.res.str();
     EXPECT_NE(res.find("                     ROTATIONAL DIFFUSION TENSOR"), std::string::npos);
     EXPECT_NE(res.find("         Dz       4.000E+07"), std::string::npos) << res;

@@ -40,7 +40,7 @@ struct Case {
 
   explicit Case(InputKind kind) { settings.kind = kind; }
   void run(const NonHydInput& input) {
-    result = non_hydrodynamic_properties(settings, input, beads, primary, filling, hr, rng, cap.out);
+    result = non_hydrodynamic_properties(settings, input, beads, primary, filling, hr, rng, cap.out).result;
   }
 };
 
@@ -200,9 +200,12 @@ TEST(Nonhyd, SubunitFillingModelAndNoDistanceIntervals) {
     Case k(InputKind::Subunits);
     fill_with(k.beads, test::packed_ball(6.0, 1.0));
     k.hr.phys.rg_cm = 1.0e-7f;
-    FillingModel filled;
-    k.result = non_hydrodynamic_properties(k.settings, asked(r.nh, 1.0e7f, r.ns, r.rmax, 0), k.beads,
-                                           k.primary, k.filling, k.hr, k.rng, k.cap.out, &s, &filled);
+    NonHydrodynamicStep step = non_hydrodynamic_properties(
+        k.settings, asked(r.nh, 1.0e7f, r.ns, r.rmax, 0), k.beads, k.primary, k.filling, k.hr, k.rng,
+        k.cap.out, &s);
+    k.result = step.result;
+    ASSERT_TRUE(step.subunit_filling);
+    const FillingModel& filled = *step.subunit_filling;
     EXPECT_GT(filled.size(), 1500);
     EXPECT_EQ(filled.r.back(), 3.0f);  // the extra bead, last, with its radius
     EXPECT_EQ(static_cast<int>(k.result.p_h.size()), std::max(r.nh, 0));

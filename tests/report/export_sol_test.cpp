@@ -13,6 +13,7 @@
 #include "records/framed_records.hpp"
 #include "records/input_error.hpp"
 #include "report/sol_file.hpp"
+#include "solver/derived_properties.hpp"
 
 namespace mortavel {
 namespace {
@@ -43,6 +44,7 @@ struct Inputs {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) d.drr[idx3(i, j)] = Real(10 * (i + 1) + (j + 1));
     r.diffusion = d;
+    r.exported_drr = exported_drr(r);
   }
   Inputs(const Inputs&) = delete;
 };
@@ -91,6 +93,7 @@ TEST(ExportFile, RotationalTensorInPerSecond) {
   reduced.r.diffusion.reset();
   Inputs physical;
   physical.r.unit_cm = Real(l);
+  reduced.r.exported_drr = exported_drr(reduced.r);
   const ExportRecords from_reduced = export_records(reduced.title, reduced.r);
   const ExportRecords from_physical = export_records(physical.title, physical.r);
   for (int i = 0; i < 3; ++i) {

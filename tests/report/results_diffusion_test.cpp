@@ -7,6 +7,7 @@
 
 #include "report/diffusion_report.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/sample_conditions.hpp"
 
 namespace mortavel {
 namespace {
@@ -43,12 +44,6 @@ FinalProperties sample_properties() {
   return p;
 }
 
-SolutionConditions sample_case() {
-  SolutionConditions c;
-  c.t = 293.0f;
-  c.eta = 0.01f;
-  return c;
-}
 
 const std::string heading = "\n 6x6 Diffusion matrix. Anisotropic trans./rot. diffusion\n";
 const std::string centre =
@@ -85,7 +80,7 @@ struct ReportRun {
   Captured cap;
   DiffusionCorrection d;
   ReportRun(const Settings& s, const FinalProperties& p = sample_properties())
-      : d(correct_diffusion(sample_result(), p, sample_case(), 1.0e-8f)) {
+      : d(correct_diffusion(sample_result(), p, testing::water_at_20c(), 1.0e-8f)) {
     write_diffusion_report(s, d, cap.out);
   }
 };

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "report/final_results.hpp"
+#include "solver/derived_properties.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/sample_conditions.hpp"
 
 namespace mortavel {
 namespace {
@@ -24,12 +26,6 @@ FinalProperties sample_properties() {
   return p;
 }
 
-SolutionConditions sample_case() {
-  SolutionConditions c;
-  c.t = 293.0f;
-  c.eta = 0.01f;
-  return c;
-}
 
 const std::string block_top =
     "   Translational diffusion coefficient:  5.000E-07 cm2/s\n"
@@ -66,7 +62,7 @@ TEST(Finalres, ResultsBlock) {
     s.kind = row.kind;
     s.inter = row.inter;
     Captured cap;
-    write_final_results(s, sample_case(), sample_properties(), cap.out);
+    write_final_results(s, testing::water_at_20c(), sample_properties(), derived_properties(testing::water_at_20c(), sample_properties()), cap.out);
     EXPECT_EQ(cap.res.str(), block);
     EXPECT_EQ(cap.log.str(), block + log_end);
     EXPECT_EQ(cap.console.str(), "");
@@ -74,7 +70,7 @@ TEST(Finalres, ResultsBlock) {
 }
 
 TEST(Finalres, NotesOnAssumedValuesInOrder) {
-  SolutionConditions c = sample_case();
+  SolutionConditions c = testing::water_at_20c();
   c.mw_computed = true;
   c.vbar_computed = true;
   c.rho_assumed = true;
@@ -91,13 +87,13 @@ TEST(Finalres, NotesOnAssumedValuesInOrder) {
       block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation;
   Settings s;
   Captured cap;
-  write_final_results(s, c, sample_properties(), cap.out);
+  write_final_results(s, c, sample_properties(), derived_properties(c, sample_properties()), cap.out);
   EXPECT_EQ(cap.res.str(), block + notes);
   EXPECT_EQ(cap.log.str(), block + notes + log_end);
 
   c.mw_computed = c.vbar_computed = c.eta_assumed = false;
   Captured some;
-  write_final_results(s, c, sample_properties(), some.out);
+  write_final_results(s, c, sample_properties(), derived_properties(c, sample_properties()), some.out);
   EXPECT_EQ(some.res.str(),
             block +
             "      Solution density assumed 1.00 g/cm3 (water, 20C)\n"

@@ -35,7 +35,7 @@ TEST(Options, NoArgumentsGiveTheStartUpSettings) {
   EXPECT_FALSE(s.advanced);
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.factort, 1.0f);
-  EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv + s.print_flag, 0);
+  EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv, 0);
   EXPECT_EQ(s.solver, SolverPath::Cholesky);
 }
 
@@ -132,6 +132,28 @@ TEST(Options, HelpAndVersionEndWithStatusZero) {
     EXPECT_FALSE(p.outcome.settings);
     EXPECT_EQ(p.outcome.exit_code, 0);
     EXPECT_FALSE(p.out.empty());
+  }
+}
+
+// The help names the main data file of every kind, and each --imode number
+// with its input; a kind added to the table appears without a second edit.
+TEST(Options, HelpNamesEveryKindOfTheTable) {
+  const auto p = parse({"--help"});
+  // CLI11 wraps the option texts: compare with the line breaks as blanks.
+  std::string help = p.out;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  const struct { const char* data_file; const char* imode_entry; } kinds[] = {
+      {"vanto.dat for bead files", "11 bead file"},
+      {"glantive.dat for atomic structures", "21 atomic coordinates"},
+      {"quirbelt.dat for atomic structures with NMR relaxation", "25 PDB coordinates with NMR"},
+      {"teskolan.dat for density maps", "31 density map"},
+      {"mortavel.dat for voxel files", "34 PIXBIT voxel file"},
+      {"veldrank.dat for subunit structures", "41 subunit structure"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.data_file);
+    EXPECT_NE(help.find(k.data_file), std::string::npos) << p.out;
+    EXPECT_NE(help.find(k.imode_entry), std::string::npos) << p.out;
   }
 }
 

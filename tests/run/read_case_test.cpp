@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
 #include "model/case_names.hpp"
 #include "records/input_error.hpp"
+#include "records/run_stop.hpp"
 #include "report/input_echo.hpp"
 #include "support/captured_outputs.hpp"
 

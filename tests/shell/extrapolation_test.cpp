@@ -73,12 +73,12 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
     Captured o;
     const PolyFit f = fit_polynomial(c.x, c.y, c.m, o.out);
     ASSERT_FALSE(f.singular);
-    EXPECT_EQ(f.m, c.m);
+    EXPECT_EQ(f.coefficient_count, c.m);
     double scale = 0.0;
     for (Real y : c.y) scale = std::max(scale, std::fabs(static_cast<double>(y)));
-    for (int j = 0; j < c.m; ++j) EXPECT_NEAR(f.a[j], c.a[j], 2e-5 * scale) << "a" << j;
-    EXPECT_NEAR(f.sd, c.sd, 2e-5 * scale);
-    EXPECT_NEAR(f.r, c.r, 2e-5);
+    for (int j = 0; j < c.m; ++j) EXPECT_NEAR(f.coefficients[j], c.a[j], 2e-5 * scale) << "a" << j;
+    EXPECT_NEAR(f.standard_deviation, c.sd, 2e-5 * scale);
+    EXPECT_NEAR(f.correlation, c.r, 2e-5);
     EXPECT_EQ(o.console.str(), "");
   }
 }
@@ -99,7 +99,7 @@ TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
     const PolyFit f = fit_polynomial(r.x, r.y, r.m, o.out);
     EXPECT_TRUE(f.singular);
     EXPECT_EQ(o.console.str(), " AVISO**********EL SISTEMA DE AJUSTE ES INDETERMINADO\n");
-    for (Real a : f.a) EXPECT_EQ(a, 0.0f);
+    for (Real a : f.coefficients) EXPECT_EQ(a, 0.0f);
   }
 }
 
@@ -146,7 +146,7 @@ TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
   settings.order = 2;
   Captured o;
   std::ostringstream report;
-  const FinalProperties f = extrapolate(settings, sigma, t, o.out, &report);
+  const FinalProperties f = extrapolate(settings, sigma, t, o.out, &report).props;
   EXPECT_NEAR(f.dt, 1.0f, 1e-3f);
   EXPECT_NEAR(f.dr, 2.0f, 1e-3f);
   EXPECT_NEAR(f.rg, 3.0f, 1e-3f);
@@ -200,7 +200,7 @@ TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
   Settings settings;
   settings.order = 2;
   Captured o;
-  const FinalProperties f = extrapolate(settings, sigma, t, o.out, nullptr);
+  const FinalProperties f = extrapolate(settings, sigma, t, o.out, nullptr).props;
   EXPECT_EQ(f.dt, 0.0f);
   EXPECT_EQ(f.s, 0.0f);
   EXPECT_NE(o.console.str().find("EL SISTEMA DE AJUSTE ES INDETERMINADO"), std::string::npos);

@@ -250,13 +250,13 @@ TEST(FillingModel, CafillOfSmallModels) {
   one.y = {-2.0f};
   one.z = {7.0f};
   one.r = {1.0f};
-  EXPECT_EQ(cafill(one), 0.0f);
+  EXPECT_EQ(filling_model_rg(one), 0.0f);
   FillingModel two;
   two.x = {1.0f, 7.0f};
   two.y = {2.0f, 10.0f};
   two.z = {5.0f, 5.0f};
   two.r = {1.0f, 1.0f};
-  EXPECT_NEAR(cafill(two), 5.0f, 1e-6);  // 10 angstrom apart
+  EXPECT_NEAR(filling_model_rg(two), 5.0f, 1e-6);  // 10 angstrom apart
   // Single-precision sums, each term divided by NFILL before it is added;
   // the same sums in double round to 2.38193178 instead.
   FillingModel five;
@@ -264,8 +264,8 @@ TEST(FillingModel, CafillOfSmallModels) {
   five.y.assign(5, 0.0f);
   five.z.assign(5, 0.0f);
   five.r.assign(5, 0.6f);
-  EXPECT_EQ(cafill(five), 2.38193202f);
-  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { cafill(two, 1); }));
+  EXPECT_EQ(filling_model_rg(five), 2.38193202f);
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { filling_model_rg(two, 1); }));
   EXPECT_NE(o.console.str().find("*** ERROR Subroutine CAFILL, number of elements      2  greater "
                                  "than dimension      1"),
             std::string::npos)

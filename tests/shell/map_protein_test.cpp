@@ -48,7 +48,7 @@ FinalProperties solve(const PrimaryModel& primary, Captured& o) {
   SolverState state;
   const ShellSolution solution =
       solve_shells(settings, solution_conditions(input), series, a, state, o.out);
-  return extrapolate(settings, series.sigma, solution.table, o.out, nullptr);
+  return extrapolate(settings, series.sigma, solution.table, o.out, nullptr).props;
 }
 
 TEST(MapProtein, UbiquitinMapGivesTheAtomicDtAndRg) {

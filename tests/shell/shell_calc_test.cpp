@@ -8,6 +8,7 @@
 #include "shell/shell_models.hpp"
 #include "shell_fixtures.hpp"
 #include "solver/supermatrix.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -34,8 +35,6 @@ struct Case {
   PackedSupermatrix a;
   SolverState state;
   Case() {
-    // The shell loop always calls the solver with print flag 0.
-    settings.print_flag = 5;
     const CaseInput input = testing::voxel_case("3\n2.2\n3.0\n");
     cond = solution_conditions(input);
     series = build_shells(settings, input, testing::voxel_sphere(7.0, 1.0), o.out, nullptr);
@@ -79,7 +78,7 @@ TEST(ShellCalc, TableHoldsEachShellsSolverResults) {
     for (int i = 0; i < shell.size(); ++i) b.add(shell.x[i], shell.y[i], shell.z[i], shell.sigma);
     HydroResult r;
     Captured o;
-    vanto(SolverFlags{0, 0, 0, 1, 0}, b, pc, a, state, r, o.out);
+    solve_hydrodynamics(SolverFlags{}, b, pc, a, state, r, testing::NotesInto{o});
     const auto& p = r.phys;
     const Real want[] = {p.dt,
                          (p.eigenvalues[0] + p.eigenvalues[1] + p.eigenvalues[2]) / 3.0f,

@@ -39,7 +39,7 @@ struct Series {
     SolverState state;
     Run r;
     r.solution = solve_shells(s, cond, series, a, state, o.out);
-    r.props = extrapolate(s, series.sigma, r.solution.table, o.out, nullptr);
+    r.props = extrapolate(s, series.sigma, r.solution.table, o.out, nullptr).props;
     r.log = o.log.str();
     r.res = o.res.str();
     return r;

@@ -46,7 +46,7 @@ TEST(ShellPhysics, ExtrapolatedVoxelSphereIsARigidSphere) {
   PackedSupermatrix a;
   SolverState state;
   const ShellSolution solution = solve_shells(run.settings, run.cond, run.series, a, state, run.o.out);
-  const FinalProperties f = extrapolate(run.settings, run.series.sigma, solution.table, run.o.out, nullptr);
+  const FinalProperties f = extrapolate(run.settings, run.series.sigma, solution.table, run.o.out, nullptr).props;
 
   const double rg_cm = f.rg;
   const double radius = std::sqrt(5.0 / 3.0) * rg_cm;  // solid sphere: Rg^2 = 3/5 R^2

@@ -48,10 +48,10 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   Captured o;
   const CountRange a{100, 130}, b{300, 360};
   const SigmaBounds found = search_shell_counts(a, b, 2000, index, o.out);
-  EXPECT_GT(found.n1, a.lo);
-  EXPECT_LE(found.n1, a.hi);
-  EXPECT_GT(found.n2, b.lo);
-  EXPECT_LE(found.n2, b.hi);
+  EXPECT_GT(found.sigmamax_minibeads, a.lo);
+  EXPECT_LE(found.sigmamax_minibeads, a.hi);
+  EXPECT_GT(found.sigmamin_minibeads, b.lo);
+  EXPECT_LE(found.sigmamin_minibeads, b.hi);
   EXPECT_GT(found.sigmamax, found.sigmamin);
 
   const auto t = trials(o.console.str());
@@ -62,17 +62,17 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   EXPECT_NEAR(t.front().first, 2.0 * centres_rg(m) / std::sqrt(130.0), 6e-4);
   std::size_t second = 0;
   while (second < t.size() &&
-         (t[second].second != found.n1 || std::fabs(t[second].first - found.sigmamax) > 6e-4)) {
+         (t[second].second != found.sigmamax_minibeads || std::fabs(t[second].first - found.sigmamax) > 6e-4)) {
     ++second;
   }
   ++second;  // the first trial of the second search
   ASSERT_LT(second, t.size());
-  EXPECT_NEAR(t[second].first, found.sigmamax * std::sqrt(found.n1 / 360.0), 6e-4);
-  EXPECT_EQ(t.back().second, found.n2);
+  EXPECT_NEAR(t[second].first, found.sigmamax * std::sqrt(found.sigmamax_minibeads / 360.0), 6e-4);
+  EXPECT_EQ(t.back().second, found.sigmamin_minibeads);
   // Each trial of the search is a real shell of that radius.
   FillingModel f2;
   BeadModel b2;
-  EXPECT_EQ(cut_rough_shell(found.sigmamin, 2000, index, f2, b2, o.out), found.n2);
+  EXPECT_EQ(cut_rough_shell(found.sigmamin, 2000, index, f2, b2, o.out), found.sigmamin_minibeads);
   EXPECT_NE(o.log.str().find(" Estimation of first and last sigmas has been succesfull\n"),
             std::string::npos);
 }

@@ -38,7 +38,7 @@ FinalProperties solve_series(const Settings& settings, const ShellSeries& series
   PackedSupermatrix a;
   SolverState state;
   const ShellSolution solution = solve_shells(settings, cond, series, a, state, o.out);
-  return extrapolate(settings, series.sigma, solution.table, o.out, nullptr);
+  return extrapolate(settings, series.sigma, solution.table, o.out, nullptr).props;
 }
 
 // The extrapolated properties of the subunit file `text`, with the

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "shell/sigma_bounds.hpp"
 #include "shell/subunit_shells.hpp"
 #include "support/captured_outputs.hpp"
@@ -227,11 +227,11 @@ TEST(SubunitBounds, SearchFindsBothRangesOnAnEllipsoid) {
   const SubunitStructure s = structure("1\n1 0 0 0 0 0 60 20\n2\n0 0 70 5\n0 0 -70 5\n");
   Captured o;
   const SigmaBounds f = search_subunit_shell_counts({400, 500}, {1800, 2000}, 2000, s, o.out);
-  EXPECT_GT(f.n1, 398);
-  EXPECT_LE(f.n1, 498);
-  EXPECT_GT(f.n2, 1798);
-  EXPECT_LE(f.n2, 1998);
-  EXPECT_EQ(subunit_shell(s, f.sigmamax).size(), f.n1);
+  EXPECT_GT(f.sigmamax_minibeads, 398);
+  EXPECT_LE(f.sigmamax_minibeads, 498);
+  EXPECT_GT(f.sigmamin_minibeads, 1798);
+  EXPECT_LE(f.sigmamin_minibeads, 1998);
+  EXPECT_EQ(subunit_shell(s, f.sigmamax).size(), f.sigmamax_minibeads);
   EXPECT_NE(o.console.str().find("    Finding sigma so that N is between  398 and  498\n"),
             std::string::npos)
       << o.console.str();
@@ -248,7 +248,7 @@ TEST(SubunitBounds, TrialWithoutMinibeadsNeitherZeroesSigmaNorLoops) {
   const std::string console = o.console.str();
   EXPECT_NE(console.find("the number of minibeads is N=    0"), std::string::npos) << console;
   EXPECT_EQ(console.find("For sigma= 0.000"), std::string::npos) << console;
-  if (f.n1 == -1) {
+  if (f.sigmamax_minibeads == -1) {
     EXPECT_NE(console.find(" Estimation of first and last sigmas has failed"), std::string::npos);
   }
 }

@@ -9,6 +9,7 @@
 #include "solver/direct_method.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -35,11 +36,11 @@ TEST(Accuracy, CholeskyPathMatchesTheDoubleEvaluationOnA1500BeadShell) {
     const HydroResult got = testing::solve(beads, 1, ivol, ivol, pc, SolverPath::Cholesky);
     testing::Captured cap;
     SolverFlags flags;
-    flags.ind = 1;
+    flags.interaction = Interaction::Rpy;
     flags.ivolr = ivol;
     flags.ivolv = ivol;
     HydroResult want;
-    direct_method_in_double(flags, beads, want, cap.out);
+    direct_method_in_double(flags, beads, want, testing::NotesInto{cap});
     to_physical(pc, want);
     const double tol = 1e-4;
     EXPECT_LT(rel_diff(got.phys.dt, want.phys.dt), tol) << got.phys.dt << " vs " << want.phys.dt;

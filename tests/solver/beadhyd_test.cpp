@@ -1,5 +1,5 @@
-// The bead-model driver: physical constants from the case, the VANTO block on
-// the log, the final property vector.
+// The bead-model driver: physical constants from the case, the VANTO block and
+// the solver's notes on the log, the final property vector.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "solver/beadhyd.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -29,7 +30,9 @@ TEST(Beadhyd, FillsTheFinalPropertiesFromOneCall) {
   testing::Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  const BeadSolution solution = solve_bead_model(s, c, beads, a, state, cap.out);
+  // The opening block is the report's, the rest the solver call's notes.
+  write_bead_solution_opening(s, beads.size(), cap.out);
+  const BeadSolution solution = solve_bead_model(s, c, beads, a, state, testing::NotesInto{cap});
   const HydroResult& res = solution.result;
   const FinalProperties& fp = solution.props;
 
@@ -66,7 +69,8 @@ TEST(Beadhyd, AdvancedModeNamesTheCalculationType) {
   testing::Captured cap;
   PackedSupermatrix a;
   SolverState state;
-  solve_bead_model(s, c, beads, a, state, cap.out);
+  write_bead_solution_opening(s, beads.size(), cap.out);
+  solve_bead_model(s, c, beads, a, state, testing::NotesInto{cap});
   EXPECT_EQ(cap.res.str(), "      Type of hydrodynamic calculation:  9\n");
   const std::string type_line = " Type of hydrodynamic calculation: IND=  9\n\n";
   EXPECT_EQ(cap.console.str().rfind(type_line, 0), 0u) << cap.console.str();

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/cholesky_supermatrix.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -183,7 +184,7 @@ TEST(CholeskyPath, AgreesWithThePackedInversionOnSmallModels) {
                  want.translational_friction, 0);
     expect_close("DR", got.dr, want.dr, 0);
     expect_close("DEL", got.anisotropy, want.anisotropy, want.dr);
-    expect_close("VIS", got.vis, want.vis, 0);
+    expect_close("VIS", got.intrinsic_viscosity, want.intrinsic_viscosity, 0);
     expect_close("Scheraga-Mandelkern", got.scheraga_mandelkern, want.scheraga_mandelkern, 0);
     for (int k = 0; k < 3; ++k) {
       const std::string axis = " " + std::to_string(k);
@@ -196,7 +197,7 @@ TEST(CholeskyPath, AgreesWithThePackedInversionOnSmallModels) {
                    1e-6);
     }
     for (int k = 0; k < 5; ++k) {
-      expect_close("TIM" + std::to_string(k + 1), got.tim[k], want.tim[k], 0);
+      expect_close("TIM" + std::to_string(k + 1), got.relaxation_times[k], want.relaxation_times[k], 0);
       expect_close("relaxation constant " + std::to_string(k + 1), got.relaxation_constants[k],
                    want.relaxation_constants[k], 0);
       expect_close("tau " + std::to_string(k + 1), got.phys.tau[k], want.phys.tau[k], 0);
@@ -284,10 +285,10 @@ TEST(CholeskyPath, MatrixNotPositiveDefiniteStopsTheCaseOnBothPaths) {
     SolverState state;
     HydroResult result;
     SolverFlags flags;
-    flags.ind = 0;
+    flags.interaction = Interaction::Oseen;
     flags.path = testing::both_paths[k].path;
     try {
-      vanto(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+      solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, testing::NotesInto{cap});
       ADD_FAILURE() << "the case went on";
     } catch (const CaseStop& stop) {
       stop.write(cap.out);
@@ -319,10 +320,10 @@ TEST(CholeskyPath, NearlyCoincidentBeadsStopTheCase) {
     SolverState state;
     HydroResult result;
     SolverFlags flags;
-    flags.ind = 1;
+    flags.interaction = Interaction::Rpy;
     flags.path = path.path;
     try {
-      vanto(flags, beads, PhysicalConstants{}, a, state, result, cap.out);
+      solve_hydrodynamics(flags, beads, PhysicalConstants{}, a, state, result, testing::NotesInto{cap});
       ADD_FAILURE() << "the case went on";
     } catch (const CaseStop& stop) {
       stop.write(cap.out);

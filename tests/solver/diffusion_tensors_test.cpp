@@ -5,6 +5,7 @@
 
 #include "solver/diffusion_tensors.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -46,10 +47,9 @@ TEST(Rotrel, EigenvaluesAndRelaxationTimes) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    Captured cap;
     HydroResult res;
     res.drr = row.drr;
-    ASSERT_EQ(relaxation_times(0, res, cap.out), 0);
+    ASSERT_EQ(relaxation_times(res), 0);
     const double d = (row.l1 + row.l2 + row.l3) / 3;
     const double del = std::sqrt(row.l1 * row.l1 + row.l2 * row.l2 + row.l3 * row.l3 -
                                  row.l1 * row.l2 - row.l1 * row.l3 - row.l2 * row.l3);
@@ -62,28 +62,17 @@ TEST(Rotrel, EigenvaluesAndRelaxationTimes) {
                          6 * d + 2 * del};
     for (int i = 0; i < 5; ++i) {
       EXPECT_NEAR(res.relaxation_constants[i], k[i], 5e-4 * d) << "K" << i + 1;
-      EXPECT_NEAR(res.tim[i], 1 / k[i], 5e-4 / k[i]) << "TIM" << i + 1;
+      EXPECT_NEAR(res.relaxation_times[i], 1 / k[i], 5e-4 / k[i]) << "TIM" << i + 1;
     }
-    EXPECT_TRUE(cap.console.str().empty());
   }
 }
 
 TEST(Rotrel, IsotropicTensorGivesFiveEqualTimes) {
-  Captured cap;
   HydroResult res;
   res.drr = {0.25f, 0, 0, 0, 0.25f, 0, 0, 0, 0.25f};
-  ASSERT_EQ(relaxation_times(1, res, cap.out), 0);
-  for (Real t : res.tim) EXPECT_FLOAT_EQ(t, 1.0f / 1.5f);  // 1/(6D) = TIMH
+  ASSERT_EQ(relaxation_times(res), 0);
+  for (Real t : res.relaxation_times) EXPECT_FLOAT_EQ(t, 1.0f / 1.5f);  // 1/(6D) = TIMH
   EXPECT_EQ(res.anisotropy, 0.0f);
-  EXPECT_EQ(cap.console.str(),
-            "\n EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR\n   0.25000   0.25000   0.25000\n"
-            "\n TRACE OF ROT.DIF.TEN.=   0.25000\n ANISOTROPY OF ROT.DIF.TEN.=   0.00000\n"
-            "\n RELAXATION CONSTANSTS \n"
-            // each index group ends in 4X, the last one too
-            " INDEX                  1           2           3           4           5    \n"
-            "                     6D-2DEL      3D+3D1      3D+3D2      3D+3D3     6D+2DEL\n"
-            " ROTATIONAL CONST     1.50000     1.50000     1.50000     1.50000     1.50000\n"
-            " RELAXATION TIMES     0.66667     0.66667     0.66667     0.66667     0.66667\n");
 }
 
 TEST(Resdif, CentreOfDiffusionOfAnIsotropicRotator) {
@@ -101,7 +90,7 @@ TEST(Resdif, CentreOfDiffusionOfAnIsotropicRotator) {
 
   Captured cap;
   HydroResult res;
-  resdif(0, dtt, drt_o, drr, res, cap.out);
+  refer_to_centre_of_diffusion(dtt, drt_o, drr, res, testing::NotesInto{cap});
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.centre_of_diffusion[k], rd[k], 1e-6);
   for (int e = 0; e < 9; ++e) EXPECT_NEAR(res.drt[e], sym[e], 1e-6) << "Drt(D) element " << e;
   // Seen from O, rotation adds omega x r_D to the velocity: for an isotropic
@@ -117,7 +106,7 @@ TEST(Resdif, SymmetricCouplingLeavesTheOrigin) {
   const Mat3d drt_o = {0.2, 0.05, 0.0, 0.05, -0.1, 0.02, 0.0, 0.02, 0.3};
   Captured cap;
   HydroResult res;
-  resdif(0, dtt, drt_o, drr, res, cap.out);
+  refer_to_centre_of_diffusion(dtt, drt_o, drr, res, testing::NotesInto{cap});
   for (int k = 0; k < 3; ++k) EXPECT_EQ(res.centre_of_diffusion[k], 0.0f);
   EXPECT_FLOAT_EQ(res.dt, 2.2f);
   for (int e = 0; e < 9; ++e) EXPECT_FLOAT_EQ(res.dtt[e], static_cast<float>(dtt[e]));
@@ -128,7 +117,7 @@ TEST(Resdif, ReportsASingularQQ) {
   const Mat3d dtt = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   Captured cap;
   HydroResult res;
-  resdif(0, dtt, zero, zero, res, cap.out);
+  refer_to_centre_of_diffusion(dtt, zero, zero, res, testing::NotesInto{cap});
   EXPECT_EQ(cap.console.str(), " ********** QQ IS SINGULAR. 2ND CALL IN RESDIF\n");
   EXPECT_FLOAT_EQ(res.dt, 1.0f);
 }

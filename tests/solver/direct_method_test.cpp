@@ -5,11 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/direct_method.hpp"
 #include "solver/spin.hpp"
 #include "solver_fixtures.hpp"
 #include "support/run_stops.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -97,7 +98,7 @@ TEST(Cmvrg, WeighsBeadsByTheCubeOfTheirRadius) {
     SCOPED_TRACE("IVOLG " + std::to_string(ivolg));
     Captured cap;
     HydroResult res;
-    centre_volume_rg(ivolg, 0, beads, res, cap.out);
+    centre_volume_rg(ivolg, beads, res);
     // weights 1 and 8: centre at 24/9; Rg^2 = (1 (24/9)^2 + 8 (3/9)^2) / 9 = 8/9,
     // plus 0.6 (1 + 32) / 9 with the volume correction.
     EXPECT_FLOAT_EQ(res.centre_of_mass[0], 24.0f / 9);
@@ -179,12 +180,12 @@ TEST(Fric66, SingleBead) {
       EXPECT_NEAR(f[r + 6 * c], r == c && r < 3 ? radius : 0.0, 1e-7) << r << "," << c;
 
   HydroResult res;
-  centre_volume_rg(0, 0, beads, res, cap.out);
-  friction_6x6(0, a, beads, res, cap.out);  // Frr = 0: nothing to add, singular
+  centre_volume_rg(0, beads, res);
+  friction_6x6(0, a, beads, res, testing::NotesInto{cap});  // Frr = 0: nothing to add, singular
   EXPECT_EQ(cap.console.str(), " ********** F66 IS SINGULAR\n");
 
   Captured cap1;
-  const Diffusion66 d = friction_6x6(1, a, beads, res, cap1.out);  // Frr = (4/3) a^3 I
+  const Diffusion66 d = friction_6x6(1, a, beads, res, testing::NotesInto{cap1});  // Frr = (4/3) a^3 I
   EXPECT_EQ(cap1.console.str(), "");
   const double drr = 3.0 / (4.0 * radius * radius * radius);
   for (int k = 0; k < 3; ++k) {
@@ -197,7 +198,7 @@ TEST(Fric66, SingleBead) {
 Mat3d inverse(const Mat3& m) {
   Mat3d d{};
   for (int e = 0; e < 9; ++e) d[e] = m[e];
-  EXPECT_EQ(spin(d.data(), 3, 3), 0);
+  EXPECT_EQ(invert_small_matrix(d.data(), 3, 3), 0);
   return d;
 }
 
@@ -231,31 +232,6 @@ TEST(Fric66, RotationalCorrectionsAddAPureCouple) {
     }
   // The test has teeth: the two couples differ far beyond the tolerance.
   EXPECT_GT(std::abs(by_trace - by_volume), 100 * 1e-5 * scale) << by_trace << " " << by_volume;
-}
-
-TEST(Trv, PrintsTheModelWhenAsked) {
-  BeadModel beads;
-  beads.add(1, 2, 3, 0.5f);
-  beads.add(-1, 2, 3, 0.5f);
-  Captured cap;
-  PackedSupermatrix a;
-  SolverState state;
-  HydroResult res;
-  SolverFlags flags;
-  flags.ind = 1;
-  flags.print_flag = 1;
-  trv(flags, beads, a, state, res, cap.out);
-  const std::string want_start =
-      "\n\n SUBROUTINE TRV HAS ENTERED\n VALUES OF THE CONTROL PARAMETERS\n  IND   IP\n"
-      "    1    1\n\n CARTESIAN COORDINATES AND RADII OF THE ELEMENTS\n"
-      "   1       1.0000       2.0000       3.0000       0.5000\n"
-      "   2      -1.0000       2.0000       3.0000       0.5000\n"
-      "\n VOLUME=      1.05  RADIUS OF GYRATION=    1.0000\n"
-      "\n CENTER OF MASS (UNIFORM DENSITY)        0.0000    2.0000    3.0000\n";
-  EXPECT_EQ(cap.console.str().substr(0, want_start.size()), want_start);
-  for (const char* title : {" TRANSLATIONAL DIFFUSION TENSOR\n", " COUPLING TENSOR (DIFFUSION)\n",
-                            " RELAXATION TIMES", " INTRINSIC VISCOSITY", " VISCOSITY CENTER"})
-    EXPECT_NE(cap.console.str().find(title), std::string::npos) << title;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "solver/double_sum.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -22,13 +23,13 @@ HydroResult double_sum(BeadModel beads, int ivolr = 0, int ivolv = 0, float ft =
   SolverState state;
   HydroResult result;
   SolverFlags flags;
-  flags.ind = ind;
+  flags.interaction = static_cast<Interaction>(ind);
   flags.ivolr = ivolr;
   flags.ivolv = ivolv;
   flags.factort = ft;
   flags.factorr = fr;
   flags.factorv = fv;
-  vanto(flags, beads, {}, a, state, result, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, result, testing::NotesInto{cap});
   return result;
 }
 
@@ -66,7 +67,7 @@ TEST(DoubleSum, FarApartBeadsTendToFreeBeads) {
     SCOPED_TRACE(name);
     EXPECT_LT(rel_diff(r.dt, free_beads.dt), 1e-3);
     EXPECT_LT(rel_diff(r.dr, free_beads.dr), 1e-3);
-    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r.tim[k], free_beads.tim[k]), 1e-3) << k;
+    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r.relaxation_times[k], free_beads.relaxation_times[k]), 1e-3) << k;
   }
 }
 
@@ -77,7 +78,7 @@ TEST(DoubleSum, OneBead) {
   b.add(1, 2, 3, 2.0f);
   const HydroResult res = double_sum(b, 1, 1);
   EXPECT_LT(rel_diff(res.dt, 0.5), 1e-6);
-  EXPECT_LT(rel_diff(res.vis, 2.5 * res.volume), 1e-6);
+  EXPECT_LT(rel_diff(res.intrinsic_viscosity, 2.5 * res.volume), 1e-6);
   EXPECT_TRUE(res.rotation_defined);
   // Drr = 3/(4 a^3) I split by -1 % and +1 %: DR unchanged, DEL = sqrt(3)/100 DR.
   EXPECT_LT(rel_diff(res.dr, 3.0 / 32.0), 1e-5);
@@ -90,13 +91,13 @@ TEST(DoubleSum, CalculationTypesAndFactors) {
   const HydroResult r3 = double_sum(beads);
   const HydroResult r2 = double_sum(beads, 0, 0, 1, 1, 1, 2);
   EXPECT_EQ(r2.dt, r3.dt);
-  EXPECT_EQ(r2.tim, r3.tim);
-  EXPECT_EQ(r2.vis, r3.vis);
+  EXPECT_EQ(r2.relaxation_times, r3.relaxation_times);
+  EXPECT_EQ(r2.intrinsic_viscosity, r3.intrinsic_viscosity);
   const HydroResult f = double_sum(beads, 0, 0, 2.0f, 4.0f, 0.5f);
   EXPECT_LT(rel_diff(f.dt, r3.dt / 2), 1e-6);
   EXPECT_LT(rel_diff(f.dr, r3.dr / 4), 1e-6);
-  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(f.tim[k], r3.tim[k] * 4), 1e-6);
-  EXPECT_LT(rel_diff(f.vis, r3.vis * 0.5), 1e-6);
+  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(f.relaxation_times[k], r3.relaxation_times[k] * 4), 1e-6);
+  EXPECT_LT(rel_diff(f.intrinsic_viscosity, r3.intrinsic_viscosity * 0.5), 1e-6);
   EXPECT_FALSE(r3.tensors_computed);
 }
 
@@ -134,9 +135,9 @@ TEST(DoubleSum, RigidMotionInvariance) {
   const HydroResult b = double_sum(moved, 1, 1);
   EXPECT_LT(rel_diff(b.dt, a.dt), 1e-5);
   EXPECT_LT(rel_diff(b.dr, a.dr), 1e-5);
-  EXPECT_LT(rel_diff(b.vis, a.vis), 1e-5);
+  EXPECT_LT(rel_diff(b.intrinsic_viscosity, a.intrinsic_viscosity), 1e-5);
   EXPECT_LT(rel_diff(b.rg, a.rg), 1e-5);
-  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(b.tim[k], a.tim[k]), 1e-4) << k;
+  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(b.relaxation_times[k], a.relaxation_times[k]), 1e-4) << k;
 }
 
 // The near-isotropy split touches only nearly isotropic diagonals. A signed
@@ -149,22 +150,22 @@ TEST(DoubleSum, NearIsotropySplitOnlyForIsotropicTensors) {
   const double d11 = 1.0, d22 = 1.3, d33 = 0.8;
   ASSERT_TRUE((d11 - d22) / d22 < 0.005 && (d33 - d22) / d22 < 0.001);  // the signed test fires
   HydroResult unsplit = anisotropic;
-  ASSERT_EQ(relaxation_times_double_sum(0, unsplit, cap.out), 0);
-  ASSERT_EQ(rotreld(0, anisotropic, cap.out), 0);
+  ASSERT_EQ(relaxation_times_double_sum(unsplit), 0);
+  ASSERT_EQ(double_sum_relaxation_times(anisotropic), 0);
   EXPECT_EQ(anisotropic.drr[0], 1.0f);
   EXPECT_EQ(anisotropic.drr[8], 0.8f);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(anisotropic.eigenvalues[k], unsplit.eigenvalues[k]);
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(anisotropic.tim[k], unsplit.tim[k]);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(anisotropic.relaxation_times[k], unsplit.relaxation_times[k]);
   // What the signed test would have done: the eigenvalues differ by ~1 %.
   HydroResult shifted = unsplit;
   shifted.drr[0] *= 0.99f;
   shifted.drr[8] *= 1.01f;
-  ASSERT_EQ(relaxation_times_double_sum(0, shifted, cap.out), 0);
+  ASSERT_EQ(relaxation_times_double_sum(shifted), 0);
   EXPECT_GT(rel_diff(shifted.eigenvalues[0], unsplit.eigenvalues[0]), 0.005);
 
   HydroResult isotropic;
   isotropic.drr = {2.0f, 0, 0, 0, 2.0f, 0, 0, 0, 2.0f};
-  ASSERT_EQ(rotreld(0, isotropic, cap.out), 0);
+  ASSERT_EQ(double_sum_relaxation_times(isotropic), 0);
   EXPECT_FLOAT_EQ(isotropic.drr[0], 1.98f);
   EXPECT_FLOAT_EQ(isotropic.drr[8], 2.02f);
   EXPECT_LT(rel_diff(isotropic.eigenvalues[0], 1.98), 1e-6);
@@ -188,10 +189,10 @@ TEST(DoubleSum, CollinearBeads) {
     const HydroResult plain = double_sum(rod);
     EXPECT_FALSE(plain.rotation_defined);
     EXPECT_GT(plain.dt, 0.0f);
-    for (Real t : plain.tim) EXPECT_FALSE(t < 0);
+    for (Real t : plain.relaxation_times) EXPECT_FALSE(t < 0);
     const HydroResult with_volume = double_sum(rod, 1);
     EXPECT_TRUE(with_volume.rotation_defined);
-    for (Real t : with_volume.tim) EXPECT_GT(t, 0.0f);
+    for (Real t : with_volume.relaxation_times) EXPECT_GT(t, 0.0f);
   }
 }
 

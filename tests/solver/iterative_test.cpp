@@ -11,6 +11,7 @@
 #include "solver/iterative.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -20,7 +21,7 @@ using testing::rel_diff;
 SolverFlags default_iterative() {
   const Settings s;
   SolverFlags f;
-  f.ind = 4;
+  f.interaction = Interaction::Iterative;
   f.iter_tolerance = s.iter_tolerance;
   f.iter_per_block = s.iter_per_block;
   f.iter_max_blocks = s.iter_max_blocks;
@@ -32,7 +33,7 @@ HydroResult iterate(BeadModel beads, SolverFlags flags, SolverState& state,
   testing::Captured cap;
   PackedSupermatrix a;
   HydroResult result;
-  vanto(flags, beads, {}, a, state, result, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, result, testing::NotesInto{cap});
   if (log) *log = cap.log.str();
   return result;
 }
@@ -93,7 +94,7 @@ TEST(Iterative, AgreesWithDirectMethod) {
     EXPECT_TRUE(it.converged);
     EXPECT_LT(rel_diff(it.dt, direct.dt), 2e-3);
     EXPECT_LT(rel_diff(it.dr, direct.dr), 2e-3);
-    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(it.tim[k], direct.tim[k]), 2e-3) << k;
+    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(it.relaxation_times[k], direct.relaxation_times[k]), 2e-3) << k;
     EXPECT_FALSE(it.viscosity_computed);
   }
 }
@@ -113,7 +114,7 @@ TEST(Iterative, SmallBlocksOnASlowShellStillAgree) {
   EXPECT_TRUE(it.converged);
   EXPECT_LT(rel_diff(it.dt, direct.dt), 2e-3);
   EXPECT_LT(rel_diff(it.dr, direct.dr), 2e-3);
-  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(it.tim[k], direct.tim[k]), 2e-3) << k;
+  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(it.relaxation_times[k], direct.relaxation_times[k]), 2e-3) << k;
 }
 
 // Rigid motions leave the iterative results unchanged.
@@ -130,7 +131,7 @@ TEST(Iterative, RigidMotionInvariance) {
   const HydroResult b = iterate(moved, default_iterative(), s2);
   EXPECT_LT(rel_diff(b.dt, a.dt), 5e-4);
   EXPECT_LT(rel_diff(b.dr, a.dr), 5e-4);
-  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(b.tim[k], a.tim[k]), 5e-4) << k;
+  for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(b.relaxation_times[k], a.relaxation_times[k]), 5e-4) << k;
 }
 
 // Gauss-Seidel sweeps solve a symmetric positive definite system; with no

@@ -91,8 +91,8 @@ TEST(Invariance, TranslationAndRotation) {
       EXPECT_LT(rel_diff(r1.dt, r0.dt), tol);
       EXPECT_LT(rel_diff(r1.dr, r0.dr), tol);
       for (int k = 0; k < 3; ++k) EXPECT_LT(rel_diff(r1.eigenvalues[k], r0.eigenvalues[k]), tol);
-      for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.tim[k], r0.tim[k]), tol) << "TIM" << k + 1;
-      EXPECT_LT(rel_diff(r1.vis, r0.vis), tol);
+      for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.relaxation_times[k], r0.relaxation_times[k]), tol) << "TIM" << k + 1;
+      EXPECT_LT(rel_diff(r1.intrinsic_viscosity, r0.intrinsic_viscosity), tol);
       EXPECT_LT(rel_diff(r1.rg, r0.rg), tol);
       auto moved = [&](const std::array<Real, 3>& p) {
         std::array<double, 3> q{};
@@ -131,7 +131,7 @@ TEST(Invariance, RotationWithoutVolumeCorrection) {
     const HydroResult r1 = solve(b1, 1, 0, 0, {}, p.path);
     EXPECT_LT(rel_diff(r1.dt, r0.dt), 1e-5);
     EXPECT_LT(rel_diff(r1.dr, r0.dr), 1e-5);
-    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.tim[k], r0.tim[k]), 1e-5);
+    for (int k = 0; k < 5; ++k) EXPECT_LT(rel_diff(r1.relaxation_times[k], r0.relaxation_times[k]), 1e-5);
     EXPECT_NEAR(r1.centre_of_diffusion[0], -r0.centre_of_diffusion[1], 1e-4);
     EXPECT_NEAR(r1.centre_of_diffusion[1], r0.centre_of_diffusion[0], 1e-4);
   }
@@ -187,7 +187,7 @@ TEST(SphereShell, ApproachesTheSolidSphere) {
     for (int s = 0; s < 2; ++s) {
       BeadModel shell = testing::sphere_shell(sizes[s], big_r);
       const HydroResult res = solve(shell, 1, 0, 0, {}, p.path);
-      pts[s] = {shell.r[0], res.dt, res.dr, res.vis};
+      pts[s] = {shell.r[0], res.dt, res.dr, res.intrinsic_viscosity};
       const double ratio = pts[s].sigma / big_r;  // 0.077 and 0.055
       SCOPED_TRACE(sizes[s]);
       // One shell: low by less than sigma/R (about 0.35 sigma/R for Dt).

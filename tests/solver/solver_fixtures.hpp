@@ -11,6 +11,7 @@
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel::testing {
 
@@ -67,11 +68,11 @@ inline HydroResult solve(BeadModel& beads, int ind, int ivolr = 0, int ivolv = 0
   SolverState state;
   HydroResult result;
   SolverFlags flags;
-  flags.ind = ind;
+  flags.interaction = static_cast<Interaction>(ind);
   flags.ivolr = ivolr;
   flags.ivolv = ivolv;
   flags.path = path;
-  vanto(flags, beads, pc, a, state, result, cap.out);
+  solve_hydrodynamics(flags, beads, pc, a, state, result, testing::NotesInto{cap});
   return result;
 }
 

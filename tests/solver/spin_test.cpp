@@ -26,13 +26,13 @@ TEST(Spin, InvertsA6x6MatrixThatNeedsPivoting) {
   for (int c = 0; c < 6; ++c)
     for (int r = 0; r < 6; ++r) m[r + 6 * c] = r == c ? 0.0 : 1.0 / (1 + r + 2 * c);
   auto inv = m;
-  ASSERT_EQ(spin(inv.data(), 6, 6), 0);
+  ASSERT_EQ(invert_small_matrix(inv.data(), 6, 6), 0);
   expect_inverse<double, 6>(m, inv, 1e-12);
 
   std::array<float, 36> mf{};
   for (int e = 0; e < 36; ++e) mf[e] = static_cast<float>(m[e]);
   auto invf = mf;
-  ASSERT_EQ(spin(invf.data(), 6, 6), 0);
+  ASSERT_EQ(invert_small_matrix(invf.data(), 6, 6), 0);
   expect_inverse<float, 6>(mf, invf, 1e-4);
 }
 
@@ -40,7 +40,7 @@ TEST(Spin, InvertsAPermutation) {
   // Columns (0,1,0), (0,0,1), (1,0,0): the inverse is the transpose.
   std::array<double, 9> m = {0, 1, 0, 0, 0, 1, 1, 0, 0};
   auto inv = m;
-  ASSERT_EQ(spin(inv.data(), 3, 3), 0);
+  ASSERT_EQ(invert_small_matrix(inv.data(), 3, 3), 0);
   const std::array<double, 9> want = {0, 0, 1, 1, 0, 0, 0, 1, 0};
   EXPECT_EQ(inv, want);
 }
@@ -52,7 +52,7 @@ TEST(Spin, UsesTheLeadingDimension) {
   const double block[9] = {4, 1, 0, 1, 3, 1, 0, 1, 2};
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) m[r + 6 * c] = block[r + 3 * c];
-  ASSERT_EQ(spin(m.data(), 6, 3), 0);
+  ASSERT_EQ(invert_small_matrix(m.data(), 6, 3), 0);
   std::array<double, 9> inv{};
   std::array<double, 9> orig{};
   for (int c = 0; c < 3; ++c)
@@ -82,7 +82,7 @@ TEST(Spin, ReportsASingularMatrix) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     auto m = row.m;
-    EXPECT_EQ(spin(m.data(), 3, 3), 1);
+    EXPECT_EQ(invert_small_matrix(m.data(), 3, 3), 1);
   }
 }
 

@@ -6,10 +6,11 @@
 #include <numbers>
 #include <string>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
 #include "solver/vanto.hpp"
 #include "solver_fixtures.hpp"
 #include "support/run_stops.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -45,8 +46,8 @@ TEST(Vanto, SizeChecksComeBeforeTheCalculationType) {
     SolverState state;
     HydroResult res;
     SolverFlags flags;
-    flags.ind = row.ind;
-    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
+    flags.interaction = static_cast<Interaction>(row.ind);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap}); }));
     EXPECT_EQ(cap.console.str().rfind(row.console_start, 0), 0u) << cap.console.str();
   }
 }
@@ -60,8 +61,8 @@ TEST(Vanto, LargeDoubleSumsPassTheSizeCheck) {
   SolverState state;
   HydroResult res;
   SolverFlags flags;
-  flags.ind = 3;
-  vanto(flags, beads, {}, a, state, res, cap.out);
+  flags.interaction = Interaction::DoubleSumLarge;
+  solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
   EXPECT_GT(res.dt, 0.0f);
   EXPECT_TRUE(res.rotation_defined);
   EXPECT_NE(cap.log.str().find("    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,"),
@@ -76,10 +77,10 @@ TEST(Vanto, ModelThatFillsTheSupermatrixExactlyIsSolved) {
   SolverFlags flags;
   Captured cap;
   BeadModel two = row_of_beads(2);
-  EXPECT_NO_THROW(vanto(flags, two, {}, a, state, res, cap.out));
+  EXPECT_NO_THROW(solve_hydrodynamics(flags, two, {}, a, state, res, testing::NotesInto{cap}));
   EXPECT_GT(res.dt, 0.0f);
   BeadModel three = row_of_beads(3);
-  EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, three, {}, a, state, res, cap.out); }));
+  EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, three, {}, a, state, res, testing::NotesInto{cap}); }));
   EXPECT_NE(cap.console.str().find(" N=    3 requires a dimension of        45 for the supermatrix\n"
                                    " The maximum dimension is        21\n"),
             std::string::npos);
@@ -94,8 +95,8 @@ TEST(Vanto, RefusesAnUnknownCalculationType) {
     SolverState state;
     HydroResult res;
     SolverFlags flags;
-    flags.ind = ind;
-    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { vanto(flags, beads, {}, a, state, res, cap.out); }));
+    flags.interaction = static_cast<Interaction>(ind);
+    EXPECT_TRUE(testing::stops_the_run(cap.out, [&] { solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap}); }));
     char want[80];
     std::snprintf(want, sizeof want, "  ERROR IND=%12d NOT EQUAL 0, 1, 2, 3, 4 or 9\n", ind);
     EXPECT_EQ(cap.console.str(), want);
@@ -111,8 +112,8 @@ TEST(Vanto, IterativeWritesItsResultsLine) {
   SolverState state;
   HydroResult res;
   SolverFlags flags;
-  flags.ind = 4;
-  vanto(flags, beads, {}, a, state, res, cap.out);
+  flags.interaction = Interaction::Iterative;
+  solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
   const std::string log = cap.log.str();
   const std::string head =
       "    ITERATIVE RESULTS: REDUCED QUANTITIES: DT,DR,TAUH, TIM1,TIM2,TIM3,TIM4,TIM5\n";
@@ -133,9 +134,9 @@ TEST(Vanto, WritesTheReducedResultsLineOnTheLog) {
   SolverState state;
   HydroResult res;
   SolverFlags flags;
-  flags.ind = 9;
+  flags.interaction = Interaction::FreeDraining;
   flags.ivolr = 1;
-  vanto(flags, beads, {}, a, state, res, cap.out);
+  solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
   EXPECT_EQ(cap.log.str(),
             "  FUERA DE  trv_d\n"  // free format: a blank, then the text as it stands
             "    Results in REDUCED units: DT,DR,TIMH,TIM1,TIM2,TIM3,TIM4,TIM5,VIS\n"
@@ -153,8 +154,8 @@ TEST(Vanto, SameLogLinesForInteractingAndFreeBeads) {
     SolverState state;
     HydroResult res;
     SolverFlags flags;
-    flags.ind = ind;
-    vanto(flags, beads, {}, a, state, res, cap.out);
+    flags.interaction = static_cast<Interaction>(ind);
+    solve_hydrodynamics(flags, beads, {}, a, state, res, testing::NotesInto{cap});
     return cap.log.str();
   };
   const std::string rpy = log_of(1), free = log_of(9);
@@ -177,8 +178,8 @@ TEST(ToPhysical, SphereGivesTheClassicalValues) {
   const double dr_reduced = 3.0 / (4.0 * big_r * big_r * big_r);
   res.eigenvalues = {static_cast<Real>(dr_reduced), static_cast<Real>(dr_reduced),
                      static_cast<Real>(dr_reduced)};
-  for (auto& tim : res.tim) tim = static_cast<Real>(1.0 / (6.0 * dr_reduced));
-  res.vis = static_cast<Real>(2.5 * res.volume);
+  for (auto& tim : res.relaxation_times) tim = static_cast<Real>(1.0 / (6.0 * dr_reduced));
+  res.intrinsic_viscosity = static_cast<Real>(2.5 * res.volume);
 
   const double r_cm = big_r * length;
   const double dt = kt / (6 * pi * eta * r_cm);

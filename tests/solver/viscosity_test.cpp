@@ -6,6 +6,7 @@
 #include "solver/direct_method.hpp"
 #include "solver/viscosity.hpp"
 #include "solver_fixtures.hpp"
+#include "support/solver_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -15,7 +16,7 @@ using testing::Captured;
 HydroResult run_viscos(const BeadModel& beads, bool free_beads, int ivolv, Captured& cap) {
   PackedSupermatrix a;
   HydroResult res;
-  centre_volume_rg(0, 0, beads, res, cap.out);
+  centre_volume_rg(0, beads, res);
   res.dt = 0.1f;
   if (free_beads) {
     free_bead_friction(a, beads);
@@ -24,7 +25,7 @@ HydroResult run_viscos(const BeadModel& beads, bool free_beads, int ivolv, Captu
     assemble_mobility(a, 1, beads);
     EXPECT_TRUE(invert_packed(a, state));
   }
-  viscos(ivolv, 0, a, beads, res, cap.out);
+  intrinsic_viscosity_of(ivolv, a, beads, res, testing::NotesInto{cap});
   return res;
 }
 
@@ -40,7 +41,7 @@ TEST(Viscos, SingleBead) {
     EXPECT_FLOAT_EQ(res.viscosity_centre[1], -1.0f);
     EXPECT_FLOAT_EQ(res.viscosity_centre[2], 4.0f);
     const double want = ivolv ? 2.5 * 4.0 / 3.0 * 3.14159 * radius * radius * radius : 0.0;
-    EXPECT_NEAR(res.vis, want, 1e-5 * (1 + want));
+    EXPECT_NEAR(res.intrinsic_viscosity, want, 1e-5 * (1 + want));
     EXPECT_EQ(beads.x[0], 2.0f);  // the caller's model is untouched
   }
 }
@@ -63,9 +64,9 @@ TEST(Viscos, TwoFreeBeads) {
     // distance from the origin.
     const double extent = std::hypot(c[0], c[1], c[2]) + d;
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.viscosity_centre[k], c[k], 1e-6 * extent);
-    EXPECT_NEAR(res.vis, 18.84954 * a * d * d / 3, 1e-5 * res.vis);
+    EXPECT_NEAR(res.intrinsic_viscosity, 18.84954 * a * d * d / 3, 1e-5 * res.intrinsic_viscosity);
     // beta = (VIS N_A / 100)^(1/3) DT / (6 pi)
-    EXPECT_NEAR(res.scheraga_mandelkern, std::cbrt(res.vis * 6.023e23 / 100) * 0.1 / 18.84954,
+    EXPECT_NEAR(res.scheraga_mandelkern, std::cbrt(res.intrinsic_viscosity * 6.023e23 / 100) * 0.1 / 18.84954,
                 1e-5 * res.scheraga_mandelkern);
   }
 }
@@ -82,7 +83,7 @@ TEST(Viscos, CentreOfSymmetryIsTheViscosityCentre) {
   Captured cap;
   const HydroResult res = run_viscos(beads, false, 0, cap);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(res.viscosity_centre[k], c[k], 1e-4);
-  EXPECT_GT(res.vis, 0.0f);
+  EXPECT_GT(res.intrinsic_viscosity, 0.0f);
   EXPECT_TRUE(cap.console.str().empty());
 }
 
@@ -116,14 +117,14 @@ TEST(Viscos, TheViscosityCentreMakesTheExpressionStationary) {
   PackedSupermatrix a;
   SolverState state;
   HydroResult res;
-  centre_volume_rg(0, 0, beads, res, cap.out);
+  centre_volume_rg(0, beads, res);
   assemble_mobility(a, 1, beads);
   ASSERT_TRUE(invert_packed(a, state));
-  viscos(0, 0, a, beads, res, cap.out);
+  intrinsic_viscosity_of(0, a, beads, res, testing::NotesInto{cap});
 
   const double rv[3] = {res.viscosity_centre[0], res.viscosity_centre[1], res.viscosity_centre[2]};
   const double at_centre = vis_about(a, beads, rv);
-  EXPECT_NEAR(res.vis, at_centre, 1e-6 * at_centre);
+  EXPECT_NEAR(res.intrinsic_viscosity, at_centre, 1e-6 * at_centre);
   // The expression is quadratic in the origin: a central difference is its
   // exact gradient, which must vanish at the centre. Compare it with the
   // change over one step, which is of second order.

@@ -122,7 +122,7 @@ TEST(Mwvbar, TypicalValuesWithoutSequence) {
   c.rho = 1.0f;
   Captured out;
   std::ostringstream pdblog;
-  mwvbar(h, 1000, c, &pdblog, out.out);
+  mw_and_vbar_from_sequence(h, 1000, c, &pdblog, out.out);
   EXPECT_FLOAT_EQ(c.mw, 14000.0f);
   EXPECT_FLOAT_EQ(c.vbar, 0.72f);
   EXPECT_TRUE(c.mw_computed);
@@ -146,7 +146,7 @@ TEST(Mwvbar, OnlyTheNegativeValueIsReplaced) {
   c.vbar = 0.73f;
   Captured out;
   std::ostringstream pdblog;
-  mwvbar(h, 5, c, &pdblog, out.out);
+  mw_and_vbar_from_sequence(h, 5, c, &pdblog, out.out);
   EXPECT_NEAR(c.mw, 57.1 + 119.0, 1e-3);
   EXPECT_TRUE(c.mw_computed);
   EXPECT_FLOAT_EQ(c.vbar, 0.73f);

@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "core/run_stop.hpp"
 #include "records/input_error.hpp"
+#include "records/run_stop.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"

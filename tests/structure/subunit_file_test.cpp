@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_stop.hpp"
 #include "records/input_error.hpp"
+#include "records/run_stop.hpp"
 #include "structure/subunit_file.hpp"
 #include "support/captured_outputs.hpp"
 
@@ -70,7 +70,7 @@ TEST(SubunitFile, ExtraBeadsComeLastAsTypeZero) {
   EXPECT_EQ(s.nsub, 1);
   EXPECT_EQ(s.nextra, 2);
   ASSERT_EQ(s.bodies.size(), 3u);
-  EXPECT_EQ(s.bodies[2].type, 0);
+  EXPECT_EQ(s.bodies[2].type, BodyType::ExtraBead);
   EXPECT_EQ(s.bodies[2].semilong, 4.0f);
   EXPECT_NE(o.console.str().find(" Thus the total number of subunits is:   3\n"), std::string::npos);
   EXPECT_NE(o.console.str().find(" NOTE: Extra beads not included in the surface"), std::string::npos);

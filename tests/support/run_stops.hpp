@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "core/run_stop.hpp"
 #include "records/outputs.hpp"
+#include "records/run_stop.hpp"
 
 namespace mortavel::testing {
 

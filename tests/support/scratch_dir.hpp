@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mortavel::testing {
@@ -103,6 +104,19 @@ inline std::string sphere_pixbit(float radius, float spacing) {
           bytes[v / 8] |= static_cast<std::uint8_t>(0x80u >> (v % 8));
       }
   return pixbit_file(box, box, box, spacing, bytes);
+}
+
+// Whether `name` is a command on the PATH (the tests that hand a file to an
+// outside reader skip without it).
+inline bool has_tool(const std::string& name) {
+  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// How many times `what` occurs in `text`.
+inline std::size_t count_of(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
 }
 
 // Runs the program in the working directory; returns its exit status and

@@ -19,18 +19,10 @@
 namespace mortavel::visual {
 namespace {
 
+using testing::count_of;
+using testing::has_tool;
 using testing::read_file;
 using testing::ScratchDir;
-
-bool has_tool(const std::string& name) {
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::size_t count_of(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
 
 std::vector<std::string> atom_records(const std::string& pdb) {
   std::vector<std::string> atoms;

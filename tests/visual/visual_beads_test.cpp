@@ -1,6 +1,6 @@
-// The intermediate-file reader and the display-type dispatcher: exact round
-// trip of the values, every damaged-file path with and without the operator,
-// the capacities, and what each display type names and writes.
+// The check of a scene and the display-type dispatcher: every bad-value path
+// with and without the operator, the capacity, and what each display type
+// names and writes.
 #include "visual/visual_beads.hpp"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
+#include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
 #include "visual/visual_models.hpp"
-#include "support/captured_outputs.hpp"
 
 namespace mortavel::visual {
 namespace {
@@ -25,36 +25,25 @@ using testing::ScratchDir;
 
 using testing::Captured;
 
-// Coordinates file text: n beads on the x axis, radius 1, and the given
-// connector records.
-std::string coords_text(int n, const std::vector<std::string>& connectors = {}) {
-  std::string t = std::to_string(n) + "\n";
-  for (int i = 1; i <= n; ++i) t += std::to_string(i) + " " + std::to_string(2 * i) + ".0 0 0 1.0\n";
-  t += std::to_string(connectors.size()) + "\n";
-  for (const auto& c : connectors) t += c + "\n";
-  return t;
-}
-
-std::string colours_text(int n, int nc = 0) {
-  std::string t = std::to_string(n) + "\n";
-  for (int i = 1; i <= n; ++i) t += std::to_string(i) + " 3\n";
-  t += std::to_string(nc) + "\n";
-  for (int j = 1; j <= nc; ++j) t += std::to_string(j) + " 2\n";
-  return t;
-}
-
-// The in-memory scene of the model drivers must report what reading the
-// intermediate files of the same model reports, pause included.
-TEST(CheckedScene, ReportsAsTheFileReaderDoes) {
+// A scene is checked as the intermediate coordinates file that once held it
+// was read: the message names that file and the line of the bad bead, and an
+// operator at a terminal is asked to go on.
+TEST(CheckedScene, BadValuesAndTooManyBeads) {
   const Real inf = std::numeric_limits<Real>::infinity();
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
-  struct Row { const char* name; int beads; int bad_bead; int bad_axis; Real bad_value; };
+  struct Row { const char* name; int beads; int bad_bead; int bad_axis; Real bad_value; std::string console; };
   const Row rows[] = {
-      {"sound", 3, -1, 0, 0.0f},
-      {"infinite x of bead 1", 3, 0, 0, inf},
-      {"NaN z of bead 2", 3, 1, 2, nan},
-      {"negative infinite radius of bead 3", 3, 2, 3, -inf},
-      {"more beads than the reader takes", bead_capacity + 1, -1, 0, 0.0f},
+      {"sound", 3, -1, 0, 0.0f, ""},
+      {"infinite x of bead 1", 3, 0, 0, inf,
+       " ERROR in VisualBeads: coorcon.txt:2: expected a real number (x), found \"inf\"\n"},
+      {"NaN z of bead 2", 3, 1, 2, nan,
+       " ERROR in VisualBeads: coorcon.txt:3: expected a real number (z), found \"nan\"\n"},
+      {"negative infinite radius of bead 3", 3, 2, 3, -inf,
+       " ERROR in VisualBeads: coorcon.txt:4: expected a real number (radius), found \"-inf\"\n"},
+      {"more beads than a scene may have", bead_capacity + 1, -1, 0, 0.0f,
+       "  *** WARNING subroutine VISUALBEADS:\n"
+       "      Number of beads       10001 exceeds dimension       10000\n"
+       "      RETURN (Graphics file not generated)\n"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -70,158 +59,20 @@ TEST(CheckedScene, ReportsAsTheFileReaderDoes) {
       std::vector<Real>* axes[4] = {&s.x, &s.y, &s.z, &s.r};
       (*axes[r.bad_axis])[r.bad_bead] = r.bad_value;
     }
-    std::stringstream coords, colours;
-    write_coords_file(coords, s.x, s.y, s.z, s.r);
-    write_colours_file(colours, s.colour);
+    const bool is_sound = r.bad_bead < 0 && r.beads <= bead_capacity;
     for (bool is_interactive : {false, true}) {
-      Captured from_files, from_memory;
-      std::istringstream operator_a("\nleft\n"), operator_b("\nleft\n");
-      const auto read = read_visual_scene(coords, colours, from_files.out, {&operator_a, is_interactive});
-      const auto checked = checked_scene(s, from_memory.out, {&operator_b, is_interactive});
-      EXPECT_EQ(from_memory.console.str(), from_files.console.str());
-      EXPECT_EQ(checked.has_value(), read.has_value());
-      EXPECT_EQ(checked.has_value(), r.bad_bead < 0 && r.beads <= bead_capacity);
-      // The pause took the same lines of operator input.
-      EXPECT_EQ(operator_b.tellg(), operator_a.tellg());
-    }
-  }
-}
-
-TEST(ReadVisualScene, IntermediateFilesGiveBackTheExactValues) {
-  const std::vector<Real> x = {0.1f, -1.0f / 3.0f, 1.0e-7f}, y = {123456.789f, 0.0f, -0.0f},
-                          z = {3.4028235e38f, 1.17549435e-38f, 2.5f}, r = {1.0f / 7.0f, 0.3f, 1.0e30f};
-  const std::vector<int> colour = {3, 4, 3};
-  std::stringstream coords, colours;
-  write_coords_file(coords, x, y, z, r);
-  write_colours_file(colours, colour);
-
-  // A 3-bead model: the count, three bead records, the connector count.
-  std::vector<std::string> records;
-  for (std::string line; std::getline(coords, line);) records.push_back(line);
-  ASSERT_EQ(records.size(), 5u);
-  EXPECT_EQ(records.front(), " 3");
-  EXPECT_EQ(records.back(), " 0");
-
-  Captured c;
-  std::istringstream operator_in;
-  auto scene = read_visual_scene(coords, colours, c.out, {&operator_in, false});
-  ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->x, x);
-  EXPECT_EQ(scene->y, y);
-  EXPECT_EQ(scene->z, z);
-  EXPECT_EQ(scene->r, r);
-  EXPECT_EQ(scene->colour, colour);
-  EXPECT_EQ(scene->connectors(), 0);
-  EXPECT_EQ(c.console.str(), "");
-
-  // A second read of the same streams starts again from their beginning.
-  auto again = read_visual_scene(coords, colours, c.out, {&operator_in, false});
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->x, x);
-}
-
-TEST(ReadVisualScene, ConnectorRecordsAreRead) {
-  std::istringstream coords(coords_text(3, {"1 1 2 0.5", "2 3 2 0.25"})), colours(colours_text(3, 2));
-  Captured c;
-  std::istringstream operator_in;
-  auto scene = read_visual_scene(coords, colours, c.out, {&operator_in, false});
-  ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->first, (std::vector<int>{1, 3}));
-  EXPECT_EQ(scene->second, (std::vector<int>{2, 2}));
-  EXPECT_EQ(scene->connector_radius, (std::vector<Real>{0.5f, 0.25f}));
-  EXPECT_EQ(scene->connector_colour, (std::vector<int>{2, 2}));
-}
-
-struct DamagedRow {
-  const char* name;
-  std::string coords, colours;
-  std::string console;
-};
-
-TEST(Visualbeads, DamagedFilesGiveAnErrorLineAndNoFile) {
-  const DamagedRow rows[] = {
-      {"one bead less in the colours file", coords_text(2), colours_text(1),
-       " *** ERROR in VisualBeads: Numbers of beads in the two files not equal           2           1\n"},
-      {"bead index out of sequence", "2\n1 0 0 0 1\n3 1 0 0 1\n0\n", colours_text(2),
-       " ERROR in VisualBeads when reading coordinates of bead           2\n"
-       " Found line with bead index           3\n"},
-      {"end of the coordinates file", "2\n1 0 0 0 1\n", colours_text(2),
-       " ERROR in VisualBeads: End of file while reading coordinates file\n"},
-      {"end of the colours file", coords_text(2), "2\n1 3\n",
-       " ERROR in VisualBeads: End of file while reading colors file\n"},
-      {"connector index out of sequence", coords_text(2, {"2 1 2 0.5"}), colours_text(2, 1),
-       " ERROR in VisualBeads when reading data of connector            1\n"
-       " Found line with connector index           2\n"},
-      {"connector counts differ", coords_text(2, {"1 1 2 0.5"}), colours_text(2, 0),
-       " *** ERROR in VisualBeads: Numbers of connectors in the two files not equal           1           0\n"},
-      {"colour index out of sequence", coords_text(2), "2\n1 3\n1 3\n0\n",
-       " ERROR in VisualBeads when reading color of bead            2\n"
-       " Found line with bead index           1\n"},
-      {"connector colour index out of sequence", coords_text(2, {"1 1 2 0.5"}), "2\n1 3\n2 3\n1\n5 2\n",
-       " ERROR in VisualBeadswhen reading color of connector            1\n"
-       " Found line with connector index           5\n"},
-      {"not a number", "1\n1 0 zero 0 1\n0\n", colours_text(1),
-       " ERROR in VisualBeads: coorcon.txt:2: expected a real number (y), found \"zero\"\n"},
-      {"negative count", "-1\n0\n", colours_text(0),
-       " ERROR in VisualBeads: negative number of beads          -1\n"},
-  };
-  for (const auto& row : rows) {
-    for (bool is_interactive : {false, true}) {
-      SCOPED_TRACE(std::string(row.name) + (is_interactive ? ", at a terminal" : ", batch"));
-      ScratchDir dir;
+      SCOPED_TRACE(is_interactive ? "interactive" : "batch");
       Captured c;
-      std::istringstream coords(row.coords), colours(row.colours);
-      std::istringstream operator_in("first answer\nsecond answer\n");
-      visualbeads(display_vrml, coords, colours, "bad", c.out, {&operator_in, is_interactive});
-      EXPECT_EQ(c.console.str(), row.console + (is_interactive ? " Press Enter to continue\n" : ""));
-      EXPECT_FALSE(std::filesystem::exists("bad.vrml"));
-      // At a terminal the pause takes exactly one line; a batch run takes none.
+      std::istringstream operator_in("\nleft\n");
+      const auto checked = checked_scene(s, c.out, {&operator_in, is_interactive});
+      EXPECT_EQ(checked.has_value(), is_sound);
+      // Only a bad value pauses, and only for an operator at a terminal.
+      const bool pauses = r.bad_bead >= 0 && is_interactive;
+      EXPECT_EQ(c.console.str(), r.console + (pauses ? " Press Enter to continue\n" : ""));
       std::string next;
       std::getline(operator_in, next);
-      EXPECT_EQ(next, is_interactive ? "second answer" : "first answer");
+      EXPECT_EQ(next, pauses ? "left" : "");
     }
-  }
-}
-
-TEST(Visualbeads, CapacitiesOfTheReader) {
-  struct Row {
-    const char* name;
-    int nb;
-    int nc;
-    bool is_accepted;
-    std::string warning;
-  };
-  const Row rows[] = {
-      {"10000 beads", 10'000, 0, true, ""},
-      {"10001 beads", 10'001, 0, false,
-       "  *** WARNING subroutine VISUALBEADS:\n"
-       "      Number of beads       10001 exceeds dimension       10000\n"
-       "      RETURN (Graphics file not generated)\n"},
-      {"25000 connectors", 2, 25'000, true, ""},
-      {"25001 connectors", 2, 25'001, false,
-       "  *** WARNING subroutine VISUALBEADS_1:\n"
-       "      RETURN (Graphics file not generated)\n"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ScratchDir dir;
-    std::vector<std::string> connectors;
-    for (int j = 1; j <= row.nc; ++j) connectors.push_back(std::to_string(j) + " 1 2 0.1");
-    std::istringstream coords(coords_text(row.nb, connectors)), colours(colours_text(row.nb, row.nc));
-    Captured c;
-    std::istringstream operator_in("untouched\n");
-    // Display type 3 names its file without writing one: enough to see the
-    // model accepted.
-    visualbeads(3, coords, colours, "big", c.out, {&operator_in, true});
-    if (row.is_accepted) {
-      EXPECT_EQ(c.console.str(), "   * Output file will be :big.pov                       \n");
-    } else {
-      EXPECT_EQ(c.console.str(), row.warning);
-      EXPECT_EQ(c.log.str(), "");
-    }
-    std::string next;
-    std::getline(operator_in, next);
-    EXPECT_EQ(next, "untouched");  // a capacity warning does not pause
   }
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/run_stop.hpp"
+#include "records/run_stop.hpp"
+#include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
-#include "support/captured_outputs.hpp"
 
 namespace mortavel::visual {
 namespace {

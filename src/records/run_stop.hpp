@@ -1,6 +1,7 @@
 // A fatal stop of the whole run. It carries the program's own message, with
 // the streams each part of it belongs on; the case loop writes it there, then
-// closes what is open, and the entry point exits non-zero.
+// closes what is open, and the entry point exits non-zero. What ends a case
+// and what ends the run is written in records/stop.hpp.
 #pragma once
 
 #include <initializer_list>
@@ -12,10 +13,11 @@
 
 #include "records/layout.hpp"
 #include "records/outputs.hpp"
+#include "records/stop.hpp"
 
 namespace mortavel {
 
-class RunStop : public std::runtime_error {
+class RunStop : public records::Stop {
  public:
   struct Part {
     records::To to;
@@ -37,6 +39,13 @@ class RunStop : public std::runtime_error {
 
   void add_text(records::To to, std::string text) { parts_.push_back({to, std::move(text)}); }
 
+  // The line of an input file that holds the value the stop is about, added
+  // after the program's own message: "    mortavel.dat, line    13".
+  void add_place(records::To to, const std::string& source, long line) {
+    add(to, "(4X,A,', line',I6)", {source, line});
+    set_place(source, line);
+  }
+
   const std::vector<Part>& parts() const { return parts_; }
 
   // Writes the message on the streams it belongs on.
@@ -49,7 +58,7 @@ class RunStop : public std::runtime_error {
   // must not read as a text and a brace-initialised int.
   struct AsText {};
   RunStop(records::To to, std::string text, AsText)
-      : std::runtime_error(text), parts_{{to, std::move(text)}} {}
+      : Stop(text, "", 0), parts_{{to, std::move(text)}} {}
 
   std::vector<Part> parts_;
 };
@@ -57,7 +66,7 @@ class RunStop : public std::runtime_error {
 // The line of an input file that holds the value a stop is about, added
 // after the program's own message: "    mortavel.dat, line    13".
 inline void add_place(RunStop& stop, records::To to, const std::string& source, long line) {
-  stop.add(to, "(4X,A,', line',I6)", {source, line});
+  stop.add_place(to, source, line);
 }
 
 // The end of one case, not of the run: the case loop writes the message,
