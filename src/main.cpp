@@ -8,8 +8,10 @@
 #include "records/progress.hpp"
 #include "run/case_loop.hpp"
 #include "run/options.hpp"
+#include "run/standard_streams.hpp"
 
 int main(int argc, char** argv) {
+  mortavel::open_missing_standard_descriptors();
   const auto outcome = mortavel::parse_options(argc, argv, std::cout, std::cerr);
   if (!outcome.settings) return outcome.exit_code;
   // Redirected to a file, the console would be written in blocks: every

@@ -135,9 +135,11 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
   int nres = 0;
   char previous_chain = '?';
   bool has_chain = false;
-  int offset = 0;
+  // 64 bits: the offset grows by up to 9999 at every change of chain, and a
+  // file of many short chains passes what an int holds.
+  long long offset = 0;
   int last_number = 0;
-  std::optional<int> last_skipped;
+  std::optional<long long> last_skipped;
   records::LineSource lines(pdb, source);
   while (std::optional<std::string> text = lines.next_line()) {
     std::string line = *text;
@@ -160,7 +162,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
       throw records::field_input_error(source, lines.line_number(), 23, 4, "residue number", e);
     }
     last_number = number;
-    const int k = number + offset;
+    const long long k = number + offset;
     if (k < 1 || k >= max_dipoles) {
       // One line per residue, at its first atom.
       if (k != last_skipped) {
@@ -174,7 +176,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
       }
       continue;
     }
-    Residue& r = res[k - 1];
+    Residue& r = res[static_cast<std::size_t>(k - 1)];
     r.number = number;
     r.chain = chain;
     r.name = line.substr(17, 3);
@@ -186,7 +188,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
       }
     };
     r.atoms[*atom] = Vec{xyz(31), xyz(39), xyz(47)};
-    nres = std::max(nres, k);
+    nres = std::max(nres, static_cast<int>(k));
   }
 
   std::vector<Dipole> dipoles(nres);

@@ -145,6 +145,11 @@ std::optional<std::string> base_name_fault(const std::string& base,
   if (base.back() == '/') {
     return "NAMEOUT " + quoted(base) + " ends in \"/\": it names a folder, not the start of a file name";
   }
+  // "." (or "out/.") is a folder as well: its files would be hidden ones
+  // such as "..res", next to the folder rather than in it.
+  if (path.filename() == ".") {
+    return "NAMEOUT " + quoted(base) + " ends in \".\": it names a folder, not the start of a file name";
+  }
   const std::filesystem::path folder = path.parent_path();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {

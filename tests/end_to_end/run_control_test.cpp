@@ -1,7 +1,10 @@
 // The batch run seen from outside: cases in order, the closing '*' line, the
 // results-file header and the exit statuses.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/scratch_dir.hpp"
@@ -25,6 +28,23 @@ const char* const mortavel_header =
     "\n"
     "     ------------------------------------------------------------\n"
     "                        MORTAVEL Version 7.C                     \n";
+
+// Started with its standard output closed, the program writes its console
+// nowhere: not into summary.txt, the first file it opens.
+TEST(RunControl, ClosedStandardOutputLeavesTheFilesAsTheyAre) {
+  testing::ScratchDir dir;
+  write_file("ball.pix", testing::sphere_pixbit(3.0f, 1.0f));
+  write_file("mortavel.dat", sphere_case("Ball", "ball") + "*\n");
+  std::string cmd = MORTAVEL_EXE;
+  cmd.append(" >&- 2> errors.txt < /dev/null");
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file("errors.txt");
+  const std::string summary = read_file("summary.txt");
+  EXPECT_EQ(summary.rfind("Ball", 0), 0u) << summary.substr(0, 300);
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1) << summary.substr(0, 300);
+  EXPECT_NE(read_file("ball.res").find("SUMMARY OF DATA AND RESULTS"), std::string::npos);
+}
 
 TEST(RunControl, TwoCasesThenTheStarLine) {
   testing::ScratchDir dir;

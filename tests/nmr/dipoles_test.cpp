@@ -129,6 +129,20 @@ TEST(Dipoles, ResidueNumbersOutsideTheTableAreSkippedWithALogLine) {
             std::string::npos) << log;
 }
 
+// Every change of chain adds the last residue number to the index: 220,000
+// one-atom chains of residue 9999 take it past what 32 bits hold, and the
+// index is still counted, not wrapped round.
+TEST(Dipoles, ManyChainsCountTheIndexInSixtyFourBits) {
+  std::string pdb;
+  const int chains = 220'000;
+  pdb.reserve(static_cast<std::size_t>(chains) * 81);
+  for (int n = 0; n < chains; ++n) pdb += atom(" N", "ALA", n % 2 ? 'B' : 'A', 9999, n * 0.01, 0, 0);
+  std::string log;
+  EXPECT_TRUE(dipoles(pdb, 1, &log).empty());
+  EXPECT_NE(log.find("gives index 2199780000 outside 1 - 1999"), std::string::npos)
+      << log.substr(log.size() - 300);
+}
+
 TEST(Dipoles, NegativeCoordinateFillingItsColumnsKeepsItsSign) {
   const std::string pdb = "ATOM      1  N   ALA A   1    -100.000   0.000   0.000\n"
                           "ATOM      2  H   ALA A   1    -101.000   0.000   0.000\n";
