@@ -1,12 +1,15 @@
 // mortavel-gather: the JSON results files of a folder (NAME.json, one per
 // case) as one CSV table, one row per case, on the standard output or a file.
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "core/same_file.hpp"
 #include "records/input_error.hpp"
 #include "report/gather_csv.hpp"
 
@@ -24,12 +27,26 @@ int main(int argc, char** argv) {
       std::cout.flush();
       return std::cout ? 0 : 1;
     }
+    // The table must never replace a results file it gathers.
+    const auto output_keys = mortavel::file_keys(output);
+    for (const auto& file : files) {
+      for (const auto& key : mortavel::file_keys(file.string())) {
+        if (std::find(output_keys.begin(), output_keys.end(), key) != output_keys.end()) {
+          std::cerr << output << ": is " << file.string()
+                    << ", one of the files gathered: choose another output file\n";
+          return 1;
+        }
+      }
+    }
+    // Every file is read before the output is opened.
+    std::ostringstream table;
+    mortavel::write_gathered_csv(files, table);
     std::ofstream csv(output, std::ios::out | std::ios::trunc);
     if (!csv) {
       std::cerr << output << ": cannot create the file\n";
       return 1;
     }
-    mortavel::write_gathered_csv(files, csv);
+    csv << table.str();
     csv.flush();
     if (!csv) {
       std::cerr << output << ": writing failed\n";

@@ -76,9 +76,20 @@ std::string cell(const Json& doc, std::string_view pointer) {
   return csv_field(v.dump());
 }
 
+// A results document nests five levels deep. A file nested far deeper is
+// not one, and printing or copying such a value would recurse once a level:
+// refused while it is read.
+constexpr int max_nesting = 64;
+
 Json parse(std::istream& in, const std::string& source) {
   try {
-    return Json::parse(in);
+    return Json::parse(in, [&](int depth, Json::parse_event_t, Json&) {
+      if (depth > max_nesting) {
+        throw records::InputError(source, 0, "nested deeper than " + std::to_string(max_nesting) +
+                                                 " levels: not a results document");
+      }
+      return true;
+    });
   } catch (const Json::parse_error& e) {
     throw records::InputError(source, 0, std::string("not a JSON document: ") + e.what());
   }

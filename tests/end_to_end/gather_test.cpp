@@ -63,6 +63,24 @@ TEST(Gather, ExampleFolderBecomesOneCsvRow) {
   EXPECT_EQ(row[0], "sphere.json");
 }
 
+// An output that is one of the results files gathered (by its own name or
+// another link to it) is refused, and the file keeps its results.
+TEST(Gather, OutputThatIsAnInputIsRefused) {
+  testing::ScratchDir dir;
+  const std::string doc = R"({"format": "mortavel-results", "case": {"name": "a"}})";
+  std::ofstream("a.json") << doc;
+  std::filesystem::create_hard_link("a.json", "b.csv");
+  for (const char* output : {"a.json", "./a.json", "b.csv"}) {
+    SCOPED_TRACE(output);
+    const std::string cmd =
+        std::string(MORTAVEL_GATHER_EXE).append(" . -o ").append(output).append(" 2> gather.txt");
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_NE(read_file("gather.txt").find("one of the files gathered"), std::string::npos)
+        << read_file("gather.txt");
+    EXPECT_EQ(read_file("a.json"), doc);
+  }
+}
+
 TEST(Gather, BadFileStopsWithItsName) {
   testing::ScratchDir dir;
   std::ofstream("broken.json") << "{";

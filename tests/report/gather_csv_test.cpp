@@ -63,10 +63,15 @@ TEST(GatherCsv, BadDocumentsNameTheirFile) {
       {"not JSON", "{\"format\": ", "bad.json: not a JSON document"},
       {"another format", R"({"format": "other"})", "bad.json: not a results document"},
       {"not an object", "[1, 2]", "bad.json: not a results document"},
+      {"nested 100,000 deep", nullptr, "bad.json: nested deeper than 64 levels"},
   };
+  // A whole document whose case name is 100,000 nested arrays: printing it
+  // into the table recursed once a level until the stack overflowed.
+  const std::string deep = R"({"format": "mortavel-results", "case": {"name": )" +
+                           std::string(100'000, '[') + std::string(100'000, ']') + "}}";
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    std::istringstream in(r.text);
+    std::istringstream in(r.text ? std::string(r.text) : deep);
     try {
       gather_row(in, "bad.json");
       ADD_FAILURE() << "no error";
