@@ -3,6 +3,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -28,21 +29,21 @@ void write_trouble(MatrixTrouble t, records::Outputs& out) {
   records::emit(out, To::Console, trouble_lines[static_cast<std::size_t>(t)]);
 }
 
-void write_double_sums(const DoubleSumsSolved& d, records::Outputs& out) {
-  const auto& u = d.uncorrected;
-  const auto& tu = u.relaxation_times;
+// One line of reduced quantities of the double sums; `which` is
+// "UNCORRECTED" or "  CORRECTED", so that both lines align.
+void write_reduced_sums(const char* which, const ReducedValues& v, records::Outputs& out) {
+  const auto& t = v.relaxation_times;
   records::emit(out, To::Log,
-                "('    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,','TIM1,TIM2,TIM3,TIM4,TIM5, VIS',"
-                "/,4X,9(E10.4,1X))",
-                {u.dt, u.dr, tu[0], tu[1], tu[2], tu[3], tu[4], u.intrinsic_viscosity});
+                std::string("('    DOUBLE SUM ") + which +
+                    ", REDUCED QUANTITIES: DT,DR,','TIM1,TIM2,TIM3,TIM4,TIM5, VIS',/,4X,9(E10.4,1X))",
+                {v.dt, v.dr, t[0], t[1], t[2], t[3], t[4], v.intrinsic_viscosity});
+}
+
+void write_double_sums(const DoubleSumsSolved& d, records::Outputs& out) {
+  write_reduced_sums("UNCORRECTED", d.uncorrected, out);
   records::emit(out, To::Log, "('     FACTORT,FACTORR,FACTORV: ',3F8.3)",
                 {d.factort, d.factorr, d.factorv});
-  const auto& c = d.corrected;
-  const auto& tc = c.relaxation_times;
-  records::emit(out, To::Log,
-                "('    DOUBLE SUM   CORRECTED, REDUCED QUANTITIES: DT,DR,',"
-                "'TIM1,TIM2,TIM3,TIM4,TIM5, VIS',/,4X,9(E10.4,1X))",
-                {c.dt, c.dr, tc[0], tc[1], tc[2], tc[3], tc[4], c.intrinsic_viscosity});
+  write_reduced_sums("  CORRECTED", d.corrected, out);
 }
 
 void write_block(const IterationBlock& b, bool is_internal, records::Outputs& out) {
