@@ -108,7 +108,7 @@ void BM_ReadPixbit(benchmark::State& state) {
     std::istringstream in(file);
     std::ostringstream sink;
     records::Outputs out{&sink, &sink, nullptr};
-    const PixbitGrid g = pixbit(in, "ball.pix", "pdbpix.pdb", out);
+    const PixbitGrid g = read_pixbit(in, "ball.pix", "pdbpix.pdb", out);
     npix = g.npix;
     benchmark::DoNotOptimize(g.centres.data());
   }

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "fuzz/fuzz_support.hpp"
-#include "structure/mwvbar.hpp"
+#include "structure/sequence_mass.hpp"
 #include "structure/pdb_reader.hpp"
 
 using namespace mortavel;

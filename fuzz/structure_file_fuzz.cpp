@@ -6,7 +6,7 @@
 #include "core/settings.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "structure/atomic_model.hpp"
-#include "structure/mwvbar.hpp"
+#include "structure/sequence_mass.hpp"
 
 using namespace mortavel;
 

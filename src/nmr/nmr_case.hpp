@@ -12,7 +12,7 @@
 #include "model/case_names.hpp"
 #include "nmr/dipoles.hpp"
 #include "nmr/relaxation.hpp"
-#include "nmr/rotanis.hpp"
+#include "nmr/rotational_anisotropy.hpp"
 #include "records/outputs.hpp"
 
 namespace mortavel::nmr {

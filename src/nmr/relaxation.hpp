@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "nmr/rotanis.hpp"
+#include "nmr/rotational_anisotropy.hpp"
 
 namespace mortavel::nmr {
 

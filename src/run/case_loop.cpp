@@ -43,7 +43,7 @@
 #include "shell/shell_models.hpp"
 #include "solver/beadhyd.hpp"
 #include "solver/derived_properties.hpp"
-#include "structure/mwvbar.hpp"
+#include "structure/sequence_mass.hpp"
 #include "visual/visual_models.hpp"
 
 namespace mortavel {

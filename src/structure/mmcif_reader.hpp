@@ -8,7 +8,7 @@
 #include "core/numeric.hpp"
 #include "model/primary_model.hpp"
 #include "records/outputs.hpp"
-#include "structure/mwvbar.hpp"
+#include "structure/sequence_mass.hpp"
 #include "structure/pdb_reader.hpp"
 
 namespace mortavel {

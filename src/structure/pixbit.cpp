@@ -83,7 +83,7 @@ std::string pseudo_pdb_line(int count, const std::array<Real, 3>& centre) {
   return line;
 }
 
-PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::string& pdb_name,
+PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, const std::string& pdb_name,
                   records::Outputs& out) {
   records::emit(out, Log,
                 "('    Subroutine PIXBIT has entered',/,'    PIXBIT file :',A30,/,'    Transformed into pseudo-pdb file :',A30)",
@@ -218,7 +218,7 @@ PixbitGrid build_voxel_model(const Settings& settings, const CaseHeader& header,
   {
     std::ifstream in(name, std::ios::binary);
     if (!in) throw records::InputError(name, 0, "cannot open the PIXBIT file (FILESTRUCT)");
-    g = pixbit(in, name, pdb_name, out);
+    g = read_pixbit(in, name, pdb_name, out);
   }
   std::vector<std::string> lines;
   lines.reserve(g.centres.size());

@@ -28,7 +28,7 @@ constexpr int pixbit_capacity_bytes = 100000;
 // Reads the PIXBIT file on `in`: the grid and the centres of the set voxels.
 // `in_name` and `pdb_name` (the pseudo-PDB file the log announces) are for
 // the messages.
-PixbitGrid pixbit(std::istream& in, const std::string& in_name, const std::string& pdb_name,
+PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, const std::string& pdb_name,
                   records::Outputs& out);
 
 // The pseudo-PDB line of set voxel number `count` (from 1), without newline:

@@ -12,7 +12,7 @@
 #include "records/input_error.hpp"
 #include "structure/atomic_model.hpp"
 #include "structure/mmcif_reader.hpp"
-#include "structure/mwvbar.hpp"
+#include "structure/sequence_mass.hpp"
 #include "structure/structure_file.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
@@ -111,7 +111,7 @@ TEST(Seqres, MoreResiduesThanTheListHoldsIsReported) {
   EXPECT_TRUE(read_seqres(in).exceeded);
 }
 
-TEST(Mwvbar, TypicalValuesWithoutSequence) {
+TEST(SequenceMass, TypicalValuesWithoutSequence) {
   testing::ScratchDir dir;
   testing::write_file("noseq.pdb", "ATOM      1  CA  GLY A   1       1.000   2.000   3.000\n");
   CaseHeader h;
@@ -136,7 +136,7 @@ TEST(Mwvbar, TypicalValuesWithoutSequence) {
       << out.console.str();
 }
 
-TEST(Mwvbar, OnlyTheNegativeValueIsReplaced) {
+TEST(SequenceMass, OnlyTheNegativeValueIsReplaced) {
   testing::ScratchDir dir;
   testing::write_file("gly.pdb", "SEQRES   1 A    2  GLY HOH\n");
   CaseHeader h;

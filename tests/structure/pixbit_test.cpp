@@ -32,7 +32,7 @@ Converted convert(const std::string& file) {
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
   Converted c;
-  c.grid = pixbit(in, "test.pix", "pdbpix.pdb", out);
+  c.grid = read_pixbit(in, "test.pix", "pdbpix.pdb", out);
   for (std::size_t v = 0; v < c.grid.centres.size(); ++v) {
     c.pdb += pseudo_pdb_line(static_cast<int>(v + 1), c.grid.centres[v]) + "\n";
   }
@@ -111,7 +111,7 @@ TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::istringstream in(pixbit_file(1000, 1000, 1000, 1.0f, {}));
   std::ostringstream console, log;
   records::Outputs out{&console, &log, nullptr};
-  EXPECT_TRUE(testing::stops_the_run(out, [&] { pixbit(in, "big.pix", "pdbpix.pdb", out); }));
+  EXPECT_TRUE(testing::stops_the_run(out, [&] { read_pixbit(in, "big.pix", "pdbpix.pdb", out); }));
   // 125,000,000 bytes do not fit I7; the line after it names the file.
   EXPECT_EQ(console.str(),
             " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n"

@@ -1,6 +1,6 @@
 // The rotational diffusion analysis: principal values and axes of Drr, the
 // x, y, z labels, the anisotropy ratios and the five relaxation times.
-#include "nmr/rotanis.hpp"
+#include "nmr/rotational_anisotropy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 Mat3 diagonal(Real a, Real b, Real c) { return {a, 0, 0, 0, b, 0, 0, 0, c}; }
 
-TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
+TEST(RotationalAnalysis, DiagonalTensorLabelsAndRatios) {
   const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f));
   EXPECT_FLOAT_EQ(a.d[0], 1e7f);
   EXPECT_FLOAT_EQ(a.d[1], 2e7f);
@@ -32,7 +32,7 @@ TEST(Rotanis, DiagonalTensorLabelsAndRatios) {
   EXPECT_NEAR(a.rhombicity, -0.6, 1e-6);
 }
 
-TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
+TEST(RotationalAnalysis, OblateUniqueSmallestAxisIsZ) {
   const RotationalAnalysis a = analyse_rotational_diffusion(diagonal(3e7f, 1e7f, 3e7f));
   EXPECT_EQ(a.z, 0);
   EXPECT_EQ(a.x, 2);
@@ -41,7 +41,7 @@ TEST(Rotanis, OblateUniqueSmallestAxisIsZ) {
   EXPECT_NEAR(a.rhombicity, 0.0, 1e-6);
 }
 
-TEST(Rotanis, TimesDependOnlyOnPrincipalValues) {
+TEST(RotationalAnalysis, TimesDependOnlyOnPrincipalValues) {
   const Mat3 drr = diagonal(1.1e7f, 2.3e7f, 3.9e7f);
   const RotationalAnalysis a = analyse_rotational_diffusion(drr);
   const RotationalAnalysis b = analyse_rotational_diffusion(testing::Rotation::about(0.7, 0.48, 0.6, 0.64).apply(drr));
@@ -59,7 +59,7 @@ TEST(Rotanis, TimesDependOnlyOnPrincipalValues) {
   EXPECT_NEAR(a.tau[4], 1.0 / (6 * mean + 2 * delta), 1e-6 * a.tau[4]);
 }
 
-TEST(Rotanis, IsotropicTensorHasZeroAnisotropyAndEqualTimes) {
+TEST(RotationalAnalysis, IsotropicTensorHasZeroAnisotropyAndEqualTimes) {
   // Values whose expanded form D1^2 + ... - D2 D3 rounds below zero in single precision.
   const std::array<Real, 3> d{2.3456789e7f, 2.3456789e7f, 2.3456789e7f};
   EXPECT_EQ(anisotropy(d), 0.0);
@@ -67,7 +67,7 @@ TEST(Rotanis, IsotropicTensorHasZeroAnisotropyAndEqualTimes) {
   for (double t : a.tau) EXPECT_NEAR(t, 1.0 / (6.0 * d[0]), 1e-6 * t);
 }
 
-TEST(Rotanis, ReportLinesInBothWorkingModes) {
+TEST(RotationalAnalysis, ReportLinesInBothWorkingModes) {
   for (bool internal : {false, true}) {
     SCOPED_TRACE(internal ? "internal" : "public");
     Settings s;

@@ -1,5 +1,5 @@
 // MWVBAR: mass and partial specific volume from the amino-acid sequence.
-#include "structure/mwvbar.hpp"
+#include "structure/sequence_mass.hpp"
 
 #include <array>
 #include <sstream>

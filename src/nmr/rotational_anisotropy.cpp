@@ -1,4 +1,4 @@
-#include "nmr/rotanis.hpp"
+#include "nmr/rotational_anisotropy.hpp"
 
 #include <cmath>
 #include <utility>
