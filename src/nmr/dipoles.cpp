@@ -4,9 +4,7 @@
 #include <optional>
 
 #include "records/fixed_fields.hpp"
-#include "records/free_output.hpp"
 #include "records/input_error.hpp"
-#include "records/layout.hpp"
 #include "records/line_source.hpp"
 #include "records/run_stop.hpp"
 
@@ -14,9 +12,8 @@ namespace mortavel::nmr {
 
 namespace {
 
-using Vec = std::array<double, 3>;
-
-enum Atom { N, C, CA, CB, H, HA, atom_count };
+using Vec = Vec3;
+constexpr int atom_count = bond_atom_count;
 
 struct Residue {
   std::array<std::optional<Vec>, atom_count> atoms;
@@ -81,45 +78,30 @@ std::optional<Vec> unit_between(const std::optional<Vec>& to, const std::optiona
   return unit(minus(*to, *from));
 }
 
-// cols 2-4 index | 6 chain | 8-10 residue number | 12-14 name | then 3F8.3 per vector, 3 blanks after each
-constexpr const char* bond_row = "(1X,I3,1X,A1,1X,I3,1X,A3,3X,6(3F8.3,3X))";
-
-void write_bond_tables(std::ostream& bon, const std::vector<Residue>& res,
-                       const std::vector<Dipole>& dipoles, int iflag) {
-  bon << records::format(
-      "(1X,'IRES',15X,'NITROGEN    ',15('-'),'CARBON (C=O)',15('-'),'CARBON-ALPHA',15('-'),"
-      "'CARBON-BETA ',15('-'),'HYDROGEN-N  ',15('-'),'HYDROGEN-CA ',15('-'))");
-  const auto labels = [&](int i) {
-    return std::vector<records::Value>{i + 1, std::string(1, res[i].chain), res[i].number,
-                                       res[i].name};
-  };
-  const auto add = [](std::vector<records::Value>& v, const std::optional<Vec>& p) {
-    for (int c = 0; c < 3; ++c) v.emplace_back(p ? (*p)[c] : double(not_built));
-  };
-  const int n = static_cast<int>(dipoles.size());
-  for (int i = 0; i < n; ++i) {
-    std::vector<records::Value> v = labels(i);
-    for (const auto& atom : res[i].atoms) add(v, atom);
-    bon << records::format(bond_row, v);
-  }
-  bon << records::format(
-      "(1X,'IRES',15X,'UNIT. DIPOLE',15('-'),'UNIT. CA- N ',15('-'),'UNIT. CO- N ',15('-'),"
-      "'UNIT. CA- CB',15('-'),'UNIT. CA- CO',15('-'))");
-  // Only the vectors that the option builds from are shown.
+// The rows of the bond file: the atoms of each residue index, its dipole,
+// and the unit vectors that the option builds it from.
+std::vector<ResidueBonds> bond_tables(const std::vector<Residue>& res,
+                                      const std::vector<Dipole>& dipoles, int iflag) {
   const bool uses_n = iflag == 1 || iflag == 3;
   const bool uses_c_prev = iflag == 1;
   const bool uses_cb_c = iflag == 3;
+  std::vector<ResidueBonds> rows;
+  const int n = static_cast<int>(dipoles.size());
   for (int i = 0; i < n; ++i) {
     const auto& a = res[i].atoms;
-    std::vector<records::Value> v = labels(i);
-    const Dipole& d = dipoles[i];
-    for (Real c : d.u) v.emplace_back(c);
-    add(v, uses_n ? unit_between(a[N], a[CA]) : std::nullopt);
-    add(v, uses_c_prev && i > 0 ? unit_between(a[N], res[i - 1].atoms[C]) : std::nullopt);
-    add(v, uses_cb_c ? unit_between(a[CB], a[CA]) : std::nullopt);
-    add(v, uses_cb_c ? unit_between(a[C], a[CA]) : std::nullopt);
-    bon << records::format(bond_row, v);
+    ResidueBonds row;
+    row.chain = res[i].chain;
+    row.number = res[i].number;
+    row.name = res[i].name;
+    row.atoms = a;
+    row.dipole = dipoles[i].u;
+    row.units = {uses_n ? unit_between(a[N], a[CA]) : std::nullopt,
+                 uses_c_prev && i > 0 ? unit_between(a[N], res[i - 1].atoms[C]) : std::nullopt,
+                 uses_cb_c ? unit_between(a[CB], a[CA]) : std::nullopt,
+                 uses_cb_c ? unit_between(a[C], a[CA]) : std::nullopt};
+    rows.push_back(std::move(row));
   }
+  return rows;
 }
 
 }  // namespace
@@ -130,7 +112,7 @@ bool is_unit_length(const std::array<Real, 3>& u) {
 }
 
 std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
-                                 records::Outputs& out, std::ostream* bond_file) {
+                                 NmrNotes& notes) {
   std::vector<Residue> res(max_dipoles - 1);  // indices 1..1999
   int nres = 0;
   char previous_chain = '?';
@@ -166,12 +148,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
     if (k < 1 || k >= max_dipoles) {
       // One line per residue, at its first atom.
       if (k != last_skipped) {
-        records::emit_text(out, records::Log,
-                           " Residue number " + std::to_string(number) + " of chain " +
-                               std::string(1, chain) + " gives index " + std::to_string(k) +
-                               " outside 1 - " + std::to_string(max_dipoles - 1) +
-                               ": skipped for the dipoles (" + source + " line " +
-                               std::to_string(lines.line_number()) + ")\n");
+        notes.push_back(ResidueSkipped{number, chain, k, source, lines.line_number()});
         last_skipped = k;
       }
       continue;
@@ -203,7 +180,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
     if (u) d.u = {Real((*u)[0]), Real((*u)[1]), Real((*u)[2])};
     d.is_valid = is_unit_length(d.u);
   }
-  if (bond_file) write_bond_tables(*bond_file, res, dipoles, iflag);
+  notes.push_back(BondTablesBuilt{bond_tables(res, dipoles, iflag)});
   return dipoles;
 }
 
@@ -226,7 +203,7 @@ std::vector<Dipole> read_user_dipoles(std::istream& in, const std::string& sourc
   }
   if (n > max_dipoles) {
     RunStop stop(records::Console, "(' ***ERROR IN SUBROUTINE DIPOLESNMR')");
-    stop.add_text(records::Console, records::free_line({"    NDIP=", n, " GREATHER THAN DIMENSION=", max_dipoles}));
+    stop.add_free_line(records::Console, {"    NDIP=", n, " GREATHER THAN DIMENSION=", max_dipoles});
     throw stop;
   }
   if (n < 0) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "records/outputs.hpp"
+#include "nmr/nmr_notes.hpp"
 
 namespace mortavel::nmr {
 
@@ -34,12 +34,11 @@ bool is_unit_length(const std::array<Real, 3>& u);
 // each offset by the last residue number of the chain before). A residue with
 // a missing atom, a proline for N-H, or (IFLAG 1) no peptide bond to the
 // residue before (a new chain, a gap) gets no vector. Residue indices outside
-// 1..1999 are skipped with a line on the log.
-// With `bond_file`, the two tables of the bond file go there: the six atoms
-// per residue index, then the dipole and the four unit vectors it is built
-// from (-9.990 where missing).
+// 1..1999 are skipped (ResidueSkipped, one note per residue). The last note
+// holds the tables of the bond file (BondTablesBuilt): the six atoms per
+// residue index, the dipole and the four unit vectors it is built from.
 std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
-                                 records::Outputs& out, std::ostream* bond_file = nullptr);
+                                 NmrNotes& notes);
 
 // A user dipole file: the count n in columns 1-3, then n vectors in free
 // format. A count wider than its columns, a list shorter than declared or a

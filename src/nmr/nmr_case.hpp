@@ -1,28 +1,28 @@
-// The NMR part of an NMR case: the rotational diffusion analysis of the
-// corrected Drr, the dipoles, and the relaxation at every field with its
-// reports (log, results file, console and the comma-separated .t12 file).
+// The NMR step of an NMR case, after the 6x6 diffusion report: the dipoles
+// of its option (from the structure, a user list, or none), and the
+// relaxation of each at every field, with the three artificial dipoles
+// along the principal axes of the corrected Drr.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "core/settings.hpp"
 #include "model/case_input.hpp"
-#include "model/case_names.hpp"
 #include "nmr/dipoles.hpp"
+#include "nmr/nmr_notes.hpp"
 #include "nmr/relaxation.hpp"
 #include "nmr/rotational_anisotropy.hpp"
-#include "records/outputs.hpp"
+#include "structure/atomic_structure.hpp"
 
 namespace mortavel::nmr {
 
-// The real dipoles of the case (DIPOLESNMR without the artificial three),
-// from the structural file or the user file. A structure that gives no
-// dipole at all ends the case (CaseStop) naming the file. In internal
-// working mode the bond file NAME.bon is written too.
-std::vector<Dipole> case_dipoles(const Settings& settings, const CaseInput& input,
-                                 const CaseNames& names, records::Outputs& out);
+// The real dipoles of the case (DIPOLESNMR without the artificial three):
+// none for IFLAG 0, the user file's for IFLAG 9, otherwise the bonds of
+// `structure`. An IFLAG outside the table stops the run; a structure that
+// gives no dipole at all ends the case (CaseStop) naming the file.
+std::vector<Dipole> case_dipoles(const CaseInput& input, const AtomicStructure& structure,
+                                 NmrNotes& notes);
 
 // The real dipoles followed by the three along the principal axes (smallest
 // principal value first).
@@ -38,17 +38,18 @@ struct FieldResults {
 FieldResults relax_field(const RotationalAnalysis& a, const NmrConstants& c, double field_t,
                          const std::vector<Dipole>& dipoles, int real_count);
 
-// What the NMR step of a case found, for the JSON results file.
+// What the NMR step of a case found, for its reports and the JSON results file.
 struct NmrResults {
   RotationalAnalysis analysis;
+  NmrConstants constants;
   std::vector<Dipole> dipoles;  // the real ones, then the three along the axes
   int real_count = 0;
+  int valid_count = 0;  // of the real ones
   std::vector<FieldResults> fields;  // one per field, in the data file's order
 };
 
-// The whole NMR step of a case, after the 6x6 diffusion report: written on
-// the reports as it goes, and returned.
-NmrResults run_nmr(const Settings& settings, const CaseInput& input, const CaseNames& names,
-                   const Mat3& drr, records::Outputs& out);
+// The relaxation of the `real` dipoles and the three along the principal
+// axes of `a` at every field of `n`.
+NmrResults relax_dipoles(const RotationalAnalysis& a, const NmrInput& n, std::vector<Dipole> real);
 
 }  // namespace mortavel::nmr

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/jacobi_eigen.hpp"
-#include "records/layout.hpp"
 
 namespace mortavel::nmr {
 
@@ -71,60 +70,6 @@ RotationalAnalysis analyse_rotational_diffusion(const Mat3& drr) {
   for (double t : a.tau) rate_sum += 1.0 / t;
   a.tau_harmonic = 5.0 / rate_sum;
   return a;
-}
-
-void write_rotanis(const Settings& settings, const Mat3& drr, const RotationalAnalysis& a,
-                   records::Outputs& out) {
-  using records::Log;
-  using records::Res;
-  const auto both = Log | Res;
-  records::emit(out, both, "(1X,/,20X,' ROTATIONAL DIFFUSION TENSOR')");
-  for (int k = 0; k < 3; ++k) {
-    records::emit(out, both, "(20X,3(1P,E10.3),3X,3(1P,E10.3))",
-                  {drr[idx3(k, 0)], drr[idx3(k, 1)], drr[idx3(k, 2)]});
-  }
-  records::emit(out, both,
-                "(/,14X,' Anisotropic rotational diffusion',/,/,14X,'Eigenvalue (s^-1)',5X,"
-                "'-- Eigenvector ',12('-'))");
-  for (int k = 0; k < 3; ++k) {
-    records::emit(out, both, "(10X,I1,6X,1P,E10.3,9X,3(0P,F9.4))",
-                  {k + 1, a.d[k], a.frame[idx3(k, 0)], a.frame[idx3(k, 1)], a.frame[idx3(k, 2)]});
-  }
-  records::emit(out, both,
-                "(/,14X,' Anisotropic rotational diffusion',/,/,14X,'Dx,Dy,Dz (s^-1)',5X,"
-                "'-- Eigenvector ',12('-'))");
-  const auto axis_line = [&](const char* layout, int k) {
-    records::emit(out, both, layout,
-                  {a.d[k], a.frame[idx3(k, 0)], a.frame[idx3(k, 1)], a.frame[idx3(k, 2)]});
-  };
-  axis_line("(9X,'Dz',6X,1P,E10.3,9X,3(0P,F9.4))", a.z);
-  axis_line("(9X,'Dy',6X,1P,E10.3,9X,3(0P,F9.4))", a.y);
-  axis_line("(9X,'Dx',6X,1P,E10.3,9X,3(0P,F9.4))", a.x);
-  if (settings.internal) {
-    records::emit(out, both,
-                  "(/,24X,'Dz/(.5+(Dx+Dy))=',F5.2,/,24X,'Dx/Dy=',F5.2,/,24X,'Rombicity=',F5.2)",
-                  {a.ratio_axial, a.ratio_xy, a.rhombicity});
-    records::emit(out, both,
-                  "(/,14X,'Euler angles, degrees:',/,14X,'theta=',F6.1,'  phi=',F6.1,'  psi=',F6.1)",
-                  {a.theta_deg, a.phi_deg, a.psi_deg});
-  }
-  records::emit(out, both,
-                "(/,'      Rotational diffusion coefficient:',1P,E11.3,' s-1',/,"
-                "'      Rotational diffusion  anisotropy:',1P,E11.3,' s-1',/,"
-                "'                   Relaxation time (1):',1P,E11.3,' s',/,"
-                "'                   Relaxation time (2):',1P,E11.3,' s',/,"
-                "'                   Relaxation time (3):',1P,E11.3,' s',/,"
-                "'                   Relaxation time (4):',1P,E11.3,' s',/,"
-                "'                   Relaxation time (5):',1P,E11.3,' s',/,"
-                "'   Harm. mean relax.(correlation) time:',1P,E11.3,' s')",
-                {a.mean, a.anisotropy, a.tau[0], a.tau[1], a.tau[2], a.tau[3], a.tau[4],
-                 a.tau_harmonic});
-  records::emit(out, Log,
-                "(/,/,'          Matrix which transforms from lab-system',' to rot-dif-system')");
-  for (int k = 0; k < 3; ++k) {
-    records::emit(out, Log, "(23X,3F8.4)",
-                  {a.frame[idx3(k, 0)], a.frame[idx3(k, 1)], a.frame[idx3(k, 2)]});
-  }
 }
 
 }  // namespace mortavel::nmr

@@ -6,8 +6,6 @@
 #include <array>
 
 #include "core/numeric.hpp"
-#include "core/settings.hpp"
-#include "records/outputs.hpp"
 
 namespace mortavel::nmr {
 
@@ -38,11 +36,5 @@ double anisotropy(const std::array<Real, 3>& d);
 std::array<double, 5> relaxation_times(const std::array<Real, 3>& d);
 
 RotationalAnalysis analyse_rotational_diffusion(const Mat3& drr);
-
-// The tensor, its eigen-decomposition, the labelled axes and the times on the
-// log and the results file; ratios and Euler angles in internal mode only; the
-// lab-to-diffusion-frame matrix on the log.
-void write_rotanis(const Settings& settings, const Mat3& drr, const RotationalAnalysis& a,
-                   records::Outputs& out);
 
 }  // namespace mortavel::nmr

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "records/layout.hpp"
+
 namespace mortavel::records {
 namespace {
 
@@ -181,6 +183,27 @@ double FixedRecord::free_real(std::string_view name, int first, int width) const
   } catch (const FieldError& e) {
     throw field_input_error(source_, line_number_, first, width, name, e);
   }
+}
+
+// One formatter for every field the program writes: these go through it.
+std::string int_field(long long value, int width) {
+  std::string edit(1, 'I');
+  edit += std::to_string(width);
+  return format_value(edit, value);
+}
+
+std::string real_field(double value, int width, int decimals) {
+  std::string edit(1, 'F');
+  edit += std::to_string(width);
+  edit += '.';
+  edit += std::to_string(decimals);
+  return format_value(edit, value);
+}
+
+std::string text_field(std::string_view text, int width) {
+  std::string field(text.substr(0, std::size_t(width)));
+  field.resize(std::size_t(width), ' ');
+  return field;
 }
 
 }  // namespace mortavel::records

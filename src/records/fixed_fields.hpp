@@ -35,6 +35,14 @@ std::string read_text_field(std::string_view line, int first, int width);
 // A blank field is an error here.
 double read_free_real_in_field(std::string_view line, int first, int width);
 
+// Fields written for the readers above, by the layout formatter's rules
+// (numbers right-justified and rounded to nearest, asterisks when a value
+// does not fit): the columns of a record that a column reader takes apart,
+// such as the PDB atom line that an mmCIF atom row stands for.
+std::string int_field(long long value, int width);              // Iw
+std::string real_field(double value, int width, int decimals);  // Fw.d
+std::string text_field(std::string_view text, int width);       // Aw: cut, or padded on the right
+
 // The InputError for a field that failed: "source:line: columns 1-8 (name): <reason>".
 InputError field_input_error(const std::string& source, long line, int first, int width,
                              std::string_view name, const FieldError& error);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "records/free_output.hpp"
 #include "records/layout.hpp"
 #include "records/outputs.hpp"
 #include "records/stop.hpp"
@@ -32,12 +33,20 @@ class RunStop : public records::Stop {
     return RunStop(to, std::move(text), AsText{});
   }
 
+  // The message is one free-format line of `values` (see free_output.hpp).
+  static RunStop with_free_line(records::To to, std::initializer_list<records::Value> values) {
+    return with_text(to, records::free_line(values));
+  }
+
   // A further part of the message, written after the others.
   void add(records::To to, std::string_view layout, std::initializer_list<records::Value> values = {}) {
     parts_.push_back({to, records::format(layout, values)});
   }
 
   void add_text(records::To to, std::string text) { parts_.push_back({to, std::move(text)}); }
+  void add_free_line(records::To to, std::initializer_list<records::Value> values) {
+    add_text(to, records::free_line(values));
+  }
 
   // The line of an input file that holds the value the stop is about, added
   // after the program's own message: "    mortavel.dat, line    13".

@@ -17,7 +17,6 @@
 #include "model/case_names.hpp"
 #include "model/case_results.hpp"
 #include "model/shell_series.hpp"
-#include "nmr/nmr_case.hpp"
 #include "props/non_hydrodynamic.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
@@ -36,14 +35,15 @@
 #include "report/svg_plots.hpp"
 #include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
+#include "run/nmr_step.hpp"
 #include "run/read_case.hpp"
 #include "run/run_state.hpp"
+#include "run/structure_steps.hpp"
 #include "shell/extrapolation.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
 #include "solver/beadhyd.hpp"
 #include "solver/derived_properties.hpp"
-#include "structure/sequence_mass.hpp"
 #include "visual/visual_models.hpp"
 
 namespace mortavel {
@@ -221,7 +221,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   write_results_header(s, input.header, names, out);
 
   const InputKindRow& kind = input_kind(s.kind);
-  const CaseModels models = kind.build_models(s, input, run, out);
+  const CaseModels models = build_case_models(s, input, kind, run, out);
 
   ShellSeries series;
   if (kind.uses_shells) {
@@ -245,8 +245,10 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   results.conditions = solution_conditions(input);
   write_temperature(input.temperature, results.conditions, out);
   if (input.solute) write_solute(*input.solute, results.conditions, out);
-  if (kind.has_sequence && (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
-    mw_and_vbar_from_sequence(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
+  if (kind.has_sequence && models.atoms &&
+      (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
+    estimate_mass_from_sequence(input.header, *models.atoms, models.primary.size(),
+                                results.conditions, run, out);
   }
   if (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f) {
     RunStop stop = RunStop::with_text(Console, "***ERROR: Negative M and/or v-bar\n");
@@ -319,7 +321,9 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   }
   // NMR cases analyse the corrected Drr, then predict the bond relaxation.
   std::optional<nmr::NmrResults> nmr_results;
-  if (input.nmr) nmr_results = nmr::run_nmr(s, input, names, results.diffusion->drr, out);
+  if (input.nmr && models.atoms) {
+    nmr_results = relax_case_bonds(s, input, names, *models.atoms, results.diffusion->drr, out);
+  }
 
   double elapsed = seconds_of_day() - start;
   if (elapsed < 0) elapsed += 86400.0;

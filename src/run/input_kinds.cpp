@@ -14,38 +14,35 @@ namespace mortavel {
 
 namespace {
 
-CaseModels build_from_bead_file(const Settings&, const CaseInput& input, RunState&,
-                                records::Outputs& out) {
+CaseModels build_from_bead_file(const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
-  read_bead_file(input.header.structure_path(), m.beads, out);
+  m.beads = read_bead_file(input.header.structure_path(), notes);
   return m;
 }
 
-CaseModels build_from_voxels(const Settings& settings, const CaseInput& input, RunState& run,
-                             records::Outputs& out) {
+CaseModels build_from_voxels(const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
-  m.primary = voxel_primary_model(settings, input.header, run.pdblog, out);
+  m.primary = voxel_primary_model(input.header, notes);
   return m;
 }
 
-CaseModels build_from_map(const Settings& settings, const CaseInput& input, RunState& run,
-                          records::Outputs& out) {
+CaseModels build_from_map(const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
-  m.primary = map_primary_model(settings, input.header, *input.map, run.pdblog, out);
+  m.primary = map_primary_model(input.header, *input.map, notes);
   return m;
 }
 
-CaseModels build_from_atoms(const Settings& settings, const CaseInput& input, RunState& run,
-                            records::Outputs& out) {
+// The structure is read once and kept with the model.
+CaseModels build_from_atoms(const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
-  m.primary = atomic_primary_model(settings, input.header, input.aer.value_or(0.0f), run.pdblog, out);
+  m.atoms = read_case_structure(input.header, notes);
+  m.primary = atomic_primary_model(*m.atoms, input.aer.value_or(0.0f), notes);
   return m;
 }
 
-CaseModels build_from_subunits(const Settings&, const CaseInput& input, RunState&,
-                               records::Outputs& out) {
+CaseModels build_from_subunits(const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
-  m.subunits = read_subunit_file(input.header.structure_path(), out);
+  m.subunits = read_subunit_file(input.header.structure_path(), notes);
   return m;
 }
 

@@ -13,8 +13,8 @@
 #include "model/bead_model.hpp"
 #include "model/case_input.hpp"
 #include "model/primary_model.hpp"
-#include "records/outputs.hpp"
-#include "run/run_state.hpp"
+#include "structure/atomic_structure.hpp"
+#include "structure/structure_notes.hpp"
 #include "structure/subunit_file.hpp"
 
 namespace mortavel {
@@ -25,10 +25,14 @@ struct CaseModels {
   BeadModel beads;       // the direct road: the bead model that is solved
   // Subunit structures: the bodies and extra beads, in place of a primary model.
   std::optional<SubunitStructure> subunits;
+  // Atomic structures: the file as read, for the steps after the model that
+  // use it too (the mass from the sequence, the NMR bonds).
+  std::optional<AtomicStructure> atoms;
 };
 
-using BuildModels = CaseModels (*)(const Settings&, const CaseInput&, RunState&,
-                                   records::Outputs&);
+// Builds the models from the structural file; what the reading did goes to
+// the notes.
+using BuildModels = CaseModels (*)(const CaseInput&, StructureNotes&);
 
 struct InputKindRow {
   InputKind kind;

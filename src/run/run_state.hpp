@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "props/random_state.hpp"
+#include "run/pdb_log.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
-#include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 

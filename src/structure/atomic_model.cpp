@@ -4,41 +4,33 @@
 #include <sstream>
 
 #include "records/input_error.hpp"
-#include "records/layout.hpp"
-#include "structure/mmcif_reader.hpp"
-#include "structure/structure_file.hpp"
+#include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 
-using records::Console;
-using records::Log;
+AtomicStructure read_case_structure(const CaseHeader& header, StructureNotes& notes) {
+  notes.push_back(AtomsReading{header.filestruct});
+  return read_atomic_structure(header.structure_path());
+}
 
-PrimaryModel atomic_primary_model(const Settings& settings, const CaseHeader& header, Real aer,
-                                  PdbLog& pdblog, records::Outputs& out) {
-  records::emit(out, Console | Log, "(' Reading atomic coordinates from PDB file: ',A30,/)",
-                {header.filestruct});
-  const std::string path = header.structure_path();
-  const std::string text = read_structure_text(path);
-
+PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,
+                                  StructureNotes& notes) {
   PrimaryModel model;
-  if (structure_format(path) == StructureFormat::Mmcif) {
-    read_mmcif_spheres(text, path, aer, settings.internal, model, pdblog, out);
+  if (structure.mmcif) {
+    model = read_mmcif_spheres(*structure.mmcif, aer, notes);
   } else {
-    std::istringstream pdb(text);
-    read_pdb_spheres(pdb, path, aer, settings.internal, model, pdblog, out);
+    std::istringstream pdb(structure.pdb_text);
+    model = read_pdb_spheres(pdb, structure.source, aer, notes);
   }
   model.aer = aer;
   // Nothing can be built from no atom: say so with the file's name, before
   // the shell step would stop for want of spheres.
   if (model.size() == 0) {
-    throw records::InputError(path, 0,
+    throw records::InputError(structure.source, 0,
                               "no atom accepted (ATOM or HETATM lines other than hydrogens and "
                               "waters): no primary model");
   }
-  records::emit(out, Console | Log,
-                "(' There are ',I6,' spheres (extended atoms) ','in the primary hydrodynamic "
-                "model',/,' The bead radius (Angstroms) is ',F6.1,/)",
-                {model.size(), aer});
+  notes.push_back(AtomicModelBuilt{model.size(), aer});
   return model;
 }
 

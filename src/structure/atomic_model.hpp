@@ -3,17 +3,19 @@
 // gzipped) or mmCIF.
 #pragma once
 
-#include "core/settings.hpp"
 #include "model/case_input.hpp"
 #include "model/primary_model.hpp"
-#include "records/outputs.hpp"
-#include "structure/pdb_reader.hpp"
+#include "structure/atomic_structure.hpp"
+#include "structure/structure_notes.hpp"
 
 namespace mortavel {
 
-// Reads FILESTRUCT with the reader its name asks for, reports the model size
-// and stops the run, naming the file, when no atom was accepted.
-PrimaryModel atomic_primary_model(const Settings& settings, const CaseHeader& header, Real aer,
-                                  PdbLog& pdblog, records::Outputs& out);
+// Reads FILESTRUCT of the case, once (AtomsReading).
+AtomicStructure read_case_structure(const CaseHeader& header, StructureNotes& notes);
+
+// The spheres of the accepted atoms, with the reader the file's kind asks
+// for (AtomicModelBuilt). No accepted atom is an InputError naming the file.
+PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,
+                                  StructureNotes& notes);
 
 }  // namespace mortavel

@@ -23,8 +23,7 @@ namespace mortavel {
 
 using records::To;
 
-void read_bead_file(std::istream& in, const std::string& source, BeadModel& beads,
-              records::Outputs& out) {
+BeadModel read_bead_file(std::istream& in, const std::string& source, StructureNotes& notes) {
   records::LineSource lines(in, source);
   float unit_cm = 0.0f;
   lines.read_free(unit_cm, "the unit of length in cm (line 1)");
@@ -51,7 +50,7 @@ void read_bead_file(std::istream& in, const std::string& source, BeadModel& bead
                   {source, n});
   }
 
-  beads.clear();
+  BeadModel beads;
   beads.unit_cm = static_cast<Real>(unit_cm);
   for (long i = 1; i <= n; ++i) {
     std::array<float, 4> v{};  // x, y, z, radius
@@ -77,23 +76,17 @@ void read_bead_file(std::istream& in, const std::string& source, BeadModel& bead
     beads.add(v[0], v[1], v[2], v[3]);
   }
 
-  records::emit(out, To::Console | To::Log,
-                "(' Number of beads:',I5,'  Unit of length=',1P,E9.2,/,"
-                "' Write coordinates and radii of first and last beads:')",
-                {n, beads.unit_cm});
   const int last = beads.size() - 1;
-  records::emit(out, To::Console | To::Log, "(1X,I5,3F9.4,3X,F9.4)",
-                {1, beads.x[0], beads.y[0], beads.z[0], beads.r[0]});
-  records::emit(out, To::Console | To::Log, "(1X,I5,3F9.4,3X,F9.4)",
-                {last + 1, beads.x[last], beads.y[last], beads.z[last], beads.r[last]});
+  notes.push_back(BeadsRead{n, beads.unit_cm, {beads.x[0], beads.y[0], beads.z[0], beads.r[0]},
+                            {beads.x[last], beads.y[last], beads.z[last], beads.r[last]}});
+  return beads;
 }
 
-void read_bead_file(const std::string& filestruct, BeadModel& beads, records::Outputs& out) {
-  records::emit(out, To::Console | To::Log, "(/,' Reading VANTO (beads) file: ',A30)",
-                {filestruct});
+BeadModel read_bead_file(const std::string& filestruct, StructureNotes& notes) {
+  notes.push_back(BeadFileOpened{filestruct});
   std::ifstream in(filestruct);
   if (!in) throw records::InputError(filestruct, 0, "cannot open the bead file (it must exist)");
-  read_bead_file(in, filestruct, beads, out);
+  return read_bead_file(in, filestruct, notes);
 }
 
 }  // namespace mortavel

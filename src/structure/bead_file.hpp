@@ -5,19 +5,18 @@
 #include <istream>
 #include <string>
 
-#include "records/outputs.hpp"
 #include "model/bead_model.hpp"
+#include "structure/structure_notes.hpp"
 
 namespace mortavel {
 
-// Reads the file named `filestruct` (trailing blanks already removed), echoes
-// it on the console and the log stream, and replaces `beads`. A missing file or
-// a bad line throws records::InputError naming the file and line; a count
-// outside 1..20000 writes a message and stops the run (RunStop).
-void read_bead_file(const std::string& filestruct, BeadModel& beads, records::Outputs& out);
+// Reads the file named `filestruct` (trailing blanks already removed); the
+// notes echo it (BeadFileOpened, BeadsRead). A missing file or a bad line
+// throws records::InputError naming the file and line; a count outside
+// 1..20000 writes a message and stops the run (RunStop).
+BeadModel read_bead_file(const std::string& filestruct, StructureNotes& notes);
 
 // The same from an open stream; `source` names it in messages.
-void read_bead_file(std::istream& in, const std::string& source, BeadModel& beads,
-              records::Outputs& out);
+BeadModel read_bead_file(std::istream& in, const std::string& source, StructureNotes& notes);
 
 }  // namespace mortavel

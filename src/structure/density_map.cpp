@@ -14,18 +14,14 @@
 #include "core/constants.hpp"
 #include "model/case_names.hpp"
 #include "records/fixed_fields.hpp"
-#include "records/free_output.hpp"
 #include "records/input_error.hpp"
-#include "records/layout.hpp"
 #include "records/run_stop.hpp"
-#include "structure/pixbit.hpp"
+#include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 
 using records::Console;
 using records::InputError;
-using records::Log;
-using records::Res;
 
 float half_to_float(std::uint16_t bits) {
   const bool negative = (bits & 0x8000u) != 0;
@@ -177,17 +173,8 @@ class PointCollector {
   Real spacing_;
 };
 
-void log_entry(records::Outputs& out, std::string_view routine, std::string_view kind,
-               const std::string& source, Real thresold, Real spacing) {
-  records::emit(out, Log,
-                "('    Subroutine ',A,' has entered',/,'    ',A,' file :',A30,/,'    Transformed into pseudo-pdb file :',A30,/,'    THRESOLD=',G12.5,'   SPACING=',F8.4)",
-                {routine, kind, source, pdbspi_file, thresold, spacing});
-}
-
-void log_exit(records::Outputs& out, std::string_view routine, const MapScan& scan) {
-  records::emit_free(out, Log, {"    Largest density:", scan.max_density});
-  records::emit_free(out, Log, {"    Smallest density:", scan.min_density});
-  records::emit(out, Log, "('    Subroutine ',A,' finished')", {routine});
+void log_exit(StructureNotes& notes, MapFormat format, const MapScan& scan) {
+  notes.push_back(MapConversionFinished{format, scan.max_density, scan.min_density});
 }
 
 // --- SPIDER -------------------------------------------------------------
@@ -210,8 +197,8 @@ int spider_size(const std::vector<std::uint8_t>& head, int word, std::string_vie
 }  // namespace
 
 MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder order,
-                        Real thresold, Real spacing, records::Outputs& out) {
-  log_entry(out, "SPIPDB", "SPIDER", source, thresold, spacing);
+                        Real thresold, Real spacing, StructureNotes& notes) {
+  notes.push_back(MapConversionEntered{MapFormat::Spider, source, thresold, spacing});
   const std::uint64_t length = file_length(in, source);
   constexpr std::uint64_t words_read = 30;
   if (length < 4 * words_read) {
@@ -226,8 +213,7 @@ MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder o
   scan.nslices = spider_size(head, 1, "NZ, slices", order, source);
   scan.nrows = spider_size(head, 2, "NY, rows", order, source);
   scan.ncolumns = spider_size(head, 12, "NX, columns", order, source);
-  records::emit(out, Log, "('Data taken from header: ',/,'NSLICES,NROWS,NCOLUMNS:',3I4)",
-                {scan.nslices, scan.nrows, scan.ncolumns});
+  notes.push_back(SpiderHeaderSizes{scan.nslices, scan.nrows, scan.ncolumns});
 
   // The header fills whole records of one image row each, 1024 bytes at least.
   const long long lenbyt = 4LL * scan.ncolumns;
@@ -238,13 +224,10 @@ MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder o
       std::isfinite(labbyt2_word) && std::fabs(labbyt2_word) < 1.0e15f
           ? static_cast<long long>(labbyt2_word)
           : -1;
-  records::emit(out, Log,
-                "('LABBYT is the total number of bytes in the header',/,'  LABBYT (calculated): ',I4,'   LABBYT2 (from file): ',I4)",
-                {labbyt, labbyt2});
+  notes.push_back(SpiderHeaderLength{labbyt, labbyt2});
   if (labbyt != labbyt2 || labbyt2_word != std::trunc(labbyt2_word)) {
-    RunStop stop = RunStop::with_text(
-        Console, records::free_line({"ERROR IN SUBROUTINE SPIPDB: LABBYT.NE.LABBYT2"}));
-    stop.add_text(Console, records::free_line({labbyt, ".NE.", labbyt2_word}));
+    RunStop stop = RunStop::with_free_line(Console, {"ERROR IN SUBROUTINE SPIPDB: LABBYT.NE.LABBYT2"});
+    stop.add_free_line(Console, {labbyt, ".NE.", labbyt2_word});
     stop.add_text(Console, " in the header (word 22, byte 84) of the SPIDER file " + source + "\n");
     throw stop;
   }
@@ -262,7 +245,7 @@ MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder o
                          " reals after " + std::to_string(labbyt) + " header bytes, " + claimed +
                          " bytes in all, but the file has " + std::to_string(length) + " bytes");
   }
-  records::emit(out, Console, "(1X,I4,' byte records in header skipped')", {labbyt});
+  notes.push_back(SpiderHeaderSkipped{labbyt});
 
   const auto bytes = read_bytes(in, source, static_cast<std::uint64_t>(labbyt), *data,
                                 "the densities");
@@ -273,7 +256,7 @@ MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder o
       for (int i = 0; i < scan.ncolumns; ++i, p += 4) collect.take(f32(p, order), i, j, k);
     }
   }
-  log_exit(out, "SPIPDB", scan);
+  log_exit(notes, MapFormat::Spider, scan);
   return scan;
 }
 
@@ -314,14 +297,13 @@ bool is_axis_order(const std::int32_t a[3]) {
 // little-endian, 0x11 for big-endian. Files from writers that leave the stamp
 // empty are read in the order that gives a readable mode and axis order.
 ByteOrder mrc_byte_order(const std::vector<std::uint8_t>& h, const std::string& source,
-                         records::Outputs& out) {
+                         StructureNotes& notes) {
   if (h[212] == 0x44) return ByteOrder::Little;
   if (h[212] == 0x11) return ByteOrder::Big;
   for (ByteOrder o : {ByteOrder::Little, ByteOrder::Big}) {
     const std::int32_t a[3] = {i32(&h[64], o), i32(&h[68], o), i32(&h[72], o)};
     if (mode_bytes(i32(&h[12], o)) != 0 && is_axis_order(a)) {
-      records::emit(out, Log, "('    No machine stamp (word 54); the header reads as ',A)",
-                    {order_name(o)});
+      notes.push_back(MrcByteOrderGuessed{o});
       return o;
     }
   }
@@ -334,9 +316,9 @@ ByteOrder mrc_byte_order(const std::vector<std::uint8_t>& h, const std::string& 
 }
 
 MrcHeader mrc_header(const std::vector<std::uint8_t>& h, const std::string& source,
-                     records::Outputs& out) {
+                     StructureNotes& notes) {
   MrcHeader m;
-  m.order = mrc_byte_order(h, source, out);
+  m.order = mrc_byte_order(h, source, notes);
   for (int k = 0; k < 3; ++k) m.n[k] = i32(&h[4 * k], m.order);
   m.mode = i32(&h[12], m.order);
   for (int k = 0; k < 3; ++k) m.axis[k] = i32(&h[64 + 4 * k], m.order);
@@ -364,7 +346,7 @@ MrcHeader mrc_header(const std::vector<std::uint8_t>& h, const std::string& sour
     m.axis[0] = 1;
     m.axis[1] = 2;
     m.axis[2] = 3;
-    records::emit(out, Log, "('    MAPC, MAPR, MAPS are 0: columns along x, rows y, sections z')");
+    notes.push_back(MrcAxesDefaulted{});
   } else if (!is_axis_order(m.axis)) {
     throw InputError(source, 0,
                      "header words 17-19 (MAPC, MAPR, MAPS, bytes 64-75): expected an order of "
@@ -400,9 +382,9 @@ void scan_mrc_values(const std::uint8_t* p, int bytes_each, const MrcHeader& h, 
 }  // namespace
 
 MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold, Real spacing,
-                     records::Outputs& out) {
-  records::emit(out, Console | Log, "(' Open MRC file:',A30)", {source});
-  log_entry(out, "MRCPDB", "MRC", source, thresold, spacing);
+                     StructureNotes& notes) {
+  notes.push_back(MrcOpened{source});
+  notes.push_back(MapConversionEntered{MapFormat::Mrc, source, thresold, spacing});
   const std::uint64_t length = file_length(in, source);
   if (length < mrc_header_bytes) {
     throw InputError(source, 0,
@@ -410,11 +392,9 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
                          " bytes, fewer than the 1024 of an MRC header");
   }
   const auto head = read_bytes(in, source, 0, mrc_header_bytes, "the MRC header");
-  const MrcHeader h = mrc_header(head, source, out);
-  records::emit(out, Log,
-                "('    MRC header: ',A,', mode',I3,', columns, rows, sections',3I6,/,'    MAPC, MAPR, MAPS',3I2,', extended header of',I8,' bytes')",
-                {order_name(h.order), h.mode, h.n[0], h.n[1], h.n[2], h.axis[0], h.axis[1],
-                 h.axis[2], h.nsymbt});
+  const MrcHeader h = mrc_header(head, source, notes);
+  notes.push_back(MrcHeaderRead{h.order, h.mode, {h.n[0], h.n[1], h.n[2]},
+                                {h.axis[0], h.axis[1], h.axis[2]}, h.nsymbt});
 
   const int bytes_each = mode_bytes(h.mode);
   const std::uint64_t offset = mrc_header_bytes + static_cast<std::uint64_t>(h.nsymbt);
@@ -431,8 +411,7 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
                          "has only " + std::to_string(length) + " bytes");
   }
   if (offset + *data < length) {
-    records::emit(out, Log, "('    The file goes on for',I10,' bytes after the densities; they are not read')",
-                  {length - offset - *data});
+    notes.push_back(MrcTrailingBytes{length - offset - *data});
   }
   // The grid step that the header gives (cell length over intervals, words
   // 11-13 and 8-10) should be SPACING; a map reported at another scale gives
@@ -443,9 +422,7 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
     if (intervals < 1 || !(cell > 0.0f) || !std::isfinite(cell)) continue;
     const float step = cell / static_cast<float>(intervals);
     if (std::fabs(step - spacing) > 0.01f * spacing) {
-      records::emit(out, Console | Log,
-                    "(' Note: the MRC header gives a grid step of',F9.4,' A along ',A,'; SPACING=',F9.4,' A is used')",
-                    {step, std::string(1, "xyz"[k]), spacing});
+      notes.push_back(MrcGridStepDiffers{step, k, spacing});
     }
   }
   const auto bytes = read_bytes(in, source, offset, *data, "the densities");
@@ -477,7 +454,7 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
       scan_mrc_values(p, 2, h, [o](const std::uint8_t* q) { return half_to_float(u16(q, o)); }, collect);
       break;
   }
-  log_exit(out, "MRCPDB", scan);
+  log_exit(notes, MapFormat::Mrc, scan);
   return scan;
 }
 
@@ -485,7 +462,7 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
 
 MapScan read_text_grid(std::istream& in, const std::string& source,
                        const MapInput::GridSize& size, Real thresold, Real spacing,
-                       records::Outputs& out) {
+                       StructureNotes& notes) {
   constexpr int dimension = text_grid_dimension;
   struct Limit { int value; const char* text; };
   const Limit limits[] = {{size.nrows, "NUMBER OF ROWS GREATER THAN DIMENSION"},
@@ -493,10 +470,10 @@ MapScan read_text_grid(std::istream& in, const std::string& source,
                           {size.nslices, "NUMBER OF SLICES GREATER THAN DIMENSION"}};
   for (const Limit& l : limits) {
     if (l.value > dimension) {
-      throw RunStop::with_text(Console, records::free_line({l.text, l.value, dimension}));
+      throw RunStop::with_free_line(Console, {l.text, l.value, dimension});
     }
   }
-  log_entry(out, "FMTPDB", "FORMATTED", source, thresold, spacing);
+  notes.push_back(MapConversionEntered{MapFormat::TextGrid, source, thresold, spacing});
 
   MapScan scan;
   scan.ncolumns = size.ncolumns;
@@ -562,43 +539,24 @@ MapScan read_text_grid(std::istream& in, const std::string& source,
     }
   }
   if (in.bad()) throw InputError(source, line_no, "read failure");
-  log_exit(out, "FMTPDB", scan);
+  log_exit(notes, MapFormat::TextGrid, scan);
   return scan;
 }
 
 // --- MAPMODEL -----------------------------------------------------------
 
-PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& header,
-                               const MapInput& map, PdbLog& pdblog, records::Outputs& out) {
-  records::emit(out, Console | Log,
-                "(' Parameters for 3D structure:  THRESOLD=',F8.4,'   SPACING=',F4.1,' Angs.',/)",
-                {map.thresold, map.spacing});
-  PrimaryModel model;
-  model.aer = map.spacing;
-  records::emit(out, Console | Log, "(' Type of structural file format ITYPEMIC=',I3)",
-                {map.itypemic});
+PrimaryModel map_primary_model(const CaseHeader& header, const MapInput& map,
+                               StructureNotes& notes) {
+  notes.push_back(MapModelStarted{map.thresold, map.spacing, map.itypemic, header.filestruct});
   if (!map.has_known_type()) {
-    RunStop stop = RunStop::with_text(
-        Console, records::free_line({"VALUE NOT VALID FOR ITYPEMIC=", map.itypemic}));
+    RunStop stop = RunStop::with_free_line(Console, {"VALUE NOT VALID FOR ITYPEMIC=", map.itypemic});
     if (map.itypemic_line > 0) add_place(stop, Console, map.source, map.itypemic_line);
     throw stop;
-  }
-  switch (map.itypemic) {
-    case 1: records::emit(out, Console | Log, "(' Reading SPIDER (SGI/SUN) file: ',A30,/)", {header.filestruct}); break;
-    case 2: records::emit(out, Console | Log, "(' Reading SPIDER (LINUX/DEC) file: ',A30,/)", {header.filestruct}); break;
-    case 4: records::emit(out, Console | Log, "(' Reading FORMATTED file: ',A30,/)", {header.filestruct}); break;
-    default: break;
   }
 
   // The grid points pass to the primary model in memory. In internal mode
   // their pseudo-PDB lines are also kept in pdbspi.pdb, for inspection.
-  const std::string pdb_name(pdbspi_file);
-  std::ofstream kept;
-  if (settings.internal) {
-    records::emit(out, Log, "(' Writing (+)pixel coordinates to file ',A30)", {pdb_name});
-    kept.open(pdb_name, std::ios::trunc);
-    if (!kept) throw InputError(pdb_name, 0, "cannot create the pseudo-PDB file");
-  }
+  notes.push_back(PseudoPdbKept{std::string(pdbspi_file)});
 
   const std::string name = header.structure_path();
   MapScan scan;
@@ -609,61 +567,50 @@ PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& heade
       case 1:
       case 2:
         scan = read_spider_map(in, name, map.itypemic == 1 ? ByteOrder::Big : ByteOrder::Little,
-                               map.thresold, map.spacing, out);
-        records::emit(out, Console | Log,
-                      "(' Parameters from SPIDER file:',/,' NSLICES=',I4,'    NROWS=',I4,'    NCOLUMNS=',I4)",
-                      {scan.nslices, scan.nrows, scan.ncolumns});
+                               map.thresold, map.spacing, notes);
+        notes.push_back(SpiderParameters{scan.nslices, scan.nrows, scan.ncolumns});
         break;
       case 3:
-        scan = read_mrc_map(in, name, map.thresold, map.spacing, out);
+        scan = read_mrc_map(in, name, map.thresold, map.spacing, notes);
         break;
       default:
-        records::emit(out, Console | Log,
-                      "(' Parameters from main input file:',/,' NSLICES=',I4,'    NROWS=',I4,'    NCOLUMNS=',I4)",
-                      {map.text_grid->nslices, map.text_grid->nrows, map.text_grid->ncolumns});
-        scan = read_text_grid(in, name, *map.text_grid, map.thresold, map.spacing, out);
+        notes.push_back(TextGridParameters{map.text_grid->nslices, map.text_grid->nrows,
+                                           map.text_grid->ncolumns});
+        scan = read_text_grid(in, name, *map.text_grid, map.thresold, map.spacing, notes);
         break;
     }
   }
 
-  records::emit(out, Console | Log, "(' Minimum and maximum values of density :',2F9.4)",
-                {scan.min_density, scan.max_density});
-  records::emit(out, Console | Log, "(' N(+)PIXELS (density higher than THRESOLD) =',I7,/)",
-                {scan.npix});
   const Real volume = map.spacing * map.spacing * map.spacing * static_cast<Real>(scan.npix);
   const Real fraction =
       static_cast<Real>(static_cast<double>(scan.npix) / static_cast<double>(scan.grid_size()));
-  records::emit(out, Console | Log, "(' Approximate volume from SPIDER file=',1P,E10.3,' Angs^3')",
-                {volume});
-  records::emit(out, Console | Log, "(' Fraction of grid volume:',F7.4)", {fraction});
-  records::emit(out, Res,
-                "(/,5X,'Data/results from structural file: ',1X,A30,/,7X,'            Type of file format: ',I2,/,7X,'                       Thresold: ',F5.2,/,7X,'                       Spacing : ',F6.3,' A',/,7X,'    Nslices ; Nrows ; Ncolumns : ',3I4,/,7X,'          Number of (+) pixels : ',I7,/,3X,'Approx. volume from structural file: ',1P,E9.2,' A^3')",
-                {header.filestruct, map.itypemic, map.thresold, map.spacing, scan.nslices,
-                 scan.nrows, scan.ncolumns, scan.npix, volume});
+  notes.push_back(MapScanned{header.filestruct, map.itypemic, map.thresold, map.spacing,
+                             scan.nslices, scan.nrows, scan.ncolumns, scan.npix, scan.min_density,
+                             scan.max_density, volume, fraction});
+
+  // The file keeps the lines of the points the model takes: all of them, or
+  // those before the one that the builder finds beyond its capacity.
+  std::vector<std::array<Real, 3>> kept(
+      scan.points.begin(),
+      scan.points.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                scan.points.size(), constants::primary_capacity)));
+  notes.push_back(PseudoPdbWritten{std::move(kept)});
 
   // The coordinates are those the pseudo-PDB text carries: rounded to three
   // decimals, as the results depend on that rounding. Every point fits
   // (the collector refused those that do not).
-  PrimaryModelBuilder builder(settings.internal, model, pdblog, out);
-  for (std::size_t v = 0; v < scan.points.size(); ++v) {
+  PrimaryModel model;
+  PrimaryModelBuilder builder(model, notes);
+  for (const std::array<Real, 3>& p : scan.points) {
     builder.check_room();
-    const auto& p = scan.points[v];
-    const std::string line = pseudo_pdb_line(static_cast<int>(v + 1), p);
-    if (kept.is_open()) kept << line << '\n';
-    builder.add(line, *pdb_field_value(p[0]), *pdb_field_value(p[1]), *pdb_field_value(p[2]));
+    builder.add_pseudo(p);
   }
-  if (kept.is_open()) {
-    kept.close();
-    if (!kept) throw InputError(pdb_name, 0, "cannot write the pseudo-PDB file");
-  }
-  builder.finish(model.aer);
-
-  records::emit(out, Console | Log,
-                "(' There are ',I6,' spheres ','in the primary hydrodynamic model',/,' The bead radius (Angstroms) is ',F6.1,/)",
-                {model.size(), model.aer});
+  builder.finish(map.spacing);
+  model.aer = map.spacing;
+  notes.push_back(MapModelBuilt{model.size(), model.aer});
   if (model.size() == 0) {
     throw CaseStop(RunStop::with_text(
-        Console | Log | Res,
+        Console | records::Log | records::Res,
         " *** No grid point of " + name + " is denser than THRESOLD: the primary model is "
         "empty and no shell model can be built; this case ends here\n"));
   }

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "core/settings.hpp"
 #include "model/case_input.hpp"
 #include "model/primary_model.hpp"
-#include "records/outputs.hpp"
-#include "structure/pdb_reader.hpp"
+#include "structure/structure_notes.hpp"
 
 namespace mortavel {
-
-enum class ByteOrder { Little, Big };
 
 // The largest number of rows, columns and slices of a text grid.
 constexpr int text_grid_dimension = 1000;
@@ -48,29 +44,29 @@ struct MapScan {
 // positive whole numbers whose data fill the file exactly, before anything is
 // allocated: a wrong byte order fails there. `source` names the file in messages.
 MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder order,
-                        Real thresold, Real spacing, records::Outputs& out);
+                        Real thresold, Real spacing, StructureNotes& notes);
 
 // An MRC2014 map (MRCPDB): byte order from the machine stamp; data modes 0
 // (signed 8-bit), 1 (signed 16-bit), 2 (32-bit real), 6 (unsigned 16-bit) and
 // 12 (16-bit real); the extended header skipped; columns, rows and sections
 // placed on the axes that MAPC, MAPR and MAPS name.
 MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold, Real spacing,
-                     records::Outputs& out);
+                     StructureNotes& notes);
 
 // A text grid (FMTPDB): 6F10.4 lines; slice by slice, rows from NROWS down
 // to 1, each row on new lines, column 1 first.
 MapScan read_text_grid(std::istream& in, const std::string& source,
                        const MapInput::GridSize& size, Real thresold, Real spacing,
-                       records::Outputs& out);
+                       StructureNotes& notes);
 
 // The value of a 16-bit IEEE-754 half-precision number (MRC mode 12).
 float half_to_float(std::uint16_t bits);
 
-// MAPMODEL: the primary model of the density map FILESTRUCT of a case, with
-// the map's console, log and results-file lines; its AER is the spacing. In
-// internal mode the pseudo-PDB lines are kept in pdbspi.pdb. A map without a
-// point above the threshold ends the case (CaseStop), not the run.
-PrimaryModel map_primary_model(const Settings& settings, const CaseHeader& header,
-                               const MapInput& map, PdbLog& pdblog, records::Outputs& out);
+// MAPMODEL: the primary model of the density map FILESTRUCT of a case; its
+// AER is the spacing. In internal mode the pseudo-PDB lines are kept in
+// pdbspi.pdb. A map without a point above the threshold ends the case
+// (CaseStop), not the run.
+PrimaryModel map_primary_model(const CaseHeader& header, const MapInput& map,
+                               StructureNotes& notes);
 
 }  // namespace mortavel

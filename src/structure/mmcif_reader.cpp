@@ -14,8 +14,8 @@
 #include "core/value_limits.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
-#include "records/layout.hpp"
 #include "structure/cif_tables.hpp"
+#include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 
@@ -76,32 +76,46 @@ char pdb_column14(const std::string& name, const std::string& element) {
   return pdb_name_field(name, element)[1];
 }
 
+MmcifTables read_mmcif_tables(const std::string& text, const std::string& source) {
+  // '?' marks the columns a file may lack. The sequence asks for the atom
+  // table again: there its two columns may not be absent.
+  std::vector<CifTable> tables = read_cif_tables(
+      text, source,
+      {{"_atom_site.",
+        {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z", "?group_PDB",
+         "?type_symbol", "?auth_atom_id", "?auth_comp_id", "?auth_asym_id", "?auth_seq_id", "?id",
+         "?label_entity_id", "?pdbx_PDB_model_num"}},
+       {"_entity.", {"id", "type"}},
+       {"_entity_poly_seq.", {"entity_id", "num", "mon_id"}},
+       {"_entity_poly.", {"entity_id", "?pdbx_strand_id"}},
+       {"_entity.", {"id"}},
+       {"_atom_site.", {"label_entity_id", "auth_asym_id"}}});
+  if (!tables[0].ok) {
+    throw records::InputError(source, 0, "no atom table (_atom_site) with coordinates");
+  }
+  MmcifTables t;
+  t.source = source;
+  t.atoms = std::move(tables[0]);
+  // Files without group_PDB (as some writers leave them) take the record
+  // name from the entity: atoms of polymers are ATOM, all others HETATM.
+  t.entity_types = entity_type_table(tables[1]);
+  t.sequence = std::move(tables[2]);
+  t.polymers = std::move(tables[3]);
+  t.entities = std::move(tables[4]);
+  t.atom_entities = std::move(tables[5]);
+  return t;
+}
+
 namespace {
 
 // The atom table of an mmCIF document, row by row, with each row's values as
 // the PDB file of the entry would carry them.
 class AtomRows {
  public:
-  AtomRows(const std::string& text, const std::string& source) : source_(source) {
-    // '?' marks the columns a file may lack.
-    std::vector<CifTable> tables = read_cif_tables(
-        text, source,
-        {{"_atom_site.",
-          {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z", "?group_PDB",
-           "?type_symbol", "?auth_atom_id", "?auth_comp_id", "?auth_asym_id", "?auth_seq_id", "?id",
-           "?label_entity_id", "?pdbx_PDB_model_num"}},
-         {"_entity.", {"id", "type"}}});
-    atoms_ = std::move(tables[0]);
-    if (!atoms_.ok) {
-      throw records::InputError(source, 0, "no atom table (_atom_site) with coordinates");
-    }
-    // Files without group_PDB (as some writers leave them) take the record
-    // name from the entity: atoms of polymers are ATOM, all others HETATM.
-    entity_types_ = entity_type_table(tables[1]);
-  }
+  explicit AtomRows(const MmcifTables& t) : t_(t) {}
 
-  std::size_t size() const { return atoms_.rows.size(); }
-  const std::vector<CifValue>& row(std::size_t i) const { return atoms_.rows[i]; }
+  std::size_t size() const { return t_.atoms.rows.size(); }
+  const std::vector<CifValue>& row(std::size_t i) const { return t_.atoms.rows[i]; }
 
   // ATOM or HETATM; nullopt for rows of other groups.
   std::optional<bool> is_atom(const std::vector<CifValue>& row) const {
@@ -110,8 +124,9 @@ class AtomRows {
       if (group != "ATOM" && group != "HETATM") return std::nullopt;
       return group == "ATOM";
     }
-    const auto type = row[12].is_given ? entity_types_.find(row[12].text) : entity_types_.end();
-    return type != entity_types_.end() && type->second == "polymer";
+    const auto& types = t_.entity_types;
+    const auto type = row[12].is_given ? types.find(row[12].text) : types.end();
+    return type != types.end() && type->second == "polymer";
   }
   // The author's names are those of the PDB file of the entry.
   static const std::string& name(const std::vector<CifValue>& row) {
@@ -129,35 +144,33 @@ class AtomRows {
 
   // The PDB atom line of row `i` to column 54 (the coordinates), and the
   // coordinates.
+  // cols 1-6 record | 7-11 serial (I5) | 13-16 name | 18-20 residue | 22 chain |
+  // 23-26 residue number (I4) | 31-54 x, y, z (3F8.3)
   std::string pdb_line(std::size_t i, bool is_atom, Real& x, Real& y, Real& z) const {
     const std::vector<CifValue>& r = row(i);
-    x = coordinate(r[2].raw, source_, i, "Cartn_x");
-    y = coordinate(r[3].raw, source_, i, "Cartn_y");
-    z = coordinate(r[4].raw, source_, i, "Cartn_z");
+    x = coordinate(r[2].raw, t_.source, i, "Cartn_x");
+    y = coordinate(r[3].raw, t_.source, i, "Cartn_y");
+    z = coordinate(r[4].raw, t_.source, i, "Cartn_z");
     const std::string chain = r[9].is_given ? r[9].text : std::string(" ");
     const long serial = r[11].is_given ? std::atol(r[11].text.c_str()) : long(i + 1);
     const long seq = r[10].is_given ? std::atol(r[10].text.c_str()) : 0L;
-    std::string line = records::format(
-        "(A6,I5,1X,A4,1X,A3,1X,A1,I4,4X,3F8.3)",
-        {is_atom ? std::string("ATOM  ") : std::string("HETATM"), serial,
-         pdb_name_field(name(r), element(r)), residue(r), chain.substr(0, 1), seq, x, y, z});
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
+    return (is_atom ? "ATOM  " : "HETATM") + records::int_field(serial, 5) + " " +
+           pdb_name_field(name(r), element(r)) + " " + records::text_field(residue(r), 3) + " " +
+           records::text_field(chain, 1) + records::int_field(seq, 4) + "    " +
+           records::real_field(x, 8, 3) + records::real_field(y, 8, 3) +
+           records::real_field(z, 8, 3);
   }
 
  private:
-  std::string source_;
-  CifTable atoms_;
-  std::map<std::string, std::string> entity_types_;
+  const MmcifTables& t_;
 };
 
 }  // namespace
 
-void read_mmcif_spheres(const std::string& text, const std::string& source, Real aer,
-                        bool internal, PrimaryModel& model, PdbLog& pdblog,
-                        records::Outputs& out) {
-  const AtomRows atoms(text, source);
-  PrimaryModelBuilder builder(internal, model, pdblog, out);
+PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNotes& notes) {
+  const AtomRows atoms(tables);
+  PrimaryModel model;
+  PrimaryModelBuilder builder(model, notes);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const std::vector<CifValue>& row = atoms.row(i);
     const std::optional<bool> is_atom = atoms.is_atom(row);
@@ -168,14 +181,15 @@ void read_mmcif_spheres(const std::string& text, const std::string& source, Real
     Real x = 0, y = 0, z = 0;
     // The PDB-reading log shows the PDB atom line of the row.
     const std::string line = atoms.pdb_line(i, *is_atom, x, y, z);
-    builder.add(line, x, y, z);
+    builder.add_atom(line, x, y, z);
   }
   builder.finish(aer);
   model.aer = aer;
+  return model;
 }
 
-std::string mmcif_as_pdb_atoms(const std::string& text, const std::string& source) {
-  const AtomRows atoms(text, source);
+std::string mmcif_as_pdb_atoms(const MmcifTables& tables) {
+  const AtomRows atoms(tables);
   std::string pdb;
   std::optional<std::string> first_model;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
@@ -193,16 +207,10 @@ std::string mmcif_as_pdb_atoms(const std::string& text, const std::string& sourc
   return pdb;
 }
 
-SequenceReading read_mmcif_sequence(const std::string& text, const std::string& source) {
-  const std::vector<CifTable> tables =
-      read_cif_tables(text, source,
-                      {{"_entity_poly_seq.", {"entity_id", "num", "mon_id"}},
-                       {"_entity_poly.", {"entity_id", "?pdbx_strand_id"}},
-                       {"_entity.", {"id"}},
-                       {"_atom_site.", {"label_entity_id", "auth_asym_id"}}});
-  const CifTable& seq = tables[0];
-  const CifTable& polys = tables[1];
-  const CifTable& ids = tables[2];
+SequenceReading read_mmcif_sequence(const MmcifTables& tables) {
+  const CifTable& seq = tables.sequence;
+  const CifTable& polys = tables.polymers;
+  const CifTable& ids = tables.entities;
   SequenceReading reading;
 
   // Entity id -> its monomers in order of their number, the first monomer
@@ -246,7 +254,7 @@ SequenceReading read_mmcif_sequence(const std::string& text, const std::string& 
       if (monomers.count(row[0].text)) entities.emplace_back(row[0].text, std::vector<std::string>{});
     }
   }
-  const auto atom_chains = entity_chains_from_atoms(tables[3]);
+  const auto atom_chains = entity_chains_from_atoms(tables.atom_entities);
   for (auto& [entity, chains] : entities) {
     if (chains.empty()) {
       const auto found = atom_chains.find(entity);

@@ -3,37 +3,51 @@
 // the polymer entities for the molecular weight.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "core/numeric.hpp"
 #include "model/primary_model.hpp"
-#include "records/outputs.hpp"
+#include "structure/cif_tables.hpp"
 #include "structure/sequence_mass.hpp"
-#include "structure/pdb_reader.hpp"
+#include "structure/structure_notes.hpp"
 
 namespace mortavel {
 
-// The atom rows of `text` (an mmCIF document) to the primary model, in file
-// order, under the PDB reader's rules: every ATOM row whose atom name, placed
-// in the PDB name columns, has no H in column 14; every HETATM row of the
-// same kind but waters (HOH); all models one after another; every row of an
-// alternate location, as the PDB file carries them. Each accepted row goes
-// to the PDB-reading log as the PDB line it stands for. A text gemmi cannot
-// parse, or a coordinate that is not a number, is an InputError naming
-// `source` (and the row of the atom table).
-void read_mmcif_spheres(const std::string& text, const std::string& source, Real aer,
-                        bool internal, PrimaryModel& model, PdbLog& pdblog,
-                        records::Outputs& out);
+// The tables of an mmCIF document that the program reads, parsed once: the
+// atoms with their entities, and the sequences of the polymer entities.
+struct MmcifTables {
+  std::string source;
+  CifTable atoms;
+  std::map<std::string, std::string> entity_types;  // entity id -> polymer, water, ...
+  CifTable sequence;       // _entity_poly_seq
+  CifTable polymers;       // _entity_poly
+  CifTable entities;       // _entity.id
+  CifTable atom_entities;  // _atom_site label_entity_id, auth_asym_id
+};
 
-// The atom rows of the first model of `text` (an mmCIF document), hydrogens
-// included, as the PDB ATOM and HETATM lines of the entry (to column 54, the
-// coordinates), in file order, then END: what readers of PDB columns take.
-std::string mmcif_as_pdb_atoms(const std::string& text, const std::string& source);
+// Parses `text`. A text gemmi cannot parse, or one without an atom table
+// with coordinates, is an InputError naming `source`.
+MmcifTables read_mmcif_tables(const std::string& text, const std::string& source);
+
+// The atom rows to the primary model, in file order, under the PDB reader's
+// rules: every ATOM row whose atom name, placed in the PDB name columns, has
+// no H in column 14; every HETATM row of the same kind but waters (HOH); all
+// models one after another; every row of an alternate location, as the PDB
+// file carries them. Each accepted row goes to the PDB-reading log as the PDB
+// line it stands for. A coordinate that is not a number is an InputError
+// naming the source and the row of the atom table.
+PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNotes& notes);
+
+// The atom rows of the first model, hydrogens included, as the PDB ATOM and
+// HETATM lines of the entry (to column 54, the coordinates), in file order,
+// then END: what readers of PDB columns take.
+std::string mmcif_as_pdb_atoms(const MmcifTables& tables);
 
 // The sequence of every polymer entity, once per chain of it
 // (_entity_poly.pdbx_strand_id), from _entity_poly_seq, in the order of the
 // entity table; of several monomers at one position, the first.
-SequenceReading read_mmcif_sequence(const std::string& text, const std::string& source);
+SequenceReading read_mmcif_sequence(const MmcifTables& tables);
 
 // Column 14 of the PDB atom line of atom `name` of element `element`: names
 // of four characters, those of two-letter elements and those that begin with

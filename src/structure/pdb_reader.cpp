@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include "core/constants.hpp"
 #include "core/value_limits.hpp"
 #include "records/fixed_fields.hpp"
-#include "records/free_output.hpp"
 #include "records/input_error.hpp"
-#include "records/layout.hpp"
 #include "records/run_stop.hpp"
 
 namespace mortavel {
@@ -26,22 +23,6 @@ std::string pdblog_name(int sequence) {
   return buf;
 }
 
-std::ostream& PdbLog::open_next(bool internal) {
-  ++sequence_;
-  name_ = pdblog_name(sequence_);
-  file_.reset();
-  temp_.reset();
-  if (internal) {
-    file_ = std::make_unique<std::ofstream>(name_);
-    if (!*file_) throw records::InputError(name_, 0, "cannot create the PDB-reading log");
-    stream_ = file_.get();
-  } else {
-    temp_ = std::make_unique<TempFile>();
-    stream_ = &temp_->stream();
-  }
-  return *stream_;
-}
-
 bool pdb_line_accepted(const std::string& raw) {
   // Columns 1-4 record name, 14 first letter of a name written from column 14,
   // 18-20 residue name.
@@ -53,12 +34,9 @@ bool pdb_line_accepted(const std::string& raw) {
   return false;
 }
 
-PrimaryModelBuilder::PrimaryModelBuilder(bool internal, PrimaryModel& model, PdbLog& pdblog,
-                                         records::Outputs& out)
-    : model_(model), plog_(pdblog.open_next(internal)), out_(out) {
-  if (internal) {
-    records::emit_text(out_, Console | Log, " Open PDB-reading log file :" + pdblog.name() + "\n");
-  }
+PrimaryModelBuilder::PrimaryModelBuilder(PrimaryModel& model, StructureNotes& notes)
+    : model_(model), notes_(notes), reading_(notes.size()) {
+  notes_.push_back(SpheresReading{});
   model_.clear();
 }
 
@@ -67,20 +45,24 @@ PrimaryModelBuilder::PrimaryModelBuilder(bool internal, PrimaryModel& model, Pdb
 void PrimaryModelBuilder::check_room() const {
   const long n = static_cast<long>(model_.x.size()) + 1;
   if (n > constants::primary_capacity) {
-    throw RunStop::with_text(
-        Console | Log,
-        records::free_line({" ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=", n,
-                            " GREATER THAN PROGRAM DIMENSION = ", constants::primary_capacity}));
+    throw RunStop::with_free_line(
+        Console | Log, {" ***ERROR: NUMBER OF ATOMS IN THE PRIMARY HYDRODYNAMIC MODEL=", n,
+                        " GREATER THAN PROGRAM DIMENSION = ", constants::primary_capacity});
   }
 }
 
-void PrimaryModelBuilder::add(const std::string& line, Real x, Real y, Real z) {
-  const int n = static_cast<int>(model_.x.size()) + 1;
+void PrimaryModelBuilder::add_atom(const std::string& line, Real x, Real y, Real z) {
   model_.x.push_back(x);
   model_.y.push_back(y);
   model_.z.push_back(z);
-  std::string cols = line.substr(0, std::min<std::size_t>(line.size(), 72));
-  plog_ << records::format("(I5,3X,A72)", {n, cols});
+  std::get<SpheresReading>(notes_[reading_]).atom_lines.push_back(line);
+}
+
+void PrimaryModelBuilder::add_pseudo(const std::array<Real, 3>& centre) {
+  model_.x.push_back(*pdb_field_value(centre[0]));
+  model_.y.push_back(*pdb_field_value(centre[1]));
+  model_.z.push_back(*pdb_field_value(centre[2]));
+  std::get<SpheresReading>(notes_[reading_]).pseudo_centres.push_back(centre);
 }
 
 void PrimaryModelBuilder::finish(Real aer) {
@@ -105,14 +87,7 @@ void PrimaryModelBuilder::finish(Real aer) {
     model_.box[a] = hi;
   }
 
-  records::emit(out_, Log, "('    Number of atoms detected :',I6)", {n});
-  const std::string placed =
-      records::format("('    Origin of coordinates translated to :',3F8.3,/,'    Dimensions of enclosing box :',3F8.3)",
-                      {model_.translation[0], model_.translation[1], model_.translation[2],
-                       model_.box[0], model_.box[1], model_.box[2]});
-  records::emit_text(out_, Log, placed);
-  plog_ << placed;
-  plog_.flush();
+  notes_.push_back(SpheresPlaced{n, model_.translation, model_.box});
 }
 
 std::array<Real, 3> pdb_coordinates(const std::string& line, const std::string& source,
@@ -156,9 +131,10 @@ std::optional<Real> pdb_field_value(Real v) {
   return static_cast<Real>(thousandths / 1000.0);
 }
 
-void read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer, bool internal,
-             PrimaryModel& model, PdbLog& pdblog, records::Outputs& out) {
-  PrimaryModelBuilder builder(internal, model, pdblog, out);
+PrimaryModel read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer,
+                              StructureNotes& notes) {
+  PrimaryModel model;
+  PrimaryModelBuilder builder(model, notes);
 
   std::string line;
   long line_no = 0;
@@ -168,10 +144,11 @@ void read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer, bo
     if (!pdb_line_accepted(line)) continue;
     builder.check_room();
     const auto v = pdb_coordinates(line, source, line_no);
-    builder.add(line, v[0], v[1], v[2]);
+    builder.add_atom(line, v[0], v[1], v[2]);
   }
   if (pdb.bad()) throw records::InputError(source, line_no, "read failure");
   builder.finish(aer);
+  return model;
 }
 
 }  // namespace mortavel

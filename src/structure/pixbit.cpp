@@ -13,14 +13,12 @@
 #include "model/case_names.hpp"
 #include "records/framed_records.hpp"
 #include "records/input_error.hpp"
-#include "records/layout.hpp"
 #include "records/run_stop.hpp"
+#include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 
 using records::Console;
-using records::Log;
-using records::Res;
 
 namespace {
 
@@ -76,18 +74,8 @@ std::uint64_t bytes_left(std::istream& in) {
 
 }  // namespace
 
-std::string pseudo_pdb_line(int count, const std::array<Real, 3>& centre) {
-  std::string line =
-      records::format("('ATOM',I7,2X,'X',16X,3F8.3)", {count, centre[0], centre[1], centre[2]});
-  line.pop_back();  // the record's newline
-  return line;
-}
-
-PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, const std::string& pdb_name,
-                  records::Outputs& out) {
-  records::emit(out, Log,
-                "('    Subroutine PIXBIT has entered',/,'    PIXBIT file :',A30,/,'    Transformed into pseudo-pdb file :',A30)",
-                {in_name, pdb_name});
+PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, StructureNotes& notes) {
+  notes.push_back(PixbitEntered{in_name});
   records::FramedReader reader(in, in_name);
   // Record 1: box lengths along x, y, z and the voxel edge, angstrom.
   const auto head = reader.read_record(16, "four reals: the box lengths along x, y, z and SPACING");
@@ -114,7 +102,7 @@ PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, const std::
   g.ncolumns = voxel_count(xlen, spacing);
   g.nrows = voxel_count(ylen, spacing);
   g.nslices = voxel_count(zlen, spacing);
-  records::emit(out, Log, "('    Box dimensions X,Y,Z:',3F7.1)", {xlen, ylen, zlen});
+  notes.push_back(PixbitBox{xlen, ylen, zlen});
 
   // A box without a voxel along one axis holds no voxel at all; the loop over
   // the other two axes would still run, up to a million squared times.
@@ -130,9 +118,7 @@ PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, const std::
   }
   const long long nt = static_cast<long long>(g.ncolumns) * g.nrows * g.nslices;
   const long long nw = nt / 8;
-  records::emit(out, Log,
-                "('    Voxels along X, Y, Z :',3I5,/,' Total number of pixels in volume :',I8,/,' Number of INTEGER*4 pixbit values:',I8)",
-                {g.ncolumns, g.nrows, g.nslices, nt, nw});
+  notes.push_back(PixbitVoxels{g.ncolumns, g.nrows, g.nslices, nt, nw});
   if (nw > pixbit_capacity_bytes) {
     RunStop stop(Console, "(' NUMBER OF PIXBIT8 VALUES',I7,' EXCEEDS DIMENSION',I7)",
                  {nw, pixbit_capacity_bytes});
@@ -195,77 +181,40 @@ PixbitGrid read_pixbit(std::istream& in, const std::string& in_name, const std::
     g.centres.push_back(centre);
   }
   g.npix = static_cast<int>(g.centres.size());
-  records::emit(out, Log, "('    Subroutine PIXBIT finished')");
+  notes.push_back(PixbitFinished{});
   return g;
 }
 
-PixbitGrid build_voxel_model(const Settings& settings, const CaseHeader& header, PrimaryModel& model,
-                    PdbLog& pdblog, records::Outputs& out) {
-  records::emit(out, Console | Log, "(' Reading PIXBIT file: ',A30,/)", {header.filestruct});
-
+PrimaryModel voxel_primary_model(const CaseHeader& header, StructureNotes& notes) {
+  notes.push_back(PixbitOpened{header.filestruct});
   // The voxel centres pass to the primary model in memory. In internal mode
   // their pseudo-PDB lines are also kept in pdbpix.pdb, for inspection.
-  const std::string pdb_name(pdbpix_file);
-  std::ofstream kept;
-  if (settings.internal) {
-    records::emit(out, Log, "(' Writing (+)pixel coordinates to file ',A30)", {pdb_name});
-    kept.open(pdb_name, std::ios::trunc);
-    if (!kept) throw records::InputError(pdb_name, 0, "cannot create the pseudo-PDB file");
-  }
+  notes.push_back(PseudoPdbKept{std::string(pdbpix_file)});
 
   const std::string name = header.structure_path();
   PixbitGrid g;
   {
     std::ifstream in(name, std::ios::binary);
     if (!in) throw records::InputError(name, 0, "cannot open the PIXBIT file (FILESTRUCT)");
-    g = read_pixbit(in, name, pdb_name, out);
+    g = read_pixbit(in, name, notes);
   }
-  std::vector<std::string> lines;
-  lines.reserve(g.centres.size());
-  for (std::size_t v = 0; v < g.centres.size(); ++v) {
-    lines.push_back(pseudo_pdb_line(static_cast<int>(v + 1), g.centres[v]));
-    if (kept.is_open()) kept << lines.back() << '\n';
-  }
-  if (kept.is_open()) {
-    kept.close();
-    if (!kept) throw records::InputError(pdb_name, 0, "cannot write the pseudo-PDB file");
-  }
+  notes.push_back(PseudoPdbWritten{g.centres});
 
   const Real volume = g.spacing * g.spacing * g.spacing * static_cast<Real>(g.npix);
-  records::emit(out, Log,
-                "(' Parameters in PIXBIT file: ','SPACING=',F7.4,' Angstroms',/,' NSLICES=',I4,'    NROWS=',I4,'    NCOLUMNS=',I4,'    N(+)PIXELS=',I7,/)",
-                {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix});
-  records::emit(out, Log, "(' Approximate volume from PIXBIT file=',1P,E10.3)", {volume});
-  model.aer = g.spacing;
-  records::emit(out, Res,
-                "(/,7X,'      Data/results from pixbit : ',/,7X,'                       Spacing : ',F6.3,' A',/,7X,'    Nslices ; Nrows ; Ncolumns :',3I4,/,7X,'          Number of (+) pixels :',I7,/,7X,'Approx. volume from PIXBIT file:',1P,E10.2,' A^3')",
-                {g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix, volume});
+  notes.push_back(PixbitParameters{g.spacing, g.nslices, g.nrows, g.ncolumns, g.npix, volume});
 
   // The coordinates are those the pseudo-PDB text carries: rounded to three
   // decimals. The results depend on that rounding. Every centre fits its
-  // field (pixbit refused those that do not).
-  PrimaryModelBuilder builder(settings.internal, model, pdblog, out);
-  for (std::size_t v = 0; v < g.centres.size(); ++v) {
-    builder.check_room();
-    const std::array<Real, 3>& c = g.centres[v];
-    builder.add(lines[v], *pdb_field_value(c[0]), *pdb_field_value(c[1]), *pdb_field_value(c[2]));
-  }
-  builder.finish(model.aer);
-
-  records::emit(out, Console | Log,
-                "(' There are ',I6,' spheres ','in the primary hydrodynamic model',/,' The bead radius (Angstroms) is ',F8.4,/)",
-                {model.size(), model.aer});
-  return g;
-}
-
-}  // namespace mortavel
-
-namespace mortavel {
-
-PrimaryModel voxel_primary_model(const Settings& settings, const CaseHeader& header,
-                                 PdbLog& pdblog, records::Outputs& out) {
+  // field (read_pixbit refused those that do not).
   PrimaryModel model;
-  build_voxel_model(settings, header, model, pdblog, out);
+  PrimaryModelBuilder builder(model, notes);
+  for (const std::array<Real, 3>& c : g.centres) {
+    builder.check_room();
+    builder.add_pseudo(c);
+  }
+  builder.finish(g.spacing);
+  model.aer = g.spacing;
+  notes.push_back(VoxelModelBuilt{model.size(), model.aer});
   return model;
 }
 

@@ -2,20 +2,10 @@
 #include "structure/sequence_mass.hpp"
 
 #include <array>
-#include <sstream>
 
 #include "records/fixed_fields.hpp"
-#include "records/free_output.hpp"
-#include "records/input_error.hpp"
-#include "records/layout.hpp"
-#include "structure/mmcif_reader.hpp"
-#include "structure/structure_file.hpp"
 
 namespace mortavel {
-
-using records::Console;
-using records::Log;
-using records::Res;
 
 namespace {
 
@@ -42,13 +32,6 @@ int table_index(const std::string& code) {
     if (code == residue_table[i].code) return static_cast<int>(i) + 1;
   }
   return 0;
-}
-
-// Reads the whole of `path` and hands it to the reader of its kind.
-SequenceReading sequence_of_text(const std::string& text, const std::string& path) {
-  if (structure_format(path) == StructureFormat::Mmcif) return read_mmcif_sequence(text, path);
-  std::istringstream in(text);
-  return read_seqres(in);
 }
 
 }  // namespace
@@ -119,10 +102,6 @@ SequenceReading read_seqres(std::istream& pdb) {
   return r;
 }
 
-SequenceReading read_structure_sequence(const std::string& path) {
-  return sequence_of_text(read_structure_text(path), path);
-}
-
 SequenceSums sequence_sums(const std::vector<SequenceResidue>& residues) {
   SequenceSums s;
   double mass = 0.0, volume = 0.0, h68 = 0.0, h40 = 0.0;
@@ -144,86 +123,35 @@ SequenceSums sequence_sums(const std::vector<SequenceResidue>& residues) {
   return s;
 }
 
-void mw_and_vbar_from_sequence(const CaseHeader& header, int atoms, SolutionConditions& c, std::ostream* pdblog,
-            records::Outputs& out) {
-  const std::string path = header.structure_path();
-  records::emit(out, Console | Log, "(' Estimating MW and VBAR from: ',A30)", {header.filestruct});
-  const std::string reading_line =
-      records::format("(/,' Reading PDB sequence for calculation of MW and',/,'    v-bar in file:',A20)",
-                      {header.filestruct.substr(0, 20)});
-  records::emit_text(out, Console | Log, reading_line);
-  if (pdblog) *pdblog << reading_line;
-
-  const SequenceReading seq = read_structure_sequence(path);
-  if (seq.exceeded) {
-    records::emit_free(out, Console, {"MAXIMUM DIMENSION EXCEEDED IN SUBROUTINE MWVBAR"});
-  }
-
-  SequenceSums sums;
-  if (!seq.exceeded) {
-    int number = 0;
-    for (const SequenceResidue& res : seq.residues) {
-      ++number;
-      int index = table_index(res.code);
-      if (index == 0) {
-        const std::string missing = records::format(
-            "(' Aminoacid number',I4,' in chain ',A1,'  code:',A3,' NOT IDENTIFIED')",
-            {res.number_in_chain, std::string(1, res.chain), res.code});
-        records::emit_text(out, Console | Log, missing);
-        if (pdblog) *pdblog << missing;
-        index = static_cast<int>(residue_table.size());
-      }
-      if (pdblog) {
-        *pdblog << records::format("(1X,I3,3X,A1,3X,I3,3X,A3,3X,I2)",
-                                   {number, std::string(1, res.chain), res.number_in_chain, res.code,
-                                    index});
-      }
+SequenceMass sequence_mass(const SequenceReading& sequence, int atoms) {
+  SequenceMass m;
+  m.sequence = sequence;
+  if (!sequence.exceeded) {
+    for (const SequenceResidue& res : sequence.residues) {
+      const int row = table_index(res.code);
+      m.matches.push_back({row == 0 ? static_cast<int>(residue_table.size()) : row, row != 0});
     }
-    sums = sequence_sums(seq.residues);
-    if (pdblog) {
-      *pdblog << records::format(
-          "(' ntotres=',I4,' rmw=',F8.1,'  vbar=',F6.3,' del68=',F5.2,'  del40=',F5.2)",
-          {sums.nres, sums.mass_da, sums.vbar, sums.del68, sums.del40});
-    }
+    m.of_sequence = sequence_sums(sequence.residues);
+    m.sums = m.of_sequence;
   }
-
-  if (!seq.has_seqres || seq.residues.empty() || seq.exceeded) {
-    sums = SequenceSums{};
-    sums.mass_da = static_cast<Real>(typical_mass_per_atom * atoms);
-    sums.vbar = typical_vbar;
-    records::emit(out, Console | Log | Res, "(' *** Error in the calculation of M and v-bar')");
-    if (!seq.has_seqres) {
-      records::emit(out, Console | Log | Res, "(' *** No SEQRES lines found in PDB file')");
-    } else if (seq.residues.empty()) {
-      records::emit(out, Console | Log | Res, "(' *** No residues identified')");
-    }
-    // The typical specific volume that is used, 0.72, is the one printed.
-    records::emit(out, Console | Log | Res,
-                  "(' *** Typical values assumed:',/,'     M=14*(number of extended atoms), "
-                  "vbar=0.72',/,'     Some properties (s and [eta]) will be affected')");
+  m.is_typical = !sequence.has_seqres || sequence.residues.empty() || sequence.exceeded;
+  if (m.is_typical) {
+    m.sums = SequenceSums{};
+    m.sums.mass_da = static_cast<Real>(typical_mass_per_atom * atoms);
+    m.sums.vbar = typical_vbar;
   }
+  return m;
+}
 
-  records::emit(out, Console | Log,
-                "(/,' Procedure MWVBAR called to calculate M and/or vbar',/,' number of residues=',"
-                "I4,' M=',F8.1,'  vbar=',F6.3)",
-                {sums.nres, sums.mass_da, sums.vbar});
+void use_sequence_mass(const SequenceMass& mass, SolutionConditions& c) {
   if (c.mw < 0.0f) {
-    c.mw = sums.mass_da;
+    c.mw = mass.sums.mass_da;
     c.mw_computed = true;
   }
   if (c.vbar < 0.0f) {
-    c.vbar = sums.vbar;
+    c.vbar = mass.sums.vbar;
     c.vbar_computed = true;
   }
-  records::emit(out, Console | Log,
-                "(' Physical constants; definitive values:',/,' T=',0P,F5.0,'K',5X,' eta= ',F6.4,"
-                "' poise',/,' MW=',F7.0,5X,'   Part. spec. vol. (vbar)=',F6.3,5X,' Solvent density "
-                "=',F6.3,/)",
-                {c.t, c.eta, c.mw, c.vbar, c.rho});
-  records::emit(out, Log | Res,
-                "('                      Molecular weight:',F8.0,' Da',/,'             Specific "
-                "volume of solute:',F7.3,' cm3/g',/)",
-                {c.mw, c.vbar});
 }
 
 }  // namespace mortavel

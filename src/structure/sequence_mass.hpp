@@ -5,13 +5,11 @@
 #pragma once
 
 #include <istream>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/numeric.hpp"
 #include "model/case_input.hpp"
-#include "records/outputs.hpp"
-#include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 
@@ -34,11 +32,6 @@ struct SequenceReading {
 // 15-17 on its first line, then that many codes, 13 per line from column 20
 // (columns 20-22, 24-26, ...), on its consecutive SEQRES lines.
 SequenceReading read_seqres(std::istream& pdb);
-
-// The sequence of the structural file `path`, by its kind (PDB text, gzipped
-// PDB text, or mmCIF, whose sequence is that of its polymer entities, chain
-// by chain).
-SequenceReading read_structure_sequence(const std::string& path);
 
 // One row of the residue table.
 struct ResidueType {
@@ -63,12 +56,26 @@ struct SequenceSums {
 // The sums over `residues`; unknown codes count as UNK.
 SequenceSums sequence_sums(const std::vector<SequenceResidue>& residues);
 
-// MWVBAR: replaces a negative MW and/or VBAR of `conditions` by the values
-// from the sequence of the structural file (or the typical values, mass 14
-// per atom of the primary model and 0.72 cm3/g), marks them computed, and
-// writes its lines on the console, the log stream, the results file and the
-// PDB-reading log.
-void mw_and_vbar_from_sequence(const CaseHeader& header, int atoms, SolutionConditions& conditions,
-            std::ostream* pdblog, records::Outputs& out);
+// Where a residue of the sequence was found in the residue table.
+struct ResidueMatch {
+  int row = 0;               // from 1; the UNK row for a code not found
+  bool is_identified = false;
+};
+
+// MWVBAR: the mass and specific volume of a structure from its sequence, or
+// the typical values (mass 14 per atom of the primary model, 0.72 cm3/g) when
+// it has no usable sequence.
+struct SequenceMass {
+  SequenceReading sequence;
+  std::vector<ResidueMatch> matches;  // one per residue; none when the list overflowed
+  SequenceSums of_sequence;           // the sums over the residues, when it did not overflow
+  bool is_typical = false;            // no usable sequence: the typical values are used
+  SequenceSums sums;                  // the values used
+};
+SequenceMass sequence_mass(const SequenceReading& sequence, int atoms);
+
+// Replaces a negative MW and/or VBAR of `conditions` by those of `mass` and
+// marks them computed.
+void use_sequence_mass(const SequenceMass& mass, SolutionConditions& conditions);
 
 }  // namespace mortavel

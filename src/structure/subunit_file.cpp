@@ -61,7 +61,7 @@ namespace {
 }  // namespace
 
 SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
-                                   records::Outputs& out) {
+                                   StructureNotes& notes) {
   records::LineSource lines(in, source);
   SubunitStructure s;
   int nsub = 0;
@@ -134,15 +134,14 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
                   {nextra, max_subunits});
   }
   std::vector<Subunit> extras;
+  notes.push_back(ExtraBeadsCounted{nextra});
   if (nextra < 1) {
-    records::emit(out, Console | Log, "(' There are no extra beads')");
     nextra = 0;
   } else {
-    records::emit(out, Console | Log, "(' There are ',I4,'  extra beads')", {nextra});
     for (int i = 1; i <= nextra; ++i) {
       std::array<double, 4> v{};
       lines.read_free(std::span<double>(v), "x, y, z and radius of extra bead " + std::to_string(i));
-      records::emit_free(out, Log, {v[0], v[1], v[2], v[3]});
+      notes.push_back(ExtraBeadRead{v});
       // A bead of radius 0 is a point without friction: the mobility of the
       // model would be infinite.
       if (!(v[3] > 0.0)) {
@@ -166,16 +165,11 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
       extras.push_back(b);
     }
   }
-  records::emit(out, Console | Log, "(' Number of subunits is:',I3,' .  See log file for data')",
-                {nsub});
+  notes.push_back(SubunitsCounted{nsub, nextra});
   s.nsub = nsub;
   s.nextra = nextra;
   if (nextra > 0) {
     const int total = nsub + nextra;
-    records::emit(out, Console | Log,
-                  "(' Extrabeads are included as subunits with type=0',/,' Thus the total number "
-                  "of subunits is:',I4)",
-                  {total});
     if (total > max_subunits) {
       throw RunStop(Console | Log,
                     "(' ERROR: Total number of subunits',' greater than dimension:',I4)",
@@ -184,14 +178,22 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
     s.bodies.insert(s.bodies.end(), extras.begin(), extras.end());
   }
 
-  records::emit(out, Log,
-                "(' Data for each subunit',/,'ISUB TYPE   XCEN   YCEN   ZCEN  THETA    PHI','  "
-                "SEMILONG SEMISHORT')");
+  // The bodies as the file gives them, before the angles turn to radians
+  // and the centres move.
   const int n = static_cast<int>(s.bodies.size());
-  for (int i = 0; i < n; ++i) {
-    const Subunit& b = s.bodies[i];
-    records::emit(out, Log, "(I4,1X,I4,5F7.1,2F10.1)",
-                  {i + 1, type_number(b.type), b.x, b.y, b.z, b.theta, b.phi, b.semilong, b.semishort});
+  SubunitsMeasured measured;
+  measured.has_extra_beads = nextra > 0;
+  for (const Subunit& b : s.bodies) {
+    SubunitRow row;
+    row.type = type_number(b.type);
+    row.x = b.x;
+    row.y = b.y;
+    row.z = b.z;
+    row.theta_deg = b.theta;
+    row.phi_deg = b.phi;
+    row.semilong = b.semilong;
+    row.semishort = b.semishort;
+    measured.rows.push_back(row);
   }
   for (Subunit& b : s.bodies) {
     b.theta = b.theta * static_cast<float>(constants::pi_subunits) / 180.0f;
@@ -214,13 +216,16 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
     c[2] += f[i] * s.bodies[i].z;
   }
   double rg2 = 0.0;
-  records::emit(out, Log, "(' ISUB  VOLUME FRACVOL    S**2    DIST2 SURFACE')");
   for (int i = 0; i < n; ++i) {
     const double dx = s.bodies[i].x - c[0], dy = s.bodies[i].y - c[1], dz = s.bodies[i].z - c[2];
     dist2[i] = dx * dx + dy * dy + dz * dz;
     rg2 += f[i] * (dist2[i] + m[i].s2);
-    records::emit(out, Log, "(I4,F9.1,F8.3,3F8.1)",
-                  {i + 1, m[i].volume, f[i], m[i].s2, dist2[i], m[i].surface});
+    SubunitRow& row = measured.rows[static_cast<std::size_t>(i)];
+    row.volume = m[i].volume;
+    row.fraction = f[i];
+    row.s2 = m[i].s2;
+    row.dist2 = dist2[i];
+    row.surface = m[i].surface;
   }
   for (Subunit& b : s.bodies) {
     b.x = static_cast<Real>(b.x - c[0]);
@@ -231,21 +236,18 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
   s.rg2 = static_cast<Real>(rg2);
   s.surface = static_cast<Real>(ssum);
   s.volume = static_cast<Real>(vsum);
-  records::emit(out, Console | Log,
-                "(' Square radius of gyration (A^2), Surface (A^2) ','and Volume (A^3) of the "
-                "model:',/,3(1P,E12.3))",
-                {s.rg2, s.surface, s.volume});
-  if (nextra > 0) {
-    records::emit_free(out, Console | Log, {" NOTE: Extra beads not included in the surface"});
-  }
+  measured.rg2 = s.rg2;
+  measured.surface = s.surface;
+  measured.volume = s.volume;
+  notes.push_back(std::move(measured));
   return s;
 }
 
-SubunitStructure read_subunit_file(const std::string& filestruct, records::Outputs& out) {
-  records::emit(out, Console | Log, "(' Reading VELDRANK multisubunits file: ',A30,/)", {filestruct});
+SubunitStructure read_subunit_file(const std::string& filestruct, StructureNotes& notes) {
+  notes.push_back(SubunitFileOpened{filestruct});
   std::ifstream in(filestruct);
   if (!in) throw records::InputError(filestruct, 0, "cannot open the subunit file (it must exist)");
-  return read_subunit_file(in, filestruct, out);
+  return read_subunit_file(in, filestruct, notes);
 }
 
 }  // namespace mortavel

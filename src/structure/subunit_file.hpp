@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "records/outputs.hpp"
+#include "structure/structure_notes.hpp"
 
 namespace mortavel {
 
@@ -55,14 +55,14 @@ struct BodyMeasures {
 };
 BodyMeasures body_measures(BodyType type, double a, double b);
 
-// SUBREAD from an open stream; `source` names it in messages. Echoes on the
-// console and the log stream. A bad or missing value, a type outside 0-4, a
+// SUBREAD from an open stream; `source` names it in messages. The notes echo
+// the file and give the measures of every body. A bad or missing value, a type outside 0-4, a
 // semi-axis that is not positive or a negative extra-bead radius throws
 // records::InputError naming the file and line; counts above the capacity
 // stop the run (RunStop).
 SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
-                                   records::Outputs& out);
+                                   StructureNotes& notes);
 // The same from the file named `filestruct` (it must exist).
-SubunitStructure read_subunit_file(const std::string& filestruct, records::Outputs& out);
+SubunitStructure read_subunit_file(const std::string& filestruct, StructureNotes& notes);
 
 }  // namespace mortavel
