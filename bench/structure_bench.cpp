@@ -16,6 +16,7 @@
 
 #include "../tests/support/map_files.hpp"
 #include "records/framed_records.hpp"
+#include "report/structure_report.hpp"
 #include "structure/density_map.hpp"
 #include "structure/pixbit.hpp"
 
@@ -47,9 +48,8 @@ void BM_ReadMrcMap(benchmark::State& state) {
   long long npix = 0;
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream sink;
-    records::Outputs out{&sink, &sink, nullptr};
-    const MapScan scan = read_mrc_map(in, path, 0.0f, 1.0f, out);
+    StructureNotes notes;
+    const MapScan scan = read_mrc_map(in, path, 0.0f, 1.0f, notes);
     npix = scan.npix;
     benchmark::DoNotOptimize(scan.points.data());
   }
@@ -57,6 +57,21 @@ void BM_ReadMrcMap(benchmark::State& state) {
   state.counters["above"] = double(npix);
 }
 BENCHMARK(BM_ReadMrcMap)->Unit(benchmark::kMillisecond);
+
+// The reading log of public mode: formatted, then kept in memory.
+class MemoryFiles final : public StructureFiles {
+ public:
+  std::ostream& open_reading_log() override {
+    log_.str("");
+    return log_;
+  }
+  std::string reading_log_name() const override { return "pdblog001.txt"; }
+  std::ostream& open_pseudo_pdb(const std::string&) override { return log_; }
+  void close_pseudo_pdb() override {}
+
+ private:
+  std::ostringstream log_;
+};
 
 void BM_MapPrimaryModel(benchmark::State& state) {
   MapInput map;
@@ -69,8 +84,10 @@ void BM_MapPrimaryModel(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream sink;
     records::Outputs out{&sink, &sink, &sink};
-    PdbLog pdblog;  // public mode: the reading log is a scratch file
-    const PrimaryModel m = map_primary_model(Settings{}, header, map, pdblog, out);
+    StructureNotes notes;
+    MemoryFiles files;
+    const PrimaryModel m = map_primary_model(header, map, notes);
+    write_structure_notes(notes, false, files, out);
     spheres = m.size();
     benchmark::DoNotOptimize(m.x.data());
   }
@@ -106,9 +123,8 @@ void BM_ReadPixbit(benchmark::State& state) {
   int npix = 0;
   for (auto _ : state) {
     std::istringstream in(file);
-    std::ostringstream sink;
-    records::Outputs out{&sink, &sink, nullptr};
-    const PixbitGrid g = read_pixbit(in, "ball.pix", "pdbpix.pdb", out);
+    StructureNotes notes;
+    const PixbitGrid g = read_pixbit(in, "ball.pix", notes);
     npix = g.npix;
     benchmark::DoNotOptimize(g.centres.data());
   }

@@ -8,8 +8,8 @@ using namespace mortavel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in{std::string(fuzz::as_text(data, size))};
-  BeadModel beads;
   fuzz::DiscardedOutputs sink;
-  fuzz::expect_clean_outcome(sink.out, [&] { read_bead_file(in, "beads.txt", beads, sink.out); });
+  fuzz::expect_clean_outcome<StructureNotes>(
+      sink, [&](StructureNotes& notes) { read_bead_file(in, "beads.txt", notes); });
   return 0;
 }

@@ -29,19 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::istringstream in{std::string(file)};
   fuzz::DiscardedOutputs sink;
-  fuzz::expect_clean_outcome(sink.out, [&] {
+  fuzz::expect_clean_outcome<StructureNotes>(sink, [&](StructureNotes& notes) {
     switch (reader) {
       case 0:
-        read_spider_map(in, "map.spi", ByteOrder::Big, thresold, spacing, sink.out);
+        read_spider_map(in, "map.spi", ByteOrder::Big, thresold, spacing, notes);
         break;
       case 1:
-        read_spider_map(in, "map.spi", ByteOrder::Little, thresold, spacing, sink.out);
+        read_spider_map(in, "map.spi", ByteOrder::Little, thresold, spacing, notes);
         break;
       case 2:
-        read_mrc_map(in, "map.mrc", thresold, spacing, sink.out);
+        read_mrc_map(in, "map.mrc", thresold, spacing, notes);
         break;
       default:
-        read_text_grid(in, "map.txt", grid, thresold, spacing, sink.out);
+        read_text_grid(in, "map.txt", grid, thresold, spacing, notes);
         break;
     }
   });

@@ -14,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in{std::string(choice.rest)};
   fuzz::DiscardedOutputs sink;
   const int iflag = choice.selector % 5;  // 0: the user list
-  fuzz::expect_clean_outcome(sink.out, [&] {
+  fuzz::expect_clean_outcome<nmr::NmrNotes>(sink, [&](nmr::NmrNotes& notes) {
     if (iflag == 0) {
       nmr::read_user_dipoles(in, "dipoles.txt");
     } else {
-      nmr::bond_vectors(in, "model.pdb", iflag, sink.out, &sink.stream);
+      notes.push_back(nmr::BondSearchStarted{});
+      nmr::bond_vectors(in, "model.pdb", iflag, notes);
     }
   });
   return 0;

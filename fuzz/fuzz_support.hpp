@@ -17,6 +17,8 @@
 #include "records/run_stop.hpp"
 #include "records/input_error.hpp"
 #include "records/outputs.hpp"
+#include "report/nmr_report.hpp"
+#include "report/structure_report.hpp"
 
 namespace mortavel::fuzz {
 
@@ -28,11 +30,24 @@ class DiscardBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// The console, log and results streams of a case, all discarded.
-struct DiscardedOutputs {
+// The console, log and results streams of a case, and the work files of
+// its structure and NMR steps, all discarded.
+struct DiscardedOutputs final : StructureFiles, NmrFiles {
   DiscardBuffer buffer;
   std::ostream stream{&buffer};
   records::Outputs out{&stream, &stream, &stream};
+
+  std::ostream& open_reading_log() override { return stream; }
+  std::string reading_log_name() const override { return "pdblog001.txt"; }
+  std::ostream& open_pseudo_pdb(const std::string&) override { return stream; }
+  void close_pseudo_pdb() override {}
+  std::ostream* open_bond_file() override { return &stream; }
+  std::ostream& open_relaxation_table() override { return stream; }
+
+  // Writes the notes of a step (also when it stopped), in internal mode so
+  // that every line is formatted.
+  void write(const StructureNotes& notes) { write_structure_notes(notes, true, *this, out); }
+  void write(const nmr::NmrNotes& notes) { write_dipole_notes(notes, *this, out); }
 };
 
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
@@ -89,6 +104,22 @@ void expect_clean_outcome(records::Outputs& out, Read read) {
   } catch (const RunStop& e) {
     e.write(out);
   }
+}
+
+// The same for a step that takes notes: they are written after it, as the
+// case loop writes them, whether it ended well or not.
+template <typename Notes, typename Read>
+void expect_clean_outcome(DiscardedOutputs& sink, Read read) {
+  Notes notes;
+  expect_clean_outcome(sink.out, [&] {
+    try {
+      read(notes);
+    } catch (...) {
+      sink.write(notes);
+      throw;
+    }
+    sink.write(notes);
+  });
 }
 
 }  // namespace mortavel::fuzz

@@ -7,14 +7,11 @@ using namespace mortavel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(fuzz::as_text(data, size));
   fuzz::DiscardedOutputs sink;
-  fuzz::expect_clean_outcome(sink.out, [&] {
-    PrimaryModel model;
-    PdbLog pdblog;
-    read_mmcif_spheres(text, "model.cif", 1.8f, false, model, pdblog, sink.out);
-  });
-  fuzz::expect_clean_outcome(sink.out, [&] {
-    const SequenceReading reading = read_mmcif_sequence(text, "model.cif");
-    sequence_sums(reading.residues);
+  fuzz::expect_clean_outcome<StructureNotes>(sink, [&](StructureNotes& notes) {
+    const MmcifTables tables = read_mmcif_tables(text, "model.cif");
+    read_mmcif_spheres(tables, 1.8f, notes);
+    sequence_sums(read_mmcif_sequence(tables).residues);
+    mmcif_as_pdb_atoms(tables);
   });
   return 0;
 }

@@ -11,11 +11,9 @@ using namespace mortavel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(fuzz::as_text(data, size));
   fuzz::DiscardedOutputs sink;
-  fuzz::expect_clean_outcome(sink.out, [&] {
+  fuzz::expect_clean_outcome<StructureNotes>(sink, [&](StructureNotes& notes) {
     std::istringstream in(text);
-    PrimaryModel model;
-    PdbLog pdblog;
-    read_pdb_spheres(in, "model.pdb", 1.8f, false, model, pdblog, sink.out);
+    read_pdb_spheres(in, "model.pdb", 1.8f, notes);
   });
   fuzz::expect_clean_outcome(sink.out, [&] {
     std::istringstream in(text);

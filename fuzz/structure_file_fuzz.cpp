@@ -3,7 +3,6 @@
 // model and the sequence as an atomic case reads them.
 #include <array>
 
-#include "core/settings.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "structure/atomic_model.hpp"
 #include "structure/sequence_mass.hpp"
@@ -17,15 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::InputFile file(choice.rest, endings[choice.selector % endings.size()]);
   CaseHeader header;
   header.filestruct = file.path();
-  const Settings settings;
   fuzz::DiscardedOutputs sink;
-  fuzz::expect_clean_outcome(sink.out, [&] {
-    PdbLog pdblog;
-    atomic_primary_model(settings, header, 1.8f, pdblog, sink.out);
-  });
-  fuzz::expect_clean_outcome(sink.out, [&] {
-    const SequenceReading reading = read_structure_sequence(file.path());
-    sequence_sums(reading.residues);
+  fuzz::expect_clean_outcome<StructureNotes>(sink, [&](StructureNotes& notes) {
+    const AtomicStructure structure = read_case_structure(header, notes);
+    const PrimaryModel model = atomic_primary_model(structure, 1.8f, notes);
+    SolutionConditions c;
+    c.mw = -1.0f;
+    c.vbar = -1.0f;
+    const SequenceMass mass = sequence_mass(structure.sequence, model.size());
+    use_sequence_mass(mass, c);
+    write_sequence_mass(header.filestruct, mass, c, &sink.stream, sink.out);
+    pdb_columns_text(structure);
   });
   return 0;
 }

@@ -10,6 +10,7 @@ using namespace mortavel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in{std::string(fuzz::as_text(data, size))};
   fuzz::DiscardedOutputs sink;
-  fuzz::expect_clean_outcome(sink.out, [&] { read_subunit_file(in, "subunits.txt", sink.out); });
+  fuzz::expect_clean_outcome<StructureNotes>(
+      sink, [&](StructureNotes& notes) { read_subunit_file(in, "subunits.txt", notes); });
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "records/input_error.hpp"
 #include "records/run_stop.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/nmr_notes_text.hpp"
 
 namespace mortavel::nmr {
 namespace {
@@ -40,7 +41,7 @@ std::string residue(const char* res, char chain, int number, double x0, bool wit
 std::vector<Dipole> dipoles(const std::string& pdb, int iflag, std::string* log = nullptr) {
   std::istringstream in(pdb);
   testing::Captured c;
-  auto d = bond_vectors(in, "t.pdb", iflag, c.out);
+  auto d = bond_vectors(in, "t.pdb", iflag, testing::NmrNotesInto{c});
   if (log) *log = c.log.str();
   return d;
 }
@@ -220,9 +221,13 @@ namespace {
 TEST(Dipoles, BondFileTablesShowMissingAtomsAndVectorsAsSentinels) {
   std::istringstream in(residue("ALA", 'A', 1, 0.0, false) + residue("GLY", 'A', 2, step));
   testing::Captured c;
-  std::ostringstream bon;
-  bond_vectors(in, "t.pdb", 1, c.out, &bon);
-  const auto lines = testing::lines_of(bon.str());
+  testing::MemoryNmrFiles files;
+  {
+    testing::NmrNotesInto notes{c, &files};
+    notes.notes.push_back(BondSearchStarted{});
+    bond_vectors(in, "t.pdb", 1, notes);
+  }
+  const auto lines = testing::lines_of(files.bond_file.str());
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind(" IRES               NITROGEN    ---------------CARBON (C=O)", 0), 0u);
   // Residue 1: N at the origin, no H; C(k-1) of residue 1 does not exist.

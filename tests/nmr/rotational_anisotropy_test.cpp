@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "report/nmr_report.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/rotations.hpp"
 
@@ -73,7 +74,8 @@ TEST(RotationalAnalysis, ReportLinesInBothWorkingModes) {
     Settings s;
     s.internal = internal;
     testing::Captured c;
-    write_rotanis(s, diagonal(1e7f, 4e7f, 2e7f), analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f)), c.out);
+    write_rotational_analysis(s, diagonal(1e7f, 4e7f, 2e7f),
+                              analyse_rotational_diffusion(diagonal(1e7f, 4e7f, 2e7f)), c.out);
     const std::string res = c.res.str();
     EXPECT_NE(res.find("                     ROTATIONAL DIFFUSION TENSOR"), std::string::npos);
     EXPECT_NE(res.find("         Dz       4.000E+07"), std::string::npos) << res;

@@ -8,6 +8,7 @@
 
 #include "props/non_hydrodynamic.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/structure_notes_text.hpp"
 #include "support/run_stops.hpp"
 #include "test_models.hpp"
 
@@ -188,7 +189,7 @@ TEST(Nonhyd, MoreHValuesThanTheScatteringTakesStopTheRun) {
 TEST(Nonhyd, SubunitFillingModelAndNoDistanceIntervals) {
   std::istringstream file("1\n1 0 0 0 0 0 20 10\n1\n0 0 25 3\n");
   testing::Captured read;
-  const SubunitStructure s = read_subunit_file(file, "bodies.txt", read.out);
+  const SubunitStructure s = read_subunit_file(file, "bodies.txt", testing::StructureNotesInto{read});
   struct Row { const char* name; int nh; int ns; Real rmax; };
   const Row rows[] = {
       {"h values, no intervals, rmax never read", 11, 0, 1.0e30f},

@@ -6,6 +6,7 @@
 
 #include "records/fixed_fields.hpp"
 #include "records/input_error.hpp"
+#include "records/layout.hpp"
 
 namespace mortavel::records {
 namespace {
@@ -100,6 +101,30 @@ const BadCase bad_cases[] = {
     {"real overflows", "1.0E999", 'F', "found \"1.0E999\""},
     {"free real with junk", "12.3x5", 'L', "found \"12.3x5\""},
 };
+
+// The field writers build records that column readers take apart (the PDB
+// line of an mmCIF atom row); each field must be what the layout writes.
+TEST(FieldWriters, WriteWhatTheLayoutWrites) {
+  struct Row { const char* name; long long serial; std::string atom; std::string residue; long seq; double x; };
+  const Row rows[] = {
+      {"ordinary", 12, "CA", "GLY", 7, 1.2345},
+      {"tie to even on the binary value", 1, "N", "ALA", 1, 0.0625},
+      {"negative zero keeps its sign", 1, "N", "ALA", 1, -0.0001},
+      {"serial too wide for I5", 123456, "O", "HOH", 1, 0.0},
+      {"residue number too wide for I4", 1, "C", "LYS", 10000, 0.0},
+      {"coordinate too wide for F8.3", 1, "C", "LYS", -1000, 12345.6},
+      {"long residue name is cut", 1, "C1'", "NAGAB", 1, -3.2},
+      {"empty chain is a blank", 1, "P", "", 1, 9.9995},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string fields = int_field(r.serial, 5) + text_field(r.atom, 4) +
+                               text_field(r.residue, 3) + int_field(r.seq, 4) + real_field(r.x, 8, 3);
+    std::string layout = format("(I5,A4,A3,I4,F8.3)", {r.serial, r.atom, r.residue, r.seq, r.x});
+    layout.pop_back();  // the record's newline
+    EXPECT_EQ(fields, layout);
+  }
+}
 
 TEST(FixedFields, BadFieldsSayWhatWasFound) {
   for (const auto& c : bad_cases) {

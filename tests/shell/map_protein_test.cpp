@@ -18,6 +18,7 @@
 #include "solver/supermatrix.hpp"
 #include "structure/density_map.hpp"
 #include "structure/pdb_reader.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -53,12 +54,11 @@ FinalProperties solve(const PrimaryModel& primary, Captured& o) {
 
 TEST(MapProtein, UbiquitinMapGivesTheAtomicDtAndRg) {
   Captured o;
-  PdbLog pdblog;
 
   std::ifstream pdb(data_dir + "/ubiquitin.pdb");
   ASSERT_TRUE(pdb);
-  PrimaryModel atoms;
-  read_pdb_spheres(pdb, "ubiquitin.pdb", atom_radius, false, atoms, pdblog, o.out);
+  const PrimaryModel atoms =
+      read_pdb_spheres(pdb, "ubiquitin.pdb", atom_radius, testing::StructureNotesInto{o});
   ASSERT_EQ(atoms.size(), 602);
 
   MapInput map;
@@ -67,7 +67,7 @@ TEST(MapProtein, UbiquitinMapGivesTheAtomicDtAndRg) {
   map.itypemic = 3;
   CaseHeader header;
   header.filestruct = data_dir + "/ubiquitin.mrc";
-  const PrimaryModel grid = map_primary_model(Settings{}, header, map, pdblog, o.out);
+  const PrimaryModel grid = map_primary_model(header, map, testing::StructureNotesInto{o});
   EXPECT_NEAR(grid.size(), 3076, 2);
 
   const FinalProperties from_atoms = solve(atoms, o);

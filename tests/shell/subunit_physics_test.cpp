@@ -19,6 +19,7 @@
 #include "shell_fixtures.hpp"
 #include "solver/supermatrix.hpp"
 #include "structure/subunit_file.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -46,7 +47,7 @@ FinalProperties solve_series(const Settings& settings, const ShellSeries& series
 FinalProperties subunit_properties(const std::string& text, const std::string& lines) {
   Captured o;
   std::istringstream in(text);
-  const SubunitStructure s = read_subunit_file(in, "bodies.txt", o.out);
+  const SubunitStructure s = read_subunit_file(in, "bodies.txt", testing::StructureNotesInto{o});
   Settings settings;
   settings.kind = InputKind::Subunits;
   const CaseInput input = testing::voxel_case(lines);

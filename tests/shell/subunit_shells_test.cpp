@@ -10,6 +10,7 @@
 #include "shell/sigma_bounds.hpp"
 #include "shell/subunit_shells.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -19,7 +20,7 @@ using testing::Captured;
 SubunitStructure structure(const std::string& text) {
   Captured o;
   std::istringstream in(text);
-  return read_subunit_file(in, "bodies.txt", o.out);
+  return read_subunit_file(in, "bodies.txt", testing::StructureNotesInto{o});
 }
 
 double closest_pair(const BeadModel& b) {

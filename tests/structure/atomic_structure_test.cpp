@@ -9,14 +9,19 @@
 #include <fstream>
 #include <sstream>
 
+#include <filesystem>
+
 #include "records/input_error.hpp"
+#include "report/structure_report.hpp"
 #include "structure/atomic_model.hpp"
 #include "structure/mmcif_reader.hpp"
+#include "structure/pdb_reader.hpp"
 #include "structure/sequence_mass.hpp"
 #include "structure/structure_file.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -25,19 +30,24 @@ using testing::Captured;
 
 const std::string data_dir = std::string(MORTAVEL_TEST_DATA) + "/atoms/";
 
-PrimaryModel read_pdb_text(const std::string& text, PdbLog& log, Captured& c) {
+PrimaryModel read_pdb_text(const std::string& text, Captured& c) {
   std::istringstream in(text);
-  PrimaryModel m;
-  read_pdb_spheres(in, "t.pdb", 2.9f, false, m, log, c.out);
-  return m;
+  return read_pdb_spheres(in, "t.pdb", 2.9f, testing::StructureNotesInto{c});
 }
 
 PrimaryModel read_file_model(const std::string& path) {
-  PdbLog log;
   Captured c;
-  CaseHeader h;
-  h.filestruct = path;
-  return atomic_primary_model(Settings{}, h, 2.9f, log, c.out);
+  StructureNotes notes;
+  return atomic_primary_model(read_atomic_structure(path), 2.9f, notes);
+}
+
+// MWVBAR of the structure file `path` for conditions `c`, as the case loop
+// runs it; its lines go to `out` and the reading log to `reading_log`.
+void estimate_mass(const std::string& path, int atoms, SolutionConditions& c, Captured& out,
+                   std::ostream& reading_log) {
+  const SequenceMass mass = sequence_mass(read_atomic_structure(path).sequence, atoms);
+  use_sequence_mass(mass, c);
+  write_sequence_mass(path, mass, c, &reading_log, out.out);
 }
 
 void write_gzip(const std::string& path, const std::string& text) {
@@ -122,7 +132,7 @@ TEST(SequenceMass, TypicalValuesWithoutSequence) {
   c.rho = 1.0f;
   Captured out;
   std::ostringstream pdblog;
-  mw_and_vbar_from_sequence(h, 1000, c, &pdblog, out.out);
+  estimate_mass(h.filestruct, 1000, c, out, pdblog);
   EXPECT_FLOAT_EQ(c.mw, 14000.0f);
   EXPECT_FLOAT_EQ(c.vbar, 0.72f);
   EXPECT_TRUE(c.mw_computed);
@@ -146,7 +156,7 @@ TEST(SequenceMass, OnlyTheNegativeValueIsReplaced) {
   c.vbar = 0.73f;
   Captured out;
   std::ostringstream pdblog;
-  mw_and_vbar_from_sequence(h, 5, c, &pdblog, out.out);
+  estimate_mass(h.filestruct, 5, c, out, pdblog);
   EXPECT_NEAR(c.mw, 57.1 + 119.0, 1e-3);
   EXPECT_TRUE(c.mw_computed);
   EXPECT_FLOAT_EQ(c.vbar, 0.73f);
@@ -245,11 +255,10 @@ void expect_same_model(const PrimaryModel& a, const PrimaryModel& b) {
 }
 
 TEST(Mmcif, SameAtomsAsThePdbLines) {
-  PdbLog log;
   Captured c;
-  const PrimaryModel from_pdb = read_pdb_text(small_pdb, log, c);
-  PrimaryModel from_cif;
-  read_mmcif_spheres(small_cif, "t.cif", 2.9f, false, from_cif, log, c.out);
+  const PrimaryModel from_pdb = read_pdb_text(small_pdb, c);
+  const PrimaryModel from_cif = read_mmcif_spheres(read_mmcif_tables(small_cif, "t.cif"), 2.9f,
+                                                   testing::StructureNotesInto{c});
   // N, both conformers of CA, HD21 (its name starts in column 13), ZN, and
   // the N of the second model: no H, no water.
   EXPECT_EQ(from_pdb.size(), 6);
@@ -257,7 +266,7 @@ TEST(Mmcif, SameAtomsAsThePdbLines) {
 }
 
 TEST(Mmcif, SequenceOfEveryChainOfTheEntity) {
-  const SequenceReading r = read_mmcif_sequence(small_cif, "t.cif");
+  const SequenceReading r = read_mmcif_sequence(read_mmcif_tables(small_cif, "t.cif"));
   EXPECT_TRUE(r.has_seqres);
   ASSERT_EQ(r.residues.size(), 4u);  // GLY SER for chain A, then for chain B
   EXPECT_EQ(r.residues[1].code, "SER");  // the first of the two at position 2
@@ -294,7 +303,7 @@ TEST(RealEntries, MmcifSequenceEqualsSeqres) {
     SCOPED_TRACE(entry);
     std::ifstream pdb(data_dir + entry + ".pdb");
     const SequenceReading a = read_seqres(pdb);
-    const SequenceReading b = read_structure_sequence(data_dir + entry + ".cif");
+    const SequenceReading b = read_atomic_structure(data_dir + entry + ".cif").sequence;
     ASSERT_EQ(a.residues.size(), b.residues.size());
     for (std::size_t i = 0; i < a.residues.size(); ++i) {
       EXPECT_EQ(a.residues[i].code, b.residues[i].code) << i;
@@ -312,9 +321,8 @@ TEST(PdbRead, CapacityOfTheModel) {
     std::string text;
     text.reserve(line.size() * std::size_t(atoms));
     for (int i = 0; i < atoms; ++i) text += line;
-    PdbLog log;
     Captured c;
-    const bool stopped = testing::stops_the_run(c.out, [&] { read_pdb_text(text, log, c); });
+    const bool stopped = testing::stops_the_run(c.out, [&] { read_pdb_text(text, c); });
     EXPECT_EQ(stopped, atoms > 1'000'000);
     if (stopped) {
       // Free format: a blank, then the text with its own leading blank.
@@ -323,6 +331,31 @@ TEST(PdbRead, CapacityOfTheModel) {
                 "THAN PROGRAM DIMENSION =      1000000\n");
     }
   }
+}
+
+// Read once: the model, the sequence and the text of PDB columns need the
+// file no more, whether it was PDB text or mmCIF.
+TEST(AtomicStructure, OneReadingServesTheModelTheSequenceAndTheBonds) {
+  testing::ScratchDir dir;
+  for (const char* name : {"small.pdb", "small.cif"}) {
+    SCOPED_TRACE(name);
+    testing::write_file(name, std::string(name).ends_with(".cif") ? small_cif : small_pdb);
+    const AtomicStructure s = read_atomic_structure(name);
+    std::filesystem::remove(name);
+    StructureNotes notes;
+    EXPECT_EQ(atomic_primary_model(s, 2.9f, notes).size(), 6);
+    const std::string columns = pdb_columns_text(s);
+    // The atom lines, hydrogens included, in the PDB columns.
+    EXPECT_NE(columns.find("ATOM      5 HD21 SER A   2       2.200   2.600   3.000"),
+              std::string::npos)
+        << columns;
+  }
+  // The sequence of the mmCIF entities; the PDB text has no SEQRES lines.
+  testing::write_file("small.cif", small_cif);
+  const AtomicStructure cif = read_atomic_structure("small.cif");
+  EXPECT_EQ(cif.sequence.residues.size(), 4u);
+  testing::write_file("small.pdb", small_pdb);
+  EXPECT_FALSE(read_atomic_structure("small.pdb").sequence.has_seqres);
 }
 
 TEST(StructureFormat, ByName) {

@@ -10,6 +10,7 @@
 #include "structure/bead_file.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -18,9 +19,7 @@ using testing::Captured;
 
 BeadModel read(const std::string& text, Captured& cap) {
   std::istringstream in(text);
-  BeadModel beads;
-  read_bead_file(in, "beads.txt", beads, cap.out);
-  return beads;
+  return read_bead_file(in, "beads.txt", testing::StructureNotesInto{cap});
 }
 
 TEST(BeadRead, ABeadMayGoOnOverSeveralLines) {
@@ -170,8 +169,7 @@ TEST(BeadRead, OpensTheNamedFile) {
     f << "1.0E-08\n     2\n0 0 0 1\n3 0 0 1\n";
   }
   Captured cap;
-  BeadModel beads;
-  read_bead_file(name, beads, cap.out);
+  const BeadModel beads = read_bead_file(name, testing::StructureNotesInto{cap});
   EXPECT_EQ(beads.size(), 2);
   const std::string a30 = (name + std::string(30, ' ')).substr(0, 30);  // A30
   EXPECT_EQ(cap.console.str().rfind("\n Reading VANTO (beads) file: " + a30 + "\n", 0), 0u)
@@ -179,7 +177,7 @@ TEST(BeadRead, OpensTheNamedFile) {
 
   const std::string missing = (dir / "absent.bea").string();
   try {
-    read_bead_file(missing, beads, cap.out);
+    read_bead_file(missing, testing::StructureNotesInto{cap});
     ADD_FAILURE() << "no error";
   } catch (const records::InputError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();

@@ -13,6 +13,7 @@
 #include "support/captured_outputs.hpp"
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -34,17 +35,19 @@ enum class Format { SpiderBig, SpiderLittle, Mrc, Text };
 Read read_map(Format f, const std::string& bytes, float thresold, float spacing,
               MapInput::GridSize size = {}) {
   std::istringstream in(bytes);
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
+  testing::Captured cap;
   Read r;
-  switch (f) {
-    case Format::SpiderBig: r.scan = read_spider_map(in, "map.spi", ByteOrder::Big, thresold, spacing, out); break;
-    case Format::SpiderLittle: r.scan = read_spider_map(in, "map.spi", ByteOrder::Little, thresold, spacing, out); break;
-    case Format::Mrc: r.scan = read_mrc_map(in, "map.mrc", thresold, spacing, out); break;
-    case Format::Text: r.scan = read_text_grid(in, "map.txt", size, thresold, spacing, out); break;
+  {
+    testing::StructureNotesInto notes{cap};
+    switch (f) {
+      case Format::SpiderBig: r.scan = read_spider_map(in, "map.spi", ByteOrder::Big, thresold, spacing, notes); break;
+      case Format::SpiderLittle: r.scan = read_spider_map(in, "map.spi", ByteOrder::Little, thresold, spacing, notes); break;
+      case Format::Mrc: r.scan = read_mrc_map(in, "map.mrc", thresold, spacing, notes); break;
+      case Format::Text: r.scan = read_text_grid(in, "map.txt", size, thresold, spacing, notes); break;
+    }
   }
-  r.log = log.str();
-  r.console = console.str();
+  r.log = cap.log.str();
+  r.console = cap.console.str();
   return r;
 }
 
@@ -374,8 +377,8 @@ TEST(DensityMap, MapModelReportsAndPlacesTheSpheres) {
   CaseHeader header;
   header.filestruct = "map.spi";
   testing::Captured o;
-  PdbLog pdblog;
-  const PrimaryModel m = map_primary_model(Settings{}, header, map, pdblog, o.out);
+  testing::MemoryStructureFiles files;
+  const PrimaryModel m = map_primary_model(header, map, testing::StructureNotesInto{o, false, &files});
 
   EXPECT_EQ(o.res.str(),
             "\n"
@@ -403,7 +406,7 @@ TEST(DensityMap, MapModelReportsAndPlacesTheSpheres) {
   EXPECT_EQ(m.aer, 2.0f);
   EXPECT_EQ(m.translation, (std::array<Real, 3>{-2.0f, 0.0f, 0.0f}));
   EXPECT_EQ(m.box, (std::array<Real, 3>{12.0f, 6.0f, 4.0f}));
-  EXPECT_FALSE(std::filesystem::exists("pdbspi.pdb"));  // public mode
+  EXPECT_EQ(files.pseudo_pdb_name, "");  // public mode keeps no pseudo-PDB file
 }
 
 }  // namespace

@@ -8,18 +8,17 @@
 
 #include "records/input_error.hpp"
 #include "support/captured_outputs.hpp"
-#include "support/scratch_dir.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
 
 using testing::Captured;
 
-PrimaryModel read(const std::string& text, PdbLog& pdblog, Captured& s, Real aer = 1.5f) {
+PrimaryModel read(const std::string& text, Captured& s, Real aer = 1.5f,
+                  testing::MemoryStructureFiles* files = nullptr) {
   std::istringstream in(text);
-  PrimaryModel m;
-  read_pdb_spheres(in, "test.pdb", aer, false, m, pdblog, s.out);
-  return m;
+  return read_pdb_spheres(in, "test.pdb", aer, testing::StructureNotesInto{s, false, files});
 }
 
 // Columns: 1-6 record, 13-16 atom name, 18-20 residue, 31-54 x y z.
@@ -52,11 +51,10 @@ TEST(PdbLineAcceptance, Table) {
 }
 
 TEST(PdbRead, TranslatesToOriginAndMeasuresTheBox) {
-  PdbLog pdblog;
   Captured s;
   const std::string text = "HEADER    TEST\n" + atom("ATOM", " N  ", "ALA", -3.0, 4.0, 10.0) + "\n" +
                            atom("ATOM", " CA ", "ALA", 1.0, -2.0, 12.5) + "\nEND\n";
-  const PrimaryModel m = read(text, pdblog, s, 2.0f);
+  const PrimaryModel m = read(text, s, 2.0f);
   ASSERT_EQ(m.size(), 2);
   // Smallest coordinate - radius: x -5, y -4, z 8.
   EXPECT_FLOAT_EQ(m.translation[0], -5.0f);
@@ -77,37 +75,29 @@ TEST(PdbRead, TranslatesToOriginAndMeasuresTheBox) {
 }
 
 TEST(PdbRead, SeveralModelsGiveAllTheirAtoms) {
-  PdbLog pdblog;
   Captured s;
   const std::string a = atom("ATOM", " CA ", "GLY", 0, 0, 0);
   const std::string text = "MODEL        1\n" + a + "\n" + a + "\nENDMDL\nMODEL        2\n" + a +
                            "\n" + a + "\nENDMDL\n";
-  EXPECT_EQ(read(text, pdblog, s).size(), 4);
+  EXPECT_EQ(read(text, s).size(), 4);
 }
 
-TEST(PdbRead, LogNumbersCountEveryReadingOfTheRun) {
-  PdbLog pdblog;
-  Captured s;
-  read(atom("ATOM", " CA ", "GLY", 0, 0, 0), pdblog, s);
-  EXPECT_EQ(pdblog.name(), "pdblog001.txt");
-  read(atom("ATOM", " CA ", "GLY", 0, 0, 0), pdblog, s);
-  EXPECT_EQ(pdblog.name(), "pdblog002.txt");
+TEST(PdbRead, LogNamesHaveThreeDigitsAtLeast) {
+  EXPECT_EQ(pdblog_name(1), "pdblog001.txt");
+  EXPECT_EQ(pdblog_name(42), "pdblog042.txt");
   EXPECT_EQ(pdblog_name(1000), "pdblog1000.txt");
 }
 
 // The reading log gives every accepted line its sphere number, 1, 2, 3, ...
 // (skipped lines take none), then columns 1-72 of the line.
 TEST(PdbRead, ReadingLogNumbersTheSpheres) {
-  testing::ScratchDir dir;
-  PdbLog pdblog;
   Captured s;
+  testing::MemoryStructureFiles files;
   const std::string a = atom("ATOM", " CA ", "GLY", 1, 2, 3);
   const std::string water = atom("HETATM", " O  ", "HOH", 0, 0, 0);
-  std::istringstream in(a + "\n" + water + "\n" + a + "\n" + a + "\n");
-  PrimaryModel m;
-  read_pdb_spheres(in, "test.pdb", 1.5f, true, m, pdblog, s.out);
-  pdblog.stream()->flush();
-  const std::string log = testing::read_file("pdblog001.txt");
+  read(a + "\n" + water + "\n" + a + "\n" + a + "\n", s, 1.5f, &files);
+  EXPECT_EQ(files.readings, 1);
+  const std::string log = files.reading_log.str();
   const std::string cols = a.substr(0, 72) + std::string(72 - std::min<std::size_t>(a.size(), 72), ' ');
   EXPECT_EQ(log.substr(0, 3 * 81), "    1   " + cols + "\n" + "    2   " + cols + "\n" + "    3   " + cols + "\n");
 }
@@ -128,12 +118,11 @@ TEST(PdbRead, BadCoordinateNamesFileLineAndColumns) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    PdbLog pdblog;
     Captured s;
     std::string bad = atom("ATOM", " CA ", "GLY", 1, 2, 3);
     bad.replace(static_cast<std::size_t>(r.first - 1), 8, r.field);
     try {
-      read("REMARK\n" + bad + "\n", pdblog, s);
+      read("REMARK\n" + bad + "\n", s);
       ADD_FAILURE() << "no error";
     } catch (const records::InputError& e) {
       const std::string what = e.what();
@@ -142,17 +131,15 @@ TEST(PdbRead, BadCoordinateNamesFileLineAndColumns) {
     }
   }
   // A million Angstroms itself is kept.
-  PdbLog pdblog;
   Captured s;
   std::string edge = atom("ATOM", " CA ", "GLY", 1, 2, 3);
   edge.replace(30, 8, "-1000000");
-  EXPECT_EQ(read(edge + "\n", pdblog, s).size(), 1);
+  EXPECT_EQ(read(edge + "\n", s).size(), 1);
 }
 
 TEST(PdbRead, NoAcceptedLinesGivesAnEmptyModelAtTheOrigin) {
-  PdbLog pdblog;
   Captured s;
-  const PrimaryModel m = read("HEADER\nEND\n", pdblog, s);
+  const PrimaryModel m = read("HEADER\nEND\n", s);
   EXPECT_EQ(m.size(), 0);
   EXPECT_FLOAT_EQ(m.box[0], 0.0f);
 }

@@ -13,8 +13,11 @@
 #include <sstream>
 
 #include "records/input_error.hpp"
+#include "report/structure_report.hpp"
+#include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -29,14 +32,13 @@ struct Converted {
 
 Converted convert(const std::string& file) {
   std::istringstream in(file);
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
+  testing::Captured cap;
   Converted c;
-  c.grid = read_pixbit(in, "test.pix", "pdbpix.pdb", out);
+  c.grid = read_pixbit(in, "test.pix", testing::StructureNotesInto{cap});
   for (std::size_t v = 0; v < c.grid.centres.size(); ++v) {
     c.pdb += pseudo_pdb_line(static_cast<int>(v + 1), c.grid.centres[v]) + "\n";
   }
-  c.log = log.str();
+  c.log = cap.log.str();
   return c;
 }
 
@@ -109,11 +111,11 @@ TEST(Pixbit, LongerByteRecordsGiveTheirFirstByte) {
 
 TEST(Pixbit, TooManyBytesStopsWithTheProgramsMessage) {
   std::istringstream in(pixbit_file(1000, 1000, 1000, 1.0f, {}));
-  std::ostringstream console, log;
-  records::Outputs out{&console, &log, nullptr};
-  EXPECT_TRUE(testing::stops_the_run(out, [&] { read_pixbit(in, "big.pix", "pdbpix.pdb", out); }));
+  testing::Captured cap;
+  EXPECT_TRUE(testing::stops_the_run(
+      cap.out, [&] { read_pixbit(in, "big.pix", testing::StructureNotesInto{cap}); }));
   // 125,000,000 bytes do not fit I7; the line after it names the file.
-  EXPECT_EQ(console.str(),
+  EXPECT_EQ(cap.console.str(),
             " NUMBER OF PIXBIT8 VALUES******* EXCEEDS DIMENSION 100000\n"
             "    big.pix, record 1: the box holds    1000 x    1000 x    1000 voxels\n");
 }
@@ -256,47 +258,47 @@ TEST(PdbFieldValue, EqualsTheTextRoundTripOverManyValues) {
   }
 }
 
-// The primary model and the reading log that build_voxel_model gives, against reading
-// its pseudo-PDB lines with read_pdb_spheres: the path the program used to take.
+// The primary model and the reading log that voxel_primary_model gives,
+// against reading its pseudo-PDB lines with read_pdb_spheres: the path the
+// program used to take.
 TEST(Pixmodel, InternalModeKeepsPdbpixAndMatchesReadingItsLines) {
   testing::ScratchDir dir;
   std::vector<std::uint8_t> bytes(27 * 27 * 27 / 8 + 1);
   for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<std::uint8_t>(b * 37 + 11);
   testing::write_file("map.pix", pixbit_file(27 * 0.35f, 27 * 0.35f, 27 * 0.35f, 0.35f, bytes));
-  Settings settings;
-  settings.internal = true;
   CaseHeader header;
   header.filestruct = "map.pix";
   header.filestruct.resize(30, ' ');
-  PrimaryModel model;
-  PdbLog pdblog;
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-  const PixbitGrid g = build_voxel_model(settings, header, model, pdblog, out);
-  ASSERT_GT(g.npix, 1000);
+  testing::Captured cap;
+  testing::MemoryStructureFiles files;
+  const PrimaryModel model =
+      voxel_primary_model(header, testing::StructureNotesInto{cap, true, &files});
+  ASSERT_GT(model.size(), 1000);
 
-  const std::string pdb = testing::read_file("pdbpix.pdb");
-  EXPECT_EQ(pdb.substr(0, 55), pseudo_pdb_line(1, g.centres[0]) + "\n");
-  EXPECT_EQ(std::count(pdb.begin(), pdb.end(), '\n'), g.npix);
-  const std::string pixmodel_log = testing::read_file("pdblog001.txt");
+  EXPECT_EQ(files.pseudo_pdb_name, "pdbpix.pdb");
+  EXPECT_EQ(files.pseudo_pdb_closed, 1);
+  const std::string pdb = files.pseudo_pdb.str();
+  // Voxel 5 of the first row is the first set one (byte 11).
+  EXPECT_EQ(pdb.substr(0, 55), "ATOM      1  X                   1.575   0.175   0.175\n");
+  EXPECT_EQ(std::count(pdb.begin(), pdb.end(), '\n'), model.size());
+  EXPECT_NE(cap.log.str().find(" Writing (+)pixel coordinates to file pdbpix.pdb"), std::string::npos);
+  EXPECT_NE(cap.console.str().find(" Open PDB-reading log file :pdblog001.txt"), std::string::npos);
 
-  testing::ScratchDir again;
-  PrimaryModel read_back;
-  PdbLog fresh_log;
-  std::ostringstream console2, log2;
-  records::Outputs out2{&console2, &log2, nullptr};
+  testing::Captured again;
+  testing::MemoryStructureFiles fresh;
   std::istringstream text(pdb);
-  read_pdb_spheres(text, "pdbpix.pdb", model.aer, true, read_back, fresh_log, out2);
+  const PrimaryModel read_back = read_pdb_spheres(text, "pdbpix.pdb", model.aer,
+                                                  testing::StructureNotesInto{again, true, &fresh});
 
-  EXPECT_EQ(testing::read_file("pdblog001.txt"), pixmodel_log);
+  EXPECT_EQ(files.reading_log.str(), fresh.reading_log.str());
   EXPECT_EQ(model.x, read_back.x);
   EXPECT_EQ(model.y, read_back.y);
   EXPECT_EQ(model.z, read_back.z);
   EXPECT_EQ(model.r, read_back.r);
   EXPECT_EQ(model.translation, read_back.translation);
   EXPECT_EQ(model.box, read_back.box);
-  // What read_pdb_spheres wrote on the log follows build_voxel_model's own lines, unchanged.
-  EXPECT_NE(log.str().find(log2.str()), std::string::npos);
+  // What read_pdb_spheres wrote on the log follows the voxel model's own lines, unchanged.
+  EXPECT_NE(cap.log.str().find(again.log.str()), std::string::npos);
 }
 
 TEST(Pixmodel, VoxelsBecomeSpheresOfTheSpacingStartingAtZero) {
@@ -304,14 +306,15 @@ TEST(Pixmodel, VoxelsBecomeSpheresOfTheSpacingStartingAtZero) {
   std::vector<std::uint8_t> bytes(64, 0);
   bytes[0] = 0b11000000;  // voxels (1,1,1) and (2,1,1)
   testing::write_file("map.pix", pixbit_file(16, 16, 16, 2.0f, bytes));
-  Settings settings;
   CaseHeader header;
   header.filestruct = "map.pix";
   header.filestruct.resize(30, ' ');
-  PdbLog pdblog;
-  std::ostringstream console, log, res;
-  records::Outputs out{&console, &log, &res};
-  const PrimaryModel model = voxel_primary_model(settings, header, pdblog, out);
+  testing::Captured cap;
+  testing::MemoryStructureFiles files;
+  const PrimaryModel model =
+      voxel_primary_model(header, testing::StructureNotesInto{cap, false, &files});
+  const std::ostringstream& res = cap.res;
+  const std::ostringstream& console = cap.console;
   EXPECT_FLOAT_EQ(model.aer, 2.0f);
   ASSERT_EQ(model.size(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(model.r[i], 2.0f);
@@ -329,9 +332,10 @@ TEST(Pixmodel, VoxelsBecomeSpheresOfTheSpacingStartingAtZero) {
   EXPECT_NE(console.str().find(" There are      2 spheres in the primary hydrodynamic model\n"
                                " The bead radius (Angstroms) is   2.0000\n"),
             std::string::npos);
-  // Public mode keeps no work files.
-  EXPECT_FALSE(std::filesystem::exists("pdbpix.pdb"));
-  EXPECT_FALSE(std::filesystem::exists("pdblog001.txt"));
+  // Public mode keeps no pseudo-PDB file and announces no reading log.
+  EXPECT_EQ(files.pseudo_pdb_name, "");
+  EXPECT_EQ(files.readings, 1);
+  EXPECT_EQ(console.str().find("PDB-reading log"), std::string::npos);
 }
 
 }  // namespace

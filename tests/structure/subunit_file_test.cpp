@@ -9,6 +9,7 @@
 #include "records/run_stop.hpp"
 #include "structure/subunit_file.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/structure_notes_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -17,7 +18,7 @@ using testing::Captured;
 
 SubunitStructure read_text(const std::string& text, Captured& o) {
   std::istringstream in(text);
-  return read_subunit_file(in, "bodies.txt", o.out);
+  return read_subunit_file(in, "bodies.txt", testing::StructureNotesInto{o});
 }
 
 TEST(SubunitFile, MeasuresOfEveryTypeByHand) {
