@@ -43,11 +43,13 @@ BeadModel read_bead_file(std::istream& in, const std::string& source, StructureN
                   "'     a bead model holds at most',I6,' beads')",
                   {source, n, constants::ndim});
   }
+  // A count below 1 is a bad value of the case's own file: the next case
+  // may name another file.
   if (n < 1) {
-    throw RunStop(To::Console | To::Log,
-                  "(/,' *** ERROR: the bead file ',A,' gives',I10,' beads;',/,"
-                  "'     the number of beads (columns 1-6 of line 2) must be at least 1')",
-                  {source, n});
+    throw CaseStop(RunStop(To::Console | To::Log,
+                           "(/,' *** ERROR: the bead file ',A,' gives',I10,' beads;',/,"
+                           "'     the number of beads (columns 1-6 of line 2) must be at least 1')",
+                           {source, n}));
   }
 
   BeadModel beads;

@@ -12,8 +12,9 @@ namespace mortavel {
 
 // Reads the file named `filestruct` (trailing blanks already removed); the
 // notes echo it (BeadFileOpened, BeadsRead). A missing file or a bad line
-// throws records::InputError naming the file and line; a count outside
-// 1..20000 writes a message and stops the run (RunStop).
+// throws records::InputError naming the file and line; a count below 1 ends
+// the case (CaseStop), one above 20000 the run (RunStop), each with its
+// message.
 BeadModel read_bead_file(const std::string& filestruct, StructureNotes& notes);
 
 // The same from an open stream; `source` names it in messages.

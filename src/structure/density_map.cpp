@@ -229,7 +229,8 @@ MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder o
     RunStop stop = RunStop::with_free_line(Console, {"ERROR IN SUBROUTINE SPIPDB: LABBYT.NE.LABBYT2"});
     stop.add_free_line(Console, {labbyt, ".NE.", labbyt2_word});
     stop.add_text(Console, " in the header (word 22, byte 84) of the SPIDER file " + source + "\n");
-    throw stop;
+    // A header at odds with itself is a bad value of this case's file.
+    throw CaseStop(std::move(stop));
   }
 
   const std::uint64_t room = length - static_cast<std::uint64_t>(std::min<long long>(

@@ -88,9 +88,12 @@ Lines case_lines(int imode, const std::string& name, const std::string& file,
   std::vector<Field> order = {Field::Title, Field::Name, Field::File};
   if (imode == 21 || imode == 25) order.push_back(Field::Aer);
   if (imode == 31) {
-    for (Field f : {Field::Thresold, Field::Spacing, Field::Itypemic, Field::Nrows,
-                    Field::Ncolumns, Field::Nslices})
-      order.push_back(f);
+    for (Field f : {Field::Thresold, Field::Spacing, Field::Itypemic}) order.push_back(f);
+    // A binary map gives its own grid size.
+    const std::string& type = v[Field::Itypemic];
+    if (type != "1" && type != "2" && type != "3") {
+      for (Field f : {Field::Nrows, Field::Ncolumns, Field::Nslices}) order.push_back(f);
+    }
   }
   if (imode != 11) {
     order.push_back(Field::Nsigma);
@@ -334,6 +337,7 @@ struct StructureRow {
   std::string first;  // {file} is the structural file
   std::string rest = "";
   bool ends_only_the_case = false;
+  Lines changed = {};  // lines of the main data file the structure needs
 };
 
 TEST(BadValues, StructuralFiles) {
@@ -342,6 +346,10 @@ TEST(BadValues, StructuralFiles) {
   };
   std::string pdb = testing::dipeptide_pdb;
   pdb.replace(pdb.find("   5.000   0.800"), 16, "    1e19   0.800");
+  const testing::Grid ball = testing::make_grid(7, 7, 7, [](int i, int j, int k) {
+    const int x = i - 3, y = j - 3, z = k - 3;
+    return x * x + y * y + z * z <= 6 ? 1.0f : 0.0f;
+  });
   const std::string zero_columns =
       testing::pixbit_file(0.0f, 999000.0f, 999000.0f, 1.0f, {});
   const StructureRow rows[] = {
@@ -363,6 +371,13 @@ TEST(BadValues, StructuralFiles) {
       {"negative unit of length", 11, beads("-1.0E-08", "20. 0. 0. 5."),
        " *** READ ERROR: {file}:1: the unit of length: expected a positive number of "
        "centimetres (1.0E-08 for Angstroms), found -1e-08", "", true},
+      {"bead count of zero", 11, "1.0E-08\n     0\n",
+       " *** ERROR: the bead file {file} gives         0 beads;",
+       "     the number of beads (columns 1-6 of line 2) must be at least 1\n", true},
+      {"SPIDER header length at odds with its columns", 31,
+       testing::spider_file(ball, testing::Endian::Little, 1200.0f),
+       " ERROR IN SUBROUTINE SPIPDB: LABBYT.NE.LABBYT2", "", true,
+       {{Field::Itypemic, "2"}}},
       {"atom coordinate of 1e19", 21, pdb,
        " *** READ ERROR: {file}:8: columns 31-38 (x coordinate): the value 1e+19 is beyond "
        "1e+06 Angstroms, the largest length a model may hold", "", true},
@@ -400,7 +415,7 @@ TEST(BadValues, StructuralFiles) {
   for (const StructureRow& r : rows) {
     SCOPED_TRACE(r.name);
     const Kind& k = kind_of(r.imode);
-    Row row{r.name, {r.imode}, {}, Field::File, r.first, r.rest, r.ends_only_the_case};
+    Row row{r.name, {r.imode}, r.changed, Field::File, r.first, r.rest, r.ends_only_the_case};
     check_row(row, r.structure, std::string("broken") + k.extension);
   }
 }
