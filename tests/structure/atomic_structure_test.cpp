@@ -379,5 +379,28 @@ TEST(BadStructures, OneMessageNamingTheFile) {
   }
 }
 
+// A 1 MB gzip file can expand to gigabytes of text: reading stops at the
+// bound, before the memory fills, with a message naming the file.
+TEST(BadStructures, TextBeyondTheBoundIsRefusedWhileRead) {
+  testing::ScratchDir dir;
+  const std::string pdb = testing::read_file(data_dir + "1ubq.pdb");
+  testing::write_file("big.pdb", pdb);
+  write_gzip("big.pdb.gz", pdb);
+  const std::size_t limit = pdb.size() / 2;
+  for (const char* name : {"big.pdb", "big.pdb.gz"}) {
+    SCOPED_TRACE(name);
+    try {
+      read_structure_text(name, limit);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(name) + ": the file holds more than " +
+                                           std::to_string(limit) + " bytes of text"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(read_structure_text(name, pdb.size()), pdb);
+  }
+}
+
 }  // namespace
 }  // namespace mortavel
