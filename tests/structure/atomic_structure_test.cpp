@@ -127,6 +127,7 @@ TEST(Mwvbar, TypicalValuesWithoutSequence) {
   EXPECT_FLOAT_EQ(c.vbar, 0.72f);
   EXPECT_TRUE(c.mw_computed);
   EXPECT_TRUE(c.vbar_computed);
+  EXPECT_TRUE(c.computed_are_typical);
   const std::string res = out.res.str();
   EXPECT_NE(res.find(" *** Error in the calculation of M and v-bar\n"), std::string::npos);
   EXPECT_NE(res.find(" *** No SEQRES lines found in PDB file\n"), std::string::npos);
@@ -151,6 +152,7 @@ TEST(Mwvbar, OnlyTheNegativeValueIsReplaced) {
   EXPECT_TRUE(c.mw_computed);
   EXPECT_FLOAT_EQ(c.vbar, 0.73f);
   EXPECT_FALSE(c.vbar_computed);
+  EXPECT_FALSE(c.computed_are_typical);
   EXPECT_NE(out.console.str().find(" Aminoacid number   2 in chain A  code:HOH NOT IDENTIFIED"),
             std::string::npos);
   EXPECT_NE(pdblog.str().find("   2   A     2   HOH   22"), std::string::npos) << pdblog.str();
