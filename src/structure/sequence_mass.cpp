@@ -144,6 +144,7 @@ SequenceMass sequence_mass(const SequenceReading& sequence, int atoms) {
 }
 
 void use_sequence_mass(const SequenceMass& mass, SolutionConditions& c) {
+  if (mass.is_typical) c.computed_are_typical = true;
   if (c.mw < 0.0f) {
     c.mw = mass.sums.mass_da;
     c.mw_computed = true;

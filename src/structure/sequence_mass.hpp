@@ -75,7 +75,7 @@ struct SequenceMass {
 SequenceMass sequence_mass(const SequenceReading& sequence, int atoms);
 
 // Replaces a negative MW and/or VBAR of `conditions` by those of `mass` and
-// marks them computed.
+// marks them computed (and typical, when they are).
 void use_sequence_mass(const SequenceMass& mass, SolutionConditions& conditions);
 
 }  // namespace mortavel
