@@ -244,6 +244,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   CaseResults results;
   results.conditions = solution_conditions(input);
   write_temperature(input.temperature, results.conditions, out);
+  write_reading_warnings(input.reading_warnings, out);
   if (input.solute) write_solute(*input.solute, results.conditions, out);
   if (kind.has_sequence && (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
     mw_and_vbar_from_sequence(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
