@@ -206,7 +206,7 @@ std::vector<Row> rows() {
         "definite:",
         "     its Cholesky factorisation fails at row 4, bead 2.", oseen_lines[0], oseen_lines[1],
         oseen_lines[2], " ERROR: INFO1=4 INFO2=0 . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE"},
-       {"over.txt"}, {"over.sol", "over.json", "over.bea"}, {"over.res", "next.res"}},
+       {"over.txt"}, {"over.res", "over.sol", "over.json", "over.bea"}, {"next.res"}},
       {"Oseen on overlapping beads, packed inversion", "--imode 11 --inter 0 --solver packed",
        "vanto.dat", {{"over.txt", overlapping}}, bead_case("Over", "over", "over.txt") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (2 beads) is not positive "
@@ -230,12 +230,12 @@ std::vector<Row> rows() {
        ball_case("ball") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (11 beads) is not positive "
         "definite:"},
-       {}, {"ball.sol", "ball.json"}, {"ball.res"}},
+       {}, {"ball.res", "ball.sol", "ball.json"}, {}},
       {"Oseen on the shells of an NMR case", "--imode 25 --inter 0", "quirbelt.dat",
        {{"pep.pdb", testing::dipeptide_pdb}}, nmr_case("pep") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (16 beads) is not positive "
         "definite:"},
-       {"pep.pdb"}, {"pep.t12", "pep.json"}, {"pep.res"}},
+       {"pep.pdb"}, {"pep.res", "pep.t12", "pep.json"}, {}},
       {"SIGMAMIN equal to SIGMAMAX", "", "mortavel.dat", ball,
        ball_case("ball", "3\n1.0\n1.0\n") + ball_case("next") + "*\n", 1,
        {" *** ERROR: mortavel.dat:6: SIGMAMAX equals SIGMAMIN (1.000 Angstroms): 3 shells of one "
