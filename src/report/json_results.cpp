@@ -221,7 +221,9 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
   }
   if (c.nmr) doc["nmr"] = nmr_part(c.input, *c.nmr);
   doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
-  out << doc.dump(2) << '\n';
+  // Titles, names and residue names are bytes from the user's files: a byte
+  // that is not valid UTF-8 becomes U+FFFD rather than stopping the run.
+  out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace mortavel

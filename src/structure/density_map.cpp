@@ -120,6 +120,11 @@ std::optional<std::uint64_t> data_bytes(std::uint64_t nx, std::uint64_t ny, std:
 // Keeps the density range and the points above the threshold.
 class PointCollector {
  public:
+  static std::string grid_point(int i, int j, int k) {
+    return "the grid point of column " + std::to_string(i + 1) + ", row " +
+           std::to_string(j + 1) + ", slice " + std::to_string(k + 1);
+  }
+
   PointCollector(MapScan& scan, const std::string& source, Real thresold, Real spacing,
                  Real extreme)
       : scan_(scan), source_(source), thresold_(thresold), spacing_(spacing) {
@@ -131,6 +136,13 @@ class PointCollector {
 
   // The density of the grid point at 0-based indices (i, j, k) along x, y, z.
   void take(Real d, int i, int j, int k) {
+    // NaN would count as empty and infinity as particle, and the density
+    // range would print as stars: neither is a density.
+    if (!std::isfinite(d)) {
+      throw InputError(source_, 0,
+                       grid_point(i, j, k) + ": the density " + number_text(d) +
+                           " is not a finite number");
+    }
     if (d > scan_.max_density) scan_.max_density = d;
     if (d < scan_.min_density) scan_.min_density = d;
     if (d > thresold_) add(i, j, k);
@@ -142,10 +154,7 @@ class PointCollector {
     if (scan_.points.size() > static_cast<std::size_t>(constants::primary_capacity)) return;
     const std::array<Real, 3> p{static_cast<Real>(i) * spacing_, static_cast<Real>(j) * spacing_,
                                 static_cast<Real>(k) * spacing_};
-    const auto point = [&] {
-      return "the grid point of column " + std::to_string(i + 1) + ", row " +
-             std::to_string(j + 1) + ", slice " + std::to_string(k + 1);
-    };
+    const auto point = [&] { return grid_point(i, j, k); };
     double moved2 = 0.0;
     for (int a = 0; a < 3; ++a) {
       const std::optional<Real> written = pdb_field_value(p[a]);

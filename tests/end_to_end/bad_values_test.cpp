@@ -379,6 +379,15 @@ TEST(BadValues, StructuralFiles) {
       {"subunit angle beyond single precision", 41, "1\n1  0. 0. 0.  1e39 0.  10. 6.\n0\n",
        " *** ERROR: {file}, line     2:",
        "     subunit 1: THETA = 1e+39 is beyond the range of single precision\n", true},
+      // Once NaN in every property, stars in the results file and -nan in the plots.
+      {"subunit angle whose radians overflow", 41, "1\n1  0. 0. 0.  3e38 0.  10. 6.\n0\n",
+       " *** ERROR: {file}, line     2:",
+       "     subunit 1: THETA = 3e+38 degrees is beyond the range of single precision in "
+       "radians\n", true},
+      {"negative subunit angle whose radians overflow", 41, "1\n1  0. 0. 0.  0. -3e38  10. 6.\n0\n",
+       " *** ERROR: {file}, line     2:",
+       "     subunit 1: PHI = -3e+38 degrees is beyond the range of single precision in "
+       "radians\n", true},
       // Once spun for twelve minutes over a billion empty rows.
       {"PIXBIT box without columns", 34, zero_columns,
        " *** READ ERROR: {file}: record 1: the box holds no voxel along x (NCOLUMNS): its length "
