@@ -293,7 +293,8 @@ void CaseFiles::remove_earlier_outputs() {
   for (const CaseFile& f : listed_) {
     const std::string name = f.name(base_);
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      throw file_stop("cannot remove " + name + ", left by an earlier run: " + reason_of(errno));
+      const int error = errno;
+      throw file_stop("cannot remove " + name + ", left by an earlier run: " + reason_of(error));
     }
   }
 }
@@ -309,7 +310,10 @@ std::ostream& CaseFiles::open(const std::string& name) {
   }
   std::string temporary;
   const int fd = create_file_beside(name, temporary);
-  if (fd < 0) throw file_stop("cannot create " + name + ": " + reason_of(errno));
+  if (fd < 0) {
+    const int error = errno;
+    throw file_stop("cannot create " + name + ": " + reason_of(error));
+  }
   Open& f = opened_.emplace_back();
   f.listed = &*listed;
   f.name = name;
@@ -335,7 +339,8 @@ void CaseFiles::commit() {
     for (Open& f : opened_) {
       if (f.listed->is_kept_on_failure != is_log) continue;
       if (::rename(f.file->path().c_str(), f.name.c_str()) != 0) {
-        throw file_stop("cannot put " + f.name + " in place: " + reason_of(errno));
+        const int error = errno;
+        throw file_stop("cannot put " + f.name + " in place: " + reason_of(error));
       }
       f.is_in_place = true;
     }

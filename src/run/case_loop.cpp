@@ -312,15 +312,19 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                      files.open(names.json()));
 }
 
+// The stop of the run for its own file `name` (summary.txt), which cannot be
+// made or written, with the system's reason for `error`.
+RunStop run_file_stop(const std::string& what, const std::string& name, int error) {
+  return RunStop::with_text(Console, " *** ERROR: cannot " + what + " " + name + ": " +
+                                         std::generic_category().message(error) + "\n");
+}
+
 // The case's line of summary.txt, once its files are in place. A summary
 // that cannot be written ends the run: it is the run's own file.
 void write_summary_line(RunState& run, const std::string& line) {
   if (line.empty() || !run.summary) return;
   run.summary->stream() << line;
-  if (const int error = run.summary->flush()) {
-    throw RunStop::with_text(Console, " *** ERROR: cannot write " + run.summary->path() + ": " +
-                                          std::generic_category().message(error) + "\n");
-  }
+  if (const int error = run.summary->flush()) throw run_file_stop("write", run.summary->path(), error);
 }
 
 // One case from its first line to its closing. Returns false at the '*' line.
@@ -373,13 +377,15 @@ class FolderLock {
 // removed first (a link itself, never what it leads to). A file of the run
 // that cannot be made ends the run.
 std::unique_ptr<CheckedFile> create_run_file(const std::string& name) {
-  const auto stop = [&name](const std::string& what) {
-    return RunStop::with_text(Console, " *** ERROR: cannot " + what + " " + name + ": " +
-                                           std::generic_category().message(errno) + "\n");
-  };
-  if (::unlink(name.c_str()) != 0 && errno != ENOENT) throw stop("remove the earlier");
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    throw run_file_stop("remove the earlier", name, error);
+  }
   const int fd = create_new_file(name);
-  if (fd < 0) throw stop("create");
+  if (fd < 0) {
+    const int error = errno;
+    throw run_file_stop("create", name, error);
+  }
   return std::make_unique<CheckedFile>(fd, name);
 }
 
@@ -440,10 +446,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       current.reset();
     }
     if (run.summary) {
-      if (const int error = run.summary->close()) {
-        throw RunStop::with_text(Console, " *** ERROR: cannot write " + run.summary->path() + ": " +
-                                              std::generic_category().message(error) + "\n");
-      }
+      if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
     }
   } catch (const records::InputError& e) {
     const std::string line = read_error_line(e);
