@@ -81,8 +81,12 @@ Json settings_part(const JsonCase& c) {
   Json j{{"temperature_k", with_provenance(k.t, k.t_assumed ? "assumed" : "given")},
          {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
          {"molecular_weight_da",
-          with_provenance(k.mw, k.mw_computed ? "computed_from_sequence" : "given")},
-         {"vbar_cm3_g", with_provenance(k.vbar, k.vbar_computed ? "computed_from_sequence" : "given")},
+          with_provenance(k.mw, !k.mw_computed           ? "given"
+                                : k.computed_are_typical ? "assumed"
+                                                         : "computed_from_sequence")},
+         {"vbar_cm3_g", with_provenance(k.vbar, !k.vbar_computed         ? "given"
+                                                : k.computed_are_typical ? "assumed"
+                                                                         : "computed_from_sequence")},
          {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
          {"extrapolation_degree", s.order},
          {"internal_mode", s.internal},
