@@ -60,7 +60,8 @@ struct CaseFile {
   }
 };
 
-// The files that a case with `input` may write under settings `s`. A file
+// The files that a case with `input` may write under settings `s`: the one
+// list that the rules on names check and that CaseFiles opens from. A file
 // written only on some paths is listed anyway. `pdblog_sequence` is the
 // number of PDB-reading logs the run has opened before this case.
 std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, int pdblog_sequence);
