@@ -196,7 +196,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   write_results_header(s, input.header, names, out);
 
   const InputKindRow& kind = input_kind(s.kind);
-  const CaseModels models = build_case_models(s, input, kind, run, out);
+  const CaseModels models = build_case_models(s, input, kind, run, files, out);
 
   ShellSeries series;
   if (kind.uses_shells) {
@@ -292,7 +292,8 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   // NMR cases analyse the corrected Drr, then predict the bond relaxation.
   std::optional<nmr::NmrResults> nmr_results;
   if (input.nmr && models.atoms) {
-    nmr_results = relax_case_bonds(s, input, names, *models.atoms, results.diffusion->drr, out);
+    nmr_results =
+        relax_case_bonds(s, input, names, *models.atoms, results.diffusion->drr, files, out);
   }
 
   double elapsed = seconds_of_day() - start;

@@ -1,7 +1,8 @@
-// The PDB-reading logs of a run: one file per reading of PDB lines, numbered
-// through the whole run (pdblog001.txt, pdblog002.txt, ...). Kept in internal
-// working mode, a scratch file otherwise. Each stays open until the next
-// reading replaces it, so that the mass from the sequence can add its lines.
+// The PDB-reading logs of a run: one per reading of PDB lines, numbered
+// through the whole run (pdblog001.txt, pdblog002.txt, ...). In internal
+// working mode each is a file of the case that reads, from its file owner;
+// otherwise a scratch file. The mass from the sequence adds its lines to the
+// case's log after the reading.
 #pragma once
 
 #include <memory>
@@ -9,23 +10,24 @@
 #include <string>
 
 #include "core/temp_file.hpp"
+#include "records/file_opener.hpp"
 
 namespace mortavel {
 
 class PdbLog {
  public:
-  // Opens the next log; returns its stream. A log that cannot be created is
-  // an InputError naming it.
-  std::ostream& open_next(bool internal);
-  // The log opened last, or null before the first reading.
+  // Opens the next log, in internal mode through `files`; returns its stream.
+  std::ostream& open_next(bool internal, records::FileOpener& files);
+  // The log of the current case's reading, or null when it has read none.
   std::ostream* stream() { return stream_; }
+  // Forgets the log of the case before: its file closed with that case.
+  void end_case();
   int sequence() const { return sequence_; }
   const std::string& name() const { return name_; }
 
  private:
   int sequence_ = 0;
   std::string name_;
-  std::unique_ptr<std::ofstream> file_;
   std::unique_ptr<TempFile> temp_;
   std::ostream* stream_ = nullptr;
 };

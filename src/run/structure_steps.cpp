@@ -1,10 +1,8 @@
 // The structure steps of a case and the work files they write.
 #include "run/structure_steps.hpp"
 
-#include <fstream>
 #include <string>
 
-#include "records/input_error.hpp"
 #include "report/structure_report.hpp"
 #include "structure/sequence_mass.hpp"
 
@@ -13,40 +11,32 @@ namespace mortavel {
 namespace {
 
 // The PDB-reading log of the run and, in internal mode, the file that keeps
-// the pseudo-PDB lines of the case.
+// the pseudo-PDB lines of the case: files of the case, from its owner, which
+// checks their writes when the case ends.
 class CaseStructureFiles final : public StructureFiles {
  public:
-  CaseStructureFiles(bool internal, PdbLog& pdblog) : internal_(internal), pdblog_(pdblog) {}
+  CaseStructureFiles(bool internal, PdbLog& pdblog, records::FileOpener& files)
+      : internal_(internal), pdblog_(pdblog), files_(files) {}
 
-  std::ostream& open_reading_log() override { return pdblog_.open_next(internal_); }
+  std::ostream& open_reading_log() override { return pdblog_.open_next(internal_, files_); }
   std::string reading_log_name() const override { return pdblog_.name(); }
-
-  std::ostream& open_pseudo_pdb(const std::string& name) override {
-    pseudo_pdb_name_ = name;
-    pseudo_pdb_.open(name, std::ios::trunc);
-    if (!pseudo_pdb_) throw records::InputError(name, 0, "cannot create the pseudo-PDB file");
-    return pseudo_pdb_;
-  }
-  void close_pseudo_pdb() override {
-    pseudo_pdb_.close();
-    if (!pseudo_pdb_) {
-      throw records::InputError(pseudo_pdb_name_, 0, "cannot write the pseudo-PDB file");
-    }
-  }
+  std::ostream& open_pseudo_pdb(const std::string& name) override { return files_.open(name); }
+  void close_pseudo_pdb() override {}
 
  private:
   bool internal_;
   PdbLog& pdblog_;
-  std::string pseudo_pdb_name_;
-  std::ofstream pseudo_pdb_;
+  records::FileOpener& files_;
 };
 
 }  // namespace
 
 CaseModels build_case_models(const Settings& settings, const CaseInput& input,
-                             const InputKindRow& kind, RunState& run, records::Outputs& out) {
+                             const InputKindRow& kind, RunState& run, records::FileOpener& opener,
+                             records::Outputs& out) {
+  run.pdblog.end_case();
   StructureNotes notes;
-  CaseStructureFiles files(settings.internal, run.pdblog);
+  CaseStructureFiles files(settings.internal, run.pdblog, opener);
   CaseModels models;
   try {
     models = kind.build_models(input, notes);

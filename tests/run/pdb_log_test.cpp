@@ -1,12 +1,13 @@
-// The PDB-reading logs are numbered through the whole run, and only internal
-// mode leaves them in the working directory.
+// The PDB-reading logs are numbered through the whole run; internal mode
+// opens each as a file of the case, public mode keeps them in scratch files.
 #include "run/pdb_log.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <set>
+#include <string>
 
-#include "support/scratch_dir.hpp"
+#include "support/memory_files.hpp"
 
 namespace mortavel {
 namespace {
@@ -14,19 +15,23 @@ namespace {
 TEST(PdbLog, NumbersCountEveryReadingOfTheRun) {
   for (const bool internal : {false, true}) {
     SCOPED_TRACE(internal ? "internal" : "public");
-    testing::ScratchDir dir;
+    testing::MemoryFiles first_case, second_case;
     PdbLog log;
     EXPECT_EQ(log.stream(), nullptr);
-    log.open_next(internal) << "first\n";
+    log.open_next(internal, first_case) << "first\n";
     EXPECT_EQ(log.name(), "pdblog001.txt");
-    log.open_next(internal) << "second\n";
+    log.end_case();
+    EXPECT_EQ(log.stream(), nullptr);
+    log.open_next(internal, second_case) << "second\n";
     EXPECT_EQ(log.name(), "pdblog002.txt");
     EXPECT_EQ(log.sequence(), 2);
-    log.stream()->flush();
-    EXPECT_EQ(std::filesystem::exists("pdblog001.txt"), internal);
     if (internal) {
-      EXPECT_EQ(testing::read_file("pdblog001.txt"), "first\n");
-      EXPECT_EQ(testing::read_file("pdblog002.txt"), "second\n");
+      EXPECT_EQ(first_case.names(), std::set<std::string>{"pdblog001.txt"});
+      EXPECT_EQ(first_case.text("pdblog001.txt"), "first\n");
+      EXPECT_EQ(second_case.text("pdblog002.txt"), "second\n");
+    } else {
+      EXPECT_TRUE(first_case.names().empty());
+      EXPECT_TRUE(second_case.names().empty());
     }
   }
 }
