@@ -71,7 +71,7 @@ struct ScatteringTables {
 
 // DISCAT: checks the mode and the sizes (stopping the run with the program's
 // message on the console) and computes the tables, which the results file
-// shows (report/non_hydrodynamic_report.hpp). `h` holds nh values (cm^-1)
+// shows (write_scattering_tables). `h` holds nh values (cm^-1)
 // when nh > 0; rmax is in model units.
 ScatteringTables scattering_tables(int itype, const SphereView& m, Real unit_cm, int nh,
                                    std::span<const Real> h, int ns, Real rmax);

@@ -47,8 +47,8 @@ PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m);
 // The extrapolation proper: for every row of the shell loop's `table`, the
 // fits of degree 1 to settings.order in sigma, and the final properties from
 // those of degree settings.order (a property that the table lacks stays 0).
-// report/extrapolation_report.hpp writes the tables, the fits and the
-// warnings. Stops the run when the degree is out of range.
+// The extrapolation report (write_extrapolation) writes the tables, the
+// fits and the warnings. Stops the run when the degree is out of range.
 struct Extrapolation {
   int order = 0;  // the degree of the final fits
   FinalProperties props;

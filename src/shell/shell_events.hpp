@@ -2,8 +2,8 @@
 // trial shell of the automatic search, each shell built and measured, each
 // shell solved. The step tells a ShellSink of each event as it happens, so
 // that the console shows a shell as soon as it is done, and the lines come
-// before the message of a stop that follows them; report/shell_report.hpp
-// turns the events into the program's lines.
+// before the message of a stop that follows them. The shell report
+// (ShellReport) turns the events into the program's lines.
 #pragma once
 
 #include <string_view>

@@ -6,7 +6,6 @@
 
 #include "core/cell_grid.hpp"
 #include "core/constants.hpp"
-#include "records/free_output.hpp"
 #include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 
@@ -277,10 +276,10 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::str
       // sets a minibead so small for the others that the scan would take
       // hours: the case ends here.
       throw CaseStop(RunStop(Console | Log,
-                             "(' *** ERROR: ',A,', subunit',I4,': for the filling minibead "
-                             "radius',1P,E10.3,/,5X,'its filling lattice would hold',E10.2,"
-                             "' points, above the limit of',E10.2,/,5X,'(semi-axes',E10.3,' and',"
-                             "E10.3,' Angstroms): no filling model, this case ends')",
+                             "(' *** ERROR: ',A,', subunit',I4,':',/,5X,'its filling lattice for "
+                             "the minibead radius',1P,E10.3,' would hold',E10.2,' points,',/,5X,"
+                             "'above the limit of',E10.2,' (semi-axes',E10.3,' and',E10.3,"
+                             "' Angstroms):',/,5X,'no filling model can be built: this case ends')",
                              {source, i + 1, sigma, lat.points(), max_lattice_points, b.semilong,
                               b.semishort}));
     }
@@ -319,8 +318,9 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::str
     for (const auto& p : pts) {
       const double q[3] = {p[0] - a, p[1] - a, p[2] - c};
       if (fill.size() + 1 > constants::filling_capacity) {
-        RunStop stop = RunStop::with_text(Console, records::free_line({" *** ERROR SUBROUTINE FILLINSUB"}));
-        stop.add_text(Console, records::free_line({"     NFILL EXCEEDS NFILLMAX=", constants::filling_capacity}));
+        // Free-format lines: a blank, then the text and the count in 12 columns.
+        RunStop stop(Console, "('  *** ERROR SUBROUTINE FILLINSUB')");
+        stop.add(Console, "('      NFILL EXCEEDS NFILLMAX=',I12)", {constants::filling_capacity});
         throw stop;
       }
       std::array<double, 3> w{};
