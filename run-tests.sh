@@ -88,7 +88,7 @@ fuzz_one() {
 declare -A fuzz_seconds=(
   [bead_file_fuzz]=20 [pdb_fuzz]=20 [pixbit_fuzz]=25 [main_data_fuzz]=30
   [density_map_fuzz]=30 [dipoles_fuzz]=30 [subunit_file_fuzz]=20
-  [mmcif_fuzz]=45 [structure_file_fuzz]=45
+  [mmcif_fuzz]=45 [structure_file_fuzz]=45 [gather_fuzz]=20
 )
 failed=()
 declare -A running=()

@@ -199,6 +199,34 @@ def main():
     for iflag in range(1, 5):
         seed("dipoles_fuzz", "iflag%d" % iflag, selected(iflag, hydrogens))
 
+    seed("gather_fuzz", "minimal", '{"format": "mortavel-results", "case": {"name": "a"}}')
+    seed("gather_fuzz", "results", results_document())
+
+
+def results_document():
+    """A results document with every column the table reads."""
+    import json
+    value = lambda v, p="given": {"value": v, "provenance": p}
+    doc = {
+        "format": "mortavel-results", "format_version": 1,
+        "case": {"title": "Prot\u00e9ine, \"quoted\"", "name": "sphere",
+                 "input_kind": "voxel_file", "treatment": "direct_rotne_prager_yamakawa"},
+        "settings": {"temperature_k": value(293.0), "viscosity_poise": value(0.01),
+                     "molecular_weight_da": value(5000.0), "vbar_cm3_g": value(0.73),
+                     "density_g_cm3": value(1.0), "sigma_angstrom": [1.3, 0.9]},
+        "properties": {"dt_cm2_s": value(2.511213e-06, "extrapolated"),
+                       "dr_per_s": value(1.2e7, "extrapolated"),
+                       "rg_cm": value(1.1e-7, "extrapolated"),
+                       "volume_cm3": value(4.2e-21, "extrapolated"),
+                       "tau1_s": value(1.4e-8, "extrapolated"),
+                       "intrinsic_viscosity_cm3_g": value(None, "not_computed"),
+                       "sedimentation_svedberg": value(1.03, "extrapolated")},
+        "non_hydrodynamic": {"longest_distance_cm": 3.0e-7,
+                             "covolume": {"trials": 500, "covolume_cm3": 1.0e-20, "error_cm3": 1e-22}},
+        "warnings": [],
+    }
+    return json.dumps(doc, indent=2, sort_keys=True) + "\n"
+
 
 if __name__ == "__main__":
     main()

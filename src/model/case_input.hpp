@@ -126,6 +126,9 @@ struct SolutionConditions {
   bool rho_assumed = false;
   bool mw_computed = false;
   bool vbar_computed = false;
+  // The computed MW and VBAR are the typical values (14 Da per atom, 0.72
+  // cm3/g): the structure gave no sequence that could be used.
+  bool computed_are_typical = false;
 
   Real buoyancy() const { return 1.0f - vbar * rho; }
 };

@@ -50,12 +50,25 @@ void write_final_results(const Settings& settings, const KindReport& kind,
                   "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/)", {props.dt});
   }
 
-  if (c.mw_computed)
-    records::emit(out, To::Log | To::Res,
-                  "(5X,' Molecular weight was calculated from the',' sequence in PDB file')");
-  if (c.vbar_computed)
-    records::emit(out, To::Log | To::Res,
-                  "(5X,' Partial specific volume was calculated from the',' sequence in PDB file')");
+  if (c.computed_are_typical) {
+    // No sequence was read: saying "calculated from the sequence" would be
+    // false, and the guess changes s and [eta].
+    if (c.mw_computed)
+      records::emit(out, To::Log | To::Res,
+                    "(5X,' *** Warning: the molecular weight is an estimate, 14 Da per atom: no "
+                    "sequence could be read')");
+    if (c.vbar_computed)
+      records::emit(out, To::Log | To::Res,
+                    "(5X,' *** Warning: the partial specific volume is a typical value, 0.72 "
+                    "cm3/g: no sequence could be read')");
+  } else {
+    if (c.mw_computed)
+      records::emit(out, To::Log | To::Res,
+                    "(5X,' Molecular weight was calculated from the',' sequence in PDB file')");
+    if (c.vbar_computed)
+      records::emit(out, To::Log | To::Res,
+                    "(5X,' Partial specific volume was calculated from the',' sequence in PDB file')");
+  }
   if (c.rho_assumed)
     records::emit(out, To::Log | To::Res, "(5X,' Solution density assumed 1.00 g/cm3 (water, 20C)')");
   if (c.t_assumed) records::emit(out, To::Log | To::Res, "(5X,' Temperature assumed 293 K')");

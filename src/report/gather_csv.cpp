@@ -92,6 +92,9 @@ Json parse(std::istream& in, const std::string& source) {
     });
   } catch (const Json::parse_error& e) {
     throw records::InputError(source, 0, std::string("not a JSON document: ") + e.what());
+  } catch (const Json::exception& e) {
+    // A number beyond single precision (1e400) and the like.
+    throw records::InputError(source, 0, std::string("a value cannot be read: ") + e.what());
   }
 }
 
@@ -125,25 +128,46 @@ std::string gather_row(std::istream& json, const std::string& source) {
   return row_of(doc, source);
 }
 
-std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& folder,
+                                                 std::vector<std::string>& skipped) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) throw records::InputError(folder.string(), 0, "cannot list the folder: " + ec.message());
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) throw records::InputError(folder.string(), 0, "cannot list the folder: " + ec.message());
+    const fs::path& path = it->path();
+    // Only the entries named like results files are looked at: a broken or
+    // looping link elsewhere in the folder is none of the table's business.
+    if (path.extension() != ".json") continue;
+    std::error_code status_ec;
+    const fs::file_status status = fs::status(path, status_ec);
+    if (status_ec) {
+      skipped.push_back(path.string() + ": " + status_ec.message());
+      continue;
+    }
+    if (fs::is_regular_file(status)) files.push_back(path);
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-int write_gathered_csv(std::span<const std::filesystem::path> files, std::ostream& csv) {
+int write_gathered_csv(std::span<const std::filesystem::path> files, std::ostream& csv,
+                       std::vector<std::string>& skipped) {
   csv << gather_header() << '\n';
   int rows = 0;
   for (const auto& path : files) {
-    std::ifstream in(path);
-    if (!in) throw records::InputError(path.string(), 0, "cannot open the file");
-    const Json doc = parse(in, path.string());
-    if (!is_results(doc)) continue;  // another program's JSON file in the folder
-    csv << row_of(doc, path.filename().string()) << '\n';
-    ++rows;
+    try {
+      std::ifstream in(path);
+      if (!in) throw records::InputError(path.string(), 0, "cannot open the file");
+      const Json doc = parse(in, path.string());
+      if (!is_results(doc)) continue;  // another program's JSON file in the folder
+      csv << row_of(doc, path.filename().string()) << '\n';
+      ++rows;
+    } catch (const records::InputError& e) {
+      skipped.emplace_back(e.what());
+    }
   }
   return rows;
 }

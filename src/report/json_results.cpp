@@ -69,8 +69,12 @@ Json settings_part(const JsonCase& c) {
   Json j{{"temperature_k", with_provenance(k.t, k.t_assumed ? "assumed" : "given")},
          {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
          {"molecular_weight_da",
-          with_provenance(k.mw, k.mw_computed ? "computed_from_sequence" : "given")},
-         {"vbar_cm3_g", with_provenance(k.vbar, k.vbar_computed ? "computed_from_sequence" : "given")},
+          with_provenance(k.mw, !k.mw_computed           ? "given"
+                                : k.computed_are_typical ? "estimated_from_atom_count"
+                                                         : "computed_from_sequence")},
+         {"vbar_cm3_g", with_provenance(k.vbar, !k.vbar_computed         ? "given"
+                                                : k.computed_are_typical ? "typical_value"
+                                                                         : "computed_from_sequence")},
          {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
          {"extrapolation_degree", s.order},
          {"internal_mode", s.internal},
@@ -208,7 +212,9 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
   }
   if (c.nmr) doc["nmr"] = nmr_part(c.input, *c.nmr);
   doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
-  out << doc.dump(2) << '\n';
+  // Titles, names and residue names are bytes from the user's files: a byte
+  // that is not valid UTF-8 becomes U+FFFD rather than stopping the run.
+  out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace mortavel

@@ -104,6 +104,30 @@ std::vector<std::uint8_t> read_bytes(std::istream& in, const std::string& source
   return bytes;
 }
 
+// Hands the `count` values of `bytes_each` bytes that start at `offset` to
+// `take`, in file order, reading a megabyte at a time: a map is never held
+// whole, so a sparse file of gigabytes costs no more memory than a small one.
+template <typename Take>
+void for_each_value(std::istream& in, const std::string& source, std::uint64_t offset,
+                    std::uint64_t count, int bytes_each, Take take) {
+  const std::uint64_t per_chunk = std::max<std::uint64_t>(1, (1u << 20) / bytes_each);
+  std::vector<std::uint8_t> chunk(per_chunk * static_cast<std::uint64_t>(bytes_each));
+  in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+  std::uint64_t done = 0;
+  while (done < count) {
+    const std::uint64_t n = std::min(per_chunk, count - done);
+    const auto want = static_cast<std::streamsize>(n * static_cast<std::uint64_t>(bytes_each));
+    in.read(reinterpret_cast<char*>(chunk.data()), want);
+    if (in.gcount() != want) {
+      throw InputError(source, 0,
+                       "byte " + std::to_string(offset + done * bytes_each + in.gcount()) +
+                           ": the file ends inside the densities");
+    }
+    for (std::uint64_t v = 0; v < n; ++v) take(&chunk[v * static_cast<std::uint64_t>(bytes_each)]);
+    done += n;
+  }
+}
+
 // nx * ny * nz values of `bytes_each` bytes, or nothing when they could not
 // fit in `room` bytes. Each partial product is checked before the next
 // multiplication, so that no header can overflow 64 bits.
@@ -120,6 +144,11 @@ std::optional<std::uint64_t> data_bytes(std::uint64_t nx, std::uint64_t ny, std:
 // Keeps the density range and the points above the threshold.
 class PointCollector {
  public:
+  static std::string grid_point(int i, int j, int k) {
+    return "the grid point of column " + std::to_string(i + 1) + ", row " +
+           std::to_string(j + 1) + ", slice " + std::to_string(k + 1);
+  }
+
   PointCollector(MapScan& scan, const std::string& source, Real thresold, Real spacing,
                  Real extreme)
       : scan_(scan), source_(source), thresold_(thresold), spacing_(spacing) {
@@ -131,6 +160,13 @@ class PointCollector {
 
   // The density of the grid point at 0-based indices (i, j, k) along x, y, z.
   void take(Real d, int i, int j, int k) {
+    // NaN would count as empty and infinity as particle, and the density
+    // range would print as stars: neither is a density.
+    if (!std::isfinite(d)) {
+      throw InputError(source_, 0,
+                       grid_point(i, j, k) + ": the density " + number_text(d) +
+                           " is not a finite number");
+    }
     if (d > scan_.max_density) scan_.max_density = d;
     if (d < scan_.min_density) scan_.min_density = d;
     if (d > thresold_) add(i, j, k);
@@ -142,10 +178,7 @@ class PointCollector {
     if (scan_.points.size() > static_cast<std::size_t>(constants::primary_capacity)) return;
     const std::array<Real, 3> p{static_cast<Real>(i) * spacing_, static_cast<Real>(j) * spacing_,
                                 static_cast<Real>(k) * spacing_};
-    const auto point = [&] {
-      return "the grid point of column " + std::to_string(i + 1) + ", row " +
-             std::to_string(j + 1) + ", slice " + std::to_string(k + 1);
-    };
+    const auto point = [&] { return grid_point(i, j, k); };
     double moved2 = 0.0;
     for (int a = 0; a < 3; ++a) {
       const std::optional<Real> written = pdb_field_value(p[a]);
@@ -264,15 +297,16 @@ MapScan read_spider_map(std::istream& in, const std::string& source, ByteOrder o
   }
   records::emit(out, Console, "(1X,I4,' byte records in header skipped')", {labbyt});
 
-  const auto bytes = read_bytes(in, source, static_cast<std::uint64_t>(labbyt), *data,
-                                "the densities");
   PointCollector collect(scan, source, thresold, spacing, 9.0e32f);
-  const std::uint8_t* p = bytes.data();
-  for (int k = 0; k < scan.nslices; ++k) {
-    for (int j = 0; j < scan.nrows; ++j) {
-      for (int i = 0; i < scan.ncolumns; ++i, p += 4) collect.take(f32(p, order), i, j, k);
-    }
-  }
+  int i = 0, j = 0, k = 0;  // x fastest, then y, then z
+  for_each_value(in, source, static_cast<std::uint64_t>(labbyt), *data / 4, 4,
+                 [&](const std::uint8_t* p) {
+                   collect.take(f32(p, order), i, j, k);
+                   if (++i == scan.ncolumns) {
+                     i = 0;
+                     if (++j == scan.nrows) j = 0, ++k;
+                   }
+                 });
   log_exit(out, "SPIPDB", scan);
   return scan;
 }
@@ -379,22 +413,23 @@ MrcHeader mrc_header(const std::vector<std::uint8_t>& h, const std::string& sour
   return m;
 }
 
+// Columns fastest, then rows, then sections; MAPC, MAPR and MAPS say which
+// of x, y and z each is.
 template <typename Decode>
-void scan_mrc_values(const std::uint8_t* p, int bytes_each, const MrcHeader& h, Decode decode,
-                     PointCollector& collect) {
+void scan_mrc_values(std::istream& in, const std::string& source, std::uint64_t offset,
+                     int bytes_each, const MrcHeader& h, Decode decode, PointCollector& collect) {
   // at[axis] is the grid index along x, y or z of the current value.
   int at[3] = {0, 0, 0};
   const int ac = h.axis[0] - 1, ar = h.axis[1] - 1, as = h.axis[2] - 1;
-  for (int s = 0; s < h.n[2]; ++s) {
-    at[as] = s;
-    for (int r = 0; r < h.n[1]; ++r) {
-      at[ar] = r;
-      for (int c = 0; c < h.n[0]; ++c, p += bytes_each) {
-        at[ac] = c;
-        collect.take(decode(p), at[0], at[1], at[2]);
-      }
+  const std::uint64_t count = static_cast<std::uint64_t>(h.n[0]) * static_cast<std::uint64_t>(h.n[1]) *
+                              static_cast<std::uint64_t>(h.n[2]);
+  for_each_value(in, source, offset, count, bytes_each, [&](const std::uint8_t* p) {
+    collect.take(decode(p), at[0], at[1], at[2]);
+    if (++at[ac] == h.n[0]) {
+      at[ac] = 0;
+      if (++at[ar] == h.n[1]) at[ar] = 0, ++at[as];
     }
-  }
+  });
 }
 
 }  // namespace
@@ -448,7 +483,6 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
                     {step, std::string(1, "xyz"[k]), spacing});
     }
   }
-  const auto bytes = read_bytes(in, source, offset, *data, "the densities");
 
   MapScan scan;
   int along[3];
@@ -459,22 +493,24 @@ MapScan read_mrc_map(std::istream& in, const std::string& source, Real thresold,
 
   PointCollector collect(scan, source, thresold, spacing, 9.0e12f);
   const ByteOrder o = h.order;
-  const std::uint8_t* p = bytes.data();
+  const auto scan_values = [&](int bytes_each_value, auto decode) {
+    scan_mrc_values(in, source, offset, bytes_each_value, h, decode, collect);
+  };
   switch (h.mode) {
     case 0:  // signed bytes in MRC2014
-      scan_mrc_values(p, 1, h, [](const std::uint8_t* q) { return static_cast<Real>(static_cast<std::int8_t>(*q)); }, collect);
+      scan_values(1, [](const std::uint8_t* q) { return static_cast<Real>(static_cast<std::int8_t>(*q)); });
       break;
     case 1:
-      scan_mrc_values(p, 2, h, [o](const std::uint8_t* q) { return static_cast<Real>(static_cast<std::int16_t>(u16(q, o))); }, collect);
+      scan_values(2, [o](const std::uint8_t* q) { return static_cast<Real>(static_cast<std::int16_t>(u16(q, o))); });
       break;
     case 2:
-      scan_mrc_values(p, 4, h, [o](const std::uint8_t* q) { return f32(q, o); }, collect);
+      scan_values(4, [o](const std::uint8_t* q) { return f32(q, o); });
       break;
     case 6:
-      scan_mrc_values(p, 2, h, [o](const std::uint8_t* q) { return static_cast<Real>(u16(q, o)); }, collect);
+      scan_values(2, [o](const std::uint8_t* q) { return static_cast<Real>(u16(q, o)); });
       break;
     case 12:
-      scan_mrc_values(p, 2, h, [o](const std::uint8_t* q) { return half_to_float(u16(q, o)); }, collect);
+      scan_values(2, [o](const std::uint8_t* q) { return half_to_float(u16(q, o)); });
       break;
   }
   log_exit(out, "MRCPDB", scan);

@@ -191,6 +191,7 @@ void mw_and_vbar_from_sequence(const CaseHeader& header, int atoms, SolutionCond
     sums = SequenceSums{};
     sums.mass_da = static_cast<Real>(typical_mass_per_atom * atoms);
     sums.vbar = typical_vbar;
+    c.computed_are_typical = true;
     records::emit(out, Console | Log | Res, "(' *** Error in the calculation of M and v-bar')");
     if (!seq.has_seqres) {
       records::emit(out, Console | Log | Res, "(' *** No SEQRES lines found in PDB file')");

@@ -24,18 +24,31 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string read_plain(const std::string& path) {
+[[noreturn]] void refuse_size(const std::string& path, std::size_t limit) {
+  throw records::InputError(path, 0,
+                            "the file holds more than " +
+                                (limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
+                                                         : std::to_string(limit) + " bytes") +
+                                " of text" + (ends_with(lower(path), ".gz") ? " once uncompressed" : "") +
+                                ", more than any structure the program reads");
+}
+
+std::string read_plain(const std::string& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw records::InputError(path, 0, "cannot open the structural file (no such file?)");
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > limit) refuse_size(path, limit);
+  }
   if (in.bad()) throw records::InputError(path, 0, "read failure");
-  return std::move(text).str();
+  return text;
 }
 
 // gzread stops short, and gzerror tells why, on a damaged or truncated
 // stream: a gzip file must end with its trailer for its text to be used.
-std::string read_gzipped(const std::string& path) {
+std::string read_gzipped(const std::string& path, std::size_t limit) {
   {
     std::ifstream probe(path, std::ios::binary);
     if (!probe) throw records::InputError(path, 0, "cannot open the structural file (no such file?)");
@@ -47,6 +60,10 @@ std::string read_gzipped(const std::string& path) {
   for (;;) {
     const int n = gzread(f, buf, sizeof buf);
     if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > limit) {
+      gzclose(f);
+      refuse_size(path, limit);
+    }
     if (n < static_cast<int>(sizeof buf)) {
       int code = Z_OK;
       const char* what = gzerror(f, &code);
@@ -73,8 +90,8 @@ StructureFormat structure_format(const std::string& path) {
   return StructureFormat::Pdb;
 }
 
-std::string read_structure_text(const std::string& path) {
-  return ends_with(lower(path), ".gz") ? read_gzipped(path) : read_plain(path);
+std::string read_structure_text(const std::string& path, std::size_t limit) {
+  return ends_with(lower(path), ".gz") ? read_gzipped(path, limit) : read_plain(path, limit);
 }
 
 }  // namespace mortavel

@@ -114,6 +114,13 @@ SubunitStructure read_subunit_file(std::istream& in, const std::string& source,
                                     records::number_text(v[k]) +
                                     " is beyond the range of single precision");
       }
+      // The angle becomes radians in single precision below: a value that
+      // overflows there would turn every property into NaN.
+      if (!std::isfinite(static_cast<Real>(v[k]) * static_cast<float>(constants::pi_subunits))) {
+        bad_value(source, line, "subunit " + std::to_string(i) + ": " + names[k] + " = " +
+                                    records::number_text(v[k]) +
+                                    " degrees is beyond the range of single precision in radians");
+      }
     }
     b.x = static_cast<Real>(v[1]);
     b.y = static_cast<Real>(v[2]);

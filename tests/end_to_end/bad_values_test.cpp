@@ -380,6 +380,15 @@ TEST(BadValues, StructuralFiles) {
       {"subunit angle beyond single precision", 41, "1\n1  0. 0. 0.  1e39 0.  10. 6.\n0\n",
        " *** ERROR: {file}, line     2:",
        "     subunit 1: THETA = 1e+39 is beyond the range of single precision\n", true},
+      // Once NaN in every property, stars in the results file and -nan in the plots.
+      {"subunit angle whose radians overflow", 41, "1\n1  0. 0. 0.  3e38 0.  10. 6.\n0\n",
+       " *** ERROR: {file}, line     2:",
+       "     subunit 1: THETA = 3e+38 degrees is beyond the range of single precision in "
+       "radians\n", true},
+      {"negative subunit angle whose radians overflow", 41, "1\n1  0. 0. 0.  0. -3e38  10. 6.\n0\n",
+       " *** ERROR: {file}, line     2:",
+       "     subunit 1: PHI = -3e+38 degrees is beyond the range of single precision in "
+       "radians\n", true},
       // Once spun for hours over a lattice of 4e18 points after its shells
       // were solved, when the filling model of the subunits was built.
       {"closed cylinder 1e-30 long", 41, "1\n4  0. 0. 0.  0. 0.  1e-30 10.\n0\n",

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,12 +82,44 @@ TEST(Gather, OutputThatIsAnInputIsRefused) {
   }
 }
 
-TEST(Gather, BadFileStopsWithItsName) {
-  testing::ScratchDir dir;
-  std::ofstream("broken.json") << "{";
-  const std::string cmd = std::string(MORTAVEL_GATHER_EXE).append(" . > table.csv 2> gather.txt");
-  EXPECT_NE(std::system(cmd.c_str()), 0);
-  EXPECT_NE(read_file("gather.txt").find("broken.json"), std::string::npos) << read_file("gather.txt");
+// A file that cannot be read is left out, named, and the status is not 0;
+// the other cases are still gathered. A temperature of 1e400 once gave the
+// JSON library's message naming no file, and a looping link anywhere in the
+// folder stopped the whole table.
+TEST(Gather, UnreadableEntriesAreSkippedByNameAndCounted) {
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    const char* message;  // in the warning
+  };
+  const Row rows[] = {
+      {"not JSON", [] { std::ofstream("broken.json") << "{"; }, "broken.json: not a JSON document"},
+      {"number beyond single precision",
+       [] { std::ofstream("broken.json") << R"({"format": "mortavel-results", "settings": {"temperature_k": {"value": 1e400}}})"; },
+       "broken.json: a value cannot be read"},
+      {"link that loops", [] { std::filesystem::create_symlink("broken.json", "broken.json"); },
+       "broken.json: Too many levels of symbolic links"},
+      {"unrelated looping link",
+       [] { std::filesystem::create_symlink("loop", "loop"); }, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    std::ofstream("good.json") << R"({"format": "mortavel-results", "case": {"name": "good"}})";
+    r.make();
+    const std::string cmd = std::string(MORTAVEL_GATHER_EXE).append(" . > table.csv 2> gather.txt");
+    const int status = std::system(cmd.c_str());
+    const std::string warnings = read_file("gather.txt");
+    if (r.message) {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(warnings.find(r.message), std::string::npos) << warnings;
+      EXPECT_NE(warnings.find(": skipped\n"), std::string::npos) << warnings;
+    } else {
+      EXPECT_EQ(status, 0) << warnings;
+      EXPECT_EQ(warnings, "");
+    }
+    EXPECT_NE(read_file("table.csv").find("\ngood.json,good,"), std::string::npos) << read_file("table.csv");
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/captured_outputs.hpp"
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/small_structures.hpp"
 
 namespace mortavel {
 namespace {
@@ -194,6 +195,67 @@ TEST(JsonKinds, BeadModelWithAssumedConditionsAndIterativeMethod) {
   const double dt = j["properties"]["dt_cm2_s"]["value"].get<double>();
   EXPECT_LT(dt, one_sphere);
   EXPECT_GT(dt, 0.5 * one_sphere);
+}
+
+// A title or residue name in Latin-1, or with control bytes, once made the
+// JSON library throw: an empty NAME.json, a message naming no file, and no
+// next case.
+TEST(JsonKinds, TextThatIsNotUtf8IsReplacedAndTheNextCaseRuns) {
+  const std::string replacement = "\xef\xbf\xbd";  // U+FFFD
+  struct Row {
+    const char* name;
+    std::string title;
+    std::string title_in_json;
+  };
+  const Row rows[] = {
+      {"Latin-1 letter", "Prot\xe9ine", "Prot" + replacement + "ine"},
+      {"escape and 0xFF bytes", "A\x1b[1mB\xff", "A\x1b[1mB" + replacement},
+      {"valid UTF-8 kept", "Prot\xc3\xa9ine", "Prot\xc3\xa9ine"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    testing::write_file("two.bea", "1.0E-08\n     2\n0. 0. 0. 5.\n20. 0. 0. 5.\n");
+    const std::string tail = "two.bea\n293.\n0.01\n1000.\n0.73\n1.0\n0\n0\n0\n0\n";
+    testing::write_file("vanto.dat", r.title + "\nodd\n" + tail + "Next\nnext\n" + tail + "*\n");
+    ASSERT_EQ(testing::run_program("--imode 11"), 0) << testing::read_file("console.txt");
+    const nlohmann::json j = nlohmann::json::parse(testing::read_file("odd.json"));
+    EXPECT_EQ(j["case"]["title"].get<std::string>().substr(0, r.title_in_json.size()), r.title_in_json);
+    EXPECT_TRUE(std::filesystem::exists("next.json"));
+  }
+}
+
+TEST(JsonKinds, ResidueNameThatIsNotUtf8IsReplacedInAnNmrCase) {
+  testing::ScratchDir dir;
+  std::string pdb = testing::dipeptide_pdb;
+  for (auto at = pdb.find("GLY"); at != std::string::npos; at = pdb.find("GLY")) pdb.replace(at, 3, "GL\xe9");
+  testing::write_file("di.pdb", pdb);
+  testing::write_file("quirbelt.dat",
+                      "Di\ndi\ndi.pdb\n2.9\n2\n1.0\n1.6\n293.\n0.01\n2\n-2.71\n1.02\n-160.\n1\n14.092\n*\n");
+  ASSERT_EQ(testing::run_program("--imode 25"), 0) << testing::read_file("console.txt");
+  const nlohmann::json j = nlohmann::json::parse(testing::read_file("di.json"));
+  const nlohmann::json& bonds = j["nmr"]["fields"][0]["bonds"];
+  ASSERT_EQ(bonds.size(), 2u);
+  EXPECT_EQ(bonds[1]["residue_name"], "GL\xef\xbf\xbd");
+}
+
+// Without a sequence the mass is 14 Da per atom: once labelled as computed
+// from the sequence, with no warning.
+TEST(JsonKinds, MassGuessedFromTheAtomCountSaysSoAndWarns) {
+  testing::ScratchDir dir;
+  testing::write_file("di.pdb", testing::dipeptide_pdb);  // no SEQRES lines
+  testing::write_file("glantive.dat",
+                      "Di\ndi\ndi.pdb\n2.9\n2\n1.0\n1.6\n293.\n0.01\n-1.\n-1.\n1.0\n0\n0\n0\n0\n*\n");
+  ASSERT_EQ(testing::run_program("--imode 21"), 0) << testing::read_file("console.txt");
+  const nlohmann::json j = nlohmann::json::parse(testing::read_file("di.json"));
+  EXPECT_EQ(j["settings"]["molecular_weight_da"]["provenance"], "estimated_from_atom_count");
+  EXPECT_EQ(j["settings"]["vbar_cm3_g"]["provenance"], "typical_value");
+  const std::string warnings = j["warnings"].dump();
+  EXPECT_NE(warnings.find("the molecular weight is an estimate, 14 Da per atom"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("the partial specific volume is a typical value"), std::string::npos) << warnings;
+  const std::string res = testing::read_file("di.res");
+  EXPECT_EQ(res.find("calculated from the sequence"), std::string::npos) << res;
+  EXPECT_NE(res.find(" *** Typical values assumed:"), std::string::npos) << res;
 }
 
 }  // namespace

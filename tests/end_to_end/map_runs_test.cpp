@@ -3,7 +3,9 @@
 // its threshold ends its own case only; internal mode keeps pdbspi.pdb.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
@@ -109,6 +111,47 @@ TEST(MapRuns, AMapWithNothingAboveTheThresholdEndsOnlyItsCase) {
   EXPECT_TRUE(std::filesystem::exists("full.sol"));
   const std::string summary = read_file("summary.txt");
   EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+}
+
+// NaN once counted as empty and infinity as particle, with the density range
+// printed as stars and a normal exit.
+TEST(MapRuns, ANonFiniteDensityEndsOnlyItsCaseNamingTheGridPoint) {
+  struct Row {
+    const char* name;
+    float density;
+    int type;      // ITYPEMIC: 2 little-endian SPIDER, 3 MRC
+    int mode = 2;  // of an MRC map
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Row rows[] = {
+      {"MRC mode 2 NaN", nan, 3},
+      {"MRC mode 2 infinity", inf, 3},
+      {"MRC mode 12 half-float NaN", nan, 3, 12},
+      {"MRC mode 12 half-float infinity", inf, 3, 12},
+      {"SPIDER negative infinity", -inf, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    Grid g = ellipsoid();
+    g.d[static_cast<std::size_t>(2 + g.nx * (3 + g.ny * 4))] = r.density;
+    testing::MrcOptions o;
+    o.mode = r.mode;
+    write_file("bad.map", r.type == 2 ? testing::spider_file(g, Endian::Little) : testing::mrc_file(g, o));
+    write_file("good.mrc", testing::mrc_file(ellipsoid(), {}));
+    write_file("teskolan.dat",
+               map_case("bad", "bad.map", r.type) + map_case("good", "good.mrc", 3) + "*\n");
+    EXPECT_EQ(run_program("--imode 31"), 1);
+    const std::string console = read_file("console.txt");
+    const std::string value = std::isnan(r.density) ? "nan" : r.density > 0 ? "inf" : "-inf";
+    EXPECT_NE(console.find(" *** READ ERROR: bad.map: the grid point of column 3, row 4, slice 5: "
+                           "the density " + value + " is not a finite number\n"),
+              std::string::npos)
+        << console;
+    EXPECT_FALSE(std::filesystem::exists("bad.sol"));
+    EXPECT_NE(read_file("good.res").find("Translational diffusion coefficient"), std::string::npos);
+  }
 }
 
 TEST(MapRuns, InternalModeKeepsThePseudoPdbLines) {

@@ -64,6 +64,9 @@ TEST(GatherCsv, BadDocumentsNameTheirFile) {
       {"another format", R"({"format": "other"})", "bad.json: not a results document"},
       {"not an object", "[1, 2]", "bad.json: not a results document"},
       {"nested 100,000 deep", nullptr, "bad.json: nested deeper than 64 levels"},
+      {"number beyond single precision",
+       R"({"format": "mortavel-results", "settings": {"temperature_k": {"value": 1e400}}})",
+       "bad.json: a value cannot be read"},
   };
   // A whole document whose case name is 100,000 nested arrays: printing it
   // into the table recursed once a level until the stack overflowed.

@@ -127,6 +127,7 @@ TEST(Mwvbar, TypicalValuesWithoutSequence) {
   EXPECT_FLOAT_EQ(c.vbar, 0.72f);
   EXPECT_TRUE(c.mw_computed);
   EXPECT_TRUE(c.vbar_computed);
+  EXPECT_TRUE(c.computed_are_typical);
   const std::string res = out.res.str();
   EXPECT_NE(res.find(" *** Error in the calculation of M and v-bar\n"), std::string::npos);
   EXPECT_NE(res.find(" *** No SEQRES lines found in PDB file\n"), std::string::npos);
@@ -151,6 +152,7 @@ TEST(Mwvbar, OnlyTheNegativeValueIsReplaced) {
   EXPECT_TRUE(c.mw_computed);
   EXPECT_FLOAT_EQ(c.vbar, 0.73f);
   EXPECT_FALSE(c.vbar_computed);
+  EXPECT_FALSE(c.computed_are_typical);
   EXPECT_NE(out.console.str().find(" Aminoacid number   2 in chain A  code:HOH NOT IDENTIFIED"),
             std::string::npos);
   EXPECT_NE(pdblog.str().find("   2   A     2   HOH   22"), std::string::npos) << pdblog.str();
@@ -376,6 +378,29 @@ TEST(BadStructures, OneMessageNamingTheFile) {
     } catch (const records::InputError& e) {
       EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
     }
+  }
+}
+
+// A 1 MB gzip file can expand to gigabytes of text: reading stops at the
+// bound, before the memory fills, with a message naming the file.
+TEST(BadStructures, TextBeyondTheBoundIsRefusedWhileRead) {
+  testing::ScratchDir dir;
+  const std::string pdb = testing::read_file(data_dir + "1ubq.pdb");
+  testing::write_file("big.pdb", pdb);
+  write_gzip("big.pdb.gz", pdb);
+  const std::size_t limit = pdb.size() / 2;
+  for (const char* name : {"big.pdb", "big.pdb.gz"}) {
+    SCOPED_TRACE(name);
+    try {
+      read_structure_text(name, limit);
+      ADD_FAILURE() << "no error";
+    } catch (const records::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(name) + ": the file holds more than " +
+                                           std::to_string(limit) + " bytes of text"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(read_structure_text(name, pdb.size()), pdb);
   }
 }
 

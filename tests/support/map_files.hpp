@@ -83,7 +83,9 @@ struct MrcOptions {
 inline std::uint16_t float_to_half(float v) {
   // Exact for the small integers and halves the tests use.
   if (v == 0.0f) return 0;
+  if (std::isnan(v)) return 0x7e00;
   const std::uint16_t sign = v < 0 ? 0x8000 : 0;
+  if (std::isinf(v)) return static_cast<std::uint16_t>(sign | 0x7c00);
   float a = std::fabs(v);
   int exp2;
   const float m = std::frexp(a, &exp2);  // a = m * 2^exp2, m in [0.5, 1)
