@@ -26,8 +26,8 @@ struct Request {
 // The step's opening and the values read, with the automatic h ranges
 // derived, into `result`.
 Request begin_step(const NonHydInput& in, const BeadModel& beads, const HydroResult& hr,
-                   NonHydResult& result, NonHydNotes& notes) {
-  notes.push_back(NonHydHeading::Opening);
+                   NonHydResult& result, const NonHydSink& tell) {
+  tell(NonHydHeading::Opening);
   Request q;
   Real hmax = in.hmax_per_cm;
   q.nh = in.nh;
@@ -58,24 +58,24 @@ Request begin_step(const NonHydInput& in, const BeadModel& beads, const HydroRes
 }
 
 void longest(const SphereView& m, Real unit_cm, LongestDistanceShown shown, NonHydResult& result,
-             NonHydNotes& notes) {
-  notes.push_back(NonHydHeading::LongestDistance);
+             const NonHydSink& tell) {
+  tell(NonHydHeading::LongestDistance);
   result.longest_distance_cm = longest_distance(m) * unit_cm;
-  notes.push_back(LongestDistanceFound{result.longest_distance_cm, shown});
+  tell(LongestDistanceFound{result.longest_distance_cm, shown});
 }
 
 // The scattering call common to the kinds; the longest distance replaces a
 // negative rmax.
 void scattering(int mode, const SphereView& m, Real unit_cm, Request& q, NonHydResult& result,
-                NonHydNotes& notes) {
-  notes.push_back(NonHydHeading::Scattering);
+                const NonHydSink& tell) {
+  tell(NonHydHeading::Scattering);
   if (q.rmax_cm < 0.0f) q.rmax_cm = result.longest_distance_cm;
   result.rmax_cm = q.rmax_cm;
   ScatteringTables t =
       scattering_tables(mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
   result.p_h = t.p_h;
   result.p_r = t.p_r;
-  notes.push_back(ScatteringComputed{std::move(t)});
+  tell(ScatteringComputed{std::move(t)});
 }
 
 // The covolume call common to the kinds. When COVOL gives no estimate (a
@@ -83,9 +83,9 @@ void scattering(int mode, const SphereView& m, Real unit_cm, Request& q, NonHydR
 // alone: no covolume line, and the case keeps a covolume of 0.
 void covolume_of(const SphereView& m, Real unit_cm, const Request& q, RandomState& rng,
                  records::Progress* progress, bool is_heading_on_log, NonHydResult& result,
-                 NonHydNotes& notes) {
-  notes.push_back(NonHydHeading::Covolume);
-  if (m.size() > covol_max_beads) notes.push_back(CovolumeModelTooLarge{m.size(), covol_max_beads});
+                 const NonHydSink& tell) {
+  tell(NonHydHeading::Covolume);
+  if (m.size() > covol_max_beads) tell(CovolumeModelTooLarge{m.size(), covol_max_beads});
   const std::optional<CovolEstimate> e = covolume(m, q.trials, covol_seed, rng, progress);
   CovolumeSimulated note{q.trials, false, 0.0f, 0.0f, is_heading_on_log};
   if (e) {
@@ -97,76 +97,76 @@ void covolume_of(const SphereView& m, Real unit_cm, const Request& q, RandomStat
     note.covolume_cm3 = result.covolume_cm3;
     note.error_cm3 = result.covolume_error_cm3;
   }
-  notes.push_back(note);
+  tell(note);
 }
 
 }  // namespace
 
 NonHydResult bead_model_properties(const NonHydInput& input, const BeadModel& beads,
                                    const HydroResult& hr, RandomState& rng,
-                                   records::Progress* progress, NonHydNotes& notes) {
+                                   records::Progress* progress, const NonHydSink& tell) {
   NonHydResult result;
-  Request q = begin_step(input, beads, hr, result, notes);
+  Request q = begin_step(input, beads, hr, result, tell);
   const Real l = beads.unit_cm;
   const SphereView bead_view = view_of(beads);
-  if (q.ns > 0) longest(bead_view, l, LongestDistanceShown::InResultsAfterBlank, result, notes);
-  if (q.wants_scattering()) scattering(1, bead_view, l, q, result, notes);
-  if (q.trials > 0) covolume_of(bead_view, l, q, rng, progress, false, result, notes);
+  if (q.ns > 0) longest(bead_view, l, LongestDistanceShown::InResultsAfterBlank, result, tell);
+  if (q.wants_scattering()) scattering(1, bead_view, l, q, result, tell);
+  if (q.trials > 0) covolume_of(bead_view, l, q, rng, progress, false, result, tell);
   return result;
 }
 
 NonHydResult primary_model_properties(const NonHydInput& input, const BeadModel& beads,
                                       const PrimaryModel& primary, const HydroResult& hr,
                                       RandomState& rng, records::Progress* progress,
-                                      NonHydNotes& notes) {
+                                      const NonHydSink& tell) {
   NonHydResult result;
-  Request q = begin_step(input, beads, hr, result, notes);
+  Request q = begin_step(input, beads, hr, result, tell);
   const Real l = beads.unit_cm;
   const SphereView atoms = view_of(primary);
-  notes.push_back(NonHydHeading::ForPrimaryModel);
-  longest(atoms, l, LongestDistanceShown::InResultsAfterBlank, result, notes);
-  if (q.wants_scattering()) scattering(2, atoms, l, q, result, notes);
-  if (q.trials > 0) covolume_of(view_of(beads), l, q, rng, progress, false, result, notes);
+  tell(NonHydHeading::ForPrimaryModel);
+  longest(atoms, l, LongestDistanceShown::InResultsAfterBlank, result, tell);
+  if (q.wants_scattering()) scattering(2, atoms, l, q, result, tell);
+  if (q.trials > 0) covolume_of(view_of(beads), l, q, rng, progress, false, result, tell);
   return result;
 }
 
 NonHydResult filling_model_properties(const NonHydInput& input, const BeadModel& beads,
                                       const FillingModel& filling, const HydroResult& hr,
                                       RandomState& rng, records::Progress* progress,
-                                      NonHydNotes& notes) {
+                                      const NonHydSink& tell) {
   NonHydResult result;
-  Request q = begin_step(input, beads, hr, result, notes);
+  Request q = begin_step(input, beads, hr, result, tell);
   const Real l = beads.unit_cm;
   std::vector<Real> radii(filling.r.begin(), filling.r.end());
   for (Real& a : radii) a *= filling_radius_scale;
   const SphereView fill{filling.x, filling.y, filling.z, radii};
 
-  notes.push_back(NonHydHeading::SizeAgain);
-  notes.push_back(FillingSizeFound{size_properties(fill, l)});
-  notes.push_back(NonHydHeading::ForPrimaryModel);
-  longest(fill, l, LongestDistanceShown::InResults, result, notes);
+  tell(NonHydHeading::SizeAgain);
+  tell(FillingSizeFound{size_properties(fill, l)});
+  tell(NonHydHeading::ForPrimaryModel);
+  longest(fill, l, LongestDistanceShown::InResults, result, tell);
   if (q.wants_scattering()) {
     const int mode = fill.size() <= filling_sphere_limit ? 1 : 2;
-    scattering(mode, fill, l, q, result, notes);
+    scattering(mode, fill, l, q, result, tell);
   }
-  if (q.trials > 0) covolume_of(fill, l, q, rng, progress, false, result, notes);
+  if (q.trials > 0) covolume_of(fill, l, q, rng, progress, false, result, tell);
   return result;
 }
 
 NonHydResult subunit_shell_properties(const NonHydInput& input, const BeadModel& beads,
                                       const HydroResult& hr, RandomState& rng,
-                                      records::Progress* progress, NonHydNotes& notes) {
+                                      records::Progress* progress, const NonHydSink& tell) {
   NonHydResult result;
-  const Request q = begin_step(input, beads, hr, result, notes);
+  const Request q = begin_step(input, beads, hr, result, tell);
   const Real l = beads.unit_cm;
   const SphereView bead_view = view_of(beads);
-  longest(bead_view, l, LongestDistanceShown::InLogAndResultsAfterBlank, result, notes);
-  if (q.trials > 0) covolume_of(bead_view, l, q, rng, progress, true, result, notes);
+  longest(bead_view, l, LongestDistanceShown::InLogAndResultsAfterBlank, result, tell);
+  if (q.trials > 0) covolume_of(bead_view, l, q, rng, progress, true, result, tell);
   return result;
 }
 
 void subunit_scattering(int extra_beads, const FillingModel& filling, Real unit_cm,
-                        NonHydResult& result, NonHydNotes& notes) {
+                        NonHydResult& result, const NonHydSink& tell) {
   // Without distance intervals there is no p(r), and rmax (not read) is
   // never used; without h values either, there is nothing to compute.
   if (result.nr <= 0) {
@@ -179,13 +179,13 @@ void subunit_scattering(int extra_beads, const FillingModel& filling, Real unit_
   const int mode = extra_beads > 0 ? 1 : 2;
   if (result.nh > 0 && result.nh <= discat_nhmax) result.h = h_grid(result.nh, result.hmax_per_cm);
   const Real rmax_model = result.rmax_cm / unit_cm;
-  notes.push_back(SubunitScatteringStarted{mode, extra_beads, result.nh, result.hmax_per_cm,
+  tell(SubunitScatteringStarted{mode, extra_beads, result.nh, result.hmax_per_cm,
                                            result.nr, rmax_model});
   ScatteringTables t = scattering_tables(mode, view_of(filling), unit_cm, result.nh, result.h,
                                          result.nr, rmax_model);
   result.p_h = t.p_h;
   result.p_r = t.p_r;
-  notes.push_back(ScatteringComputed{std::move(t)});
+  tell(ScatteringComputed{std::move(t)});
 }
 
 }  // namespace mortavel

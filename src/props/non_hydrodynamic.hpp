@@ -2,10 +2,11 @@
 // covolume values read for it, the longest distance, P(h) and p(r), the
 // covolume and, for filling models, their volume and radius of gyration, each
 // of the model that the kind of input computes them for (the kinds table
-// chooses the function). Each function returns the results, and appends to
-// its notes what the report shows, in order, as it goes.
+// chooses the function). Each function returns the results, and tells its
+// sink what the report shows, in order, as it happens.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -87,9 +88,10 @@ struct ScatteringComputed {
 using NonHydNote = std::variant<NonHydHeading, LongestDistanceFound, FillingSizeFound,
                                 CovolumeModelTooLarge, CovolumeSimulated,
                                 SubunitScatteringStarted, ScatteringComputed>;
-// Appended to as the step goes, so that a stop partway (DISCAT's size
-// limits) still leaves what came before it, to be written before the stop.
-using NonHydNotes = std::vector<NonHydNote>;
+// Told of each note as it happens: a heading reaches the console before the
+// long simulation it announces, and what came before a stop (DISCAT's size
+// limits) before the stop's message.
+using NonHydSink = std::function<void(const NonHydNote&)>;
 
 // --- The step, by the model the kind computes the properties for ---
 
@@ -103,33 +105,33 @@ using NonHydNotes = std::vector<NonHydNote>;
 // of the beads as spheres, and their covolume.
 NonHydResult bead_model_properties(const NonHydInput& input, const BeadModel& beads,
                                    const HydroResult& hr, RandomState& rng,
-                                   records::Progress* progress, NonHydNotes& notes);
+                                   records::Progress* progress, const NonHydSink& tell);
 
 // Atomic structures: the longest distance and the scattering of the
 // primary model (atoms as points), the covolume of the smallest shell.
 NonHydResult primary_model_properties(const NonHydInput& input, const BeadModel& beads,
                                       const PrimaryModel& primary, const HydroResult& hr,
                                       RandomState& rng, records::Progress* progress,
-                                      NonHydNotes& notes);
+                                      const NonHydSink& tell);
 
 // Voxel files and maps: every property of the filling model of the smallest
 // shell, its radii scaled by filling_radius_scale (on a copy).
 NonHydResult filling_model_properties(const NonHydInput& input, const BeadModel& beads,
                                       const FillingModel& filling, const HydroResult& hr,
                                       RandomState& rng, records::Progress* progress,
-                                      NonHydNotes& notes);
+                                      const NonHydSink& tell);
 
 // Subunit structures, in two parts around the building of their filling
 // model: first the longest distance and the covolume of the smallest shell,
 // then P(h) and p(r) of the filling model (subunit_scattering).
 NonHydResult subunit_shell_properties(const NonHydInput& input, const BeadModel& beads,
                                       const HydroResult& hr, RandomState& rng,
-                                      records::Progress* progress, NonHydNotes& notes);
+                                      records::Progress* progress, const NonHydSink& tell);
 // DISCATSUB: P(h) and p(r) of the filling model of a subunit structure, as
 // spheres when the structure has extra beads, else as points, when the case
 // asks for either. Uses the h and r settings already in `result` (nh,
 // hmax_per_cm, nr, rmax_cm), which it completes, and fills its tables.
 void subunit_scattering(int extra_beads, const FillingModel& filling, Real unit_cm,
-                        NonHydResult& result, NonHydNotes& notes);
+                        NonHydResult& result, const NonHydSink& tell);
 
 }  // namespace mortavel

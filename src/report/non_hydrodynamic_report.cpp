@@ -97,84 +97,80 @@ void write_scattering_tables(const ScatteringTables& t, records::Outputs& out) {
   write_p_of_h(t, out);
 }
 
-void write_nonhydrodynamic_notes(const NonHydNotes& notes, records::Outputs& out) {
-  for (const NonHydNote& note : notes) {
-    std::visit(
-        [&](const auto& n) {
-          using N = std::decay_t<decltype(n)>;
-          if constexpr (std::is_same_v<N, NonHydHeading>) {
-            write_heading(n, out);
-          } else if constexpr (std::is_same_v<N, LongestDistanceFound>) {
-            write_longest(n, out);
-          } else if constexpr (std::is_same_v<N, FillingSizeFound>) {
-            records::emit(out, Log,
-                          "('                                Volume:',1P,E11.3,' cm3',/,"
-                          "'                    Radius of gyration:',1P,E11.3,' cm',/,"
-                          "'                      Longest distance:',1P,E11.3,' cm',/)",
-                          {n.size.volume_cm3, n.size.rg_cm, n.size.longest_cm});
-          } else if constexpr (std::is_same_v<N, CovolumeModelTooLarge>) {
-            records::emit(out, Console,
-                          "(' ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO ',I4,/,"
-                          "' THIS VERSION OF COVOL SUBROUTINE ACCEPTS UP TO ',I4,' BEADS')",
-                          {n.beads, n.limit});
-          } else if constexpr (std::is_same_v<N, CovolumeSimulated>) {
-            records::emit(out, n.is_heading_on_log ? Log : Res, covolume_header, {n.trials});
-            if (n.has_estimate) {
-              records::emit(out, n.is_heading_on_log ? (Log | Res) : Res, covolume_line,
-                            {n.covolume_cm3, n.error_cm3});
-            }
-          } else if constexpr (std::is_same_v<N, SubunitScatteringStarted>) {
-            records::emit(out, Console | Log,
-                          "('     Calculation of P(h) and p(r)',/,'     Subroutine DISCAT, mode ',"
-                          "I1,' becase there are',I3,' extra beads')",
-                          {n.mode, n.extra_beads});
-            records::emit(out, Console | Log,
-                          "(5X,I3,' values of h, up to',1P,E10.3,/,5X,I3,' values of r, up to',"
-                          "F7.1)",
-                          {n.nh, n.hmax_per_cm, n.nr, n.rmax_model});
-          } else if constexpr (std::is_same_v<N, ScatteringComputed>) {
-            write_scattering_tables(n.tables, out);
+void write_nonhydrodynamic_note(const NonHydNote& note, records::Outputs& out) {
+  std::visit(
+      [&](const auto& n) {
+        using N = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<N, NonHydHeading>) {
+          write_heading(n, out);
+        } else if constexpr (std::is_same_v<N, LongestDistanceFound>) {
+          write_longest(n, out);
+        } else if constexpr (std::is_same_v<N, FillingSizeFound>) {
+          records::emit(out, Log,
+                        "('                                Volume:',1P,E11.3,' cm3',/,"
+                        "'                    Radius of gyration:',1P,E11.3,' cm',/,"
+                        "'                      Longest distance:',1P,E11.3,' cm',/)",
+                        {n.size.volume_cm3, n.size.rg_cm, n.size.longest_cm});
+        } else if constexpr (std::is_same_v<N, CovolumeModelTooLarge>) {
+          records::emit(out, Console,
+                        "(' ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO ',I4,/,"
+                        "' THIS VERSION OF COVOL SUBROUTINE ACCEPTS UP TO ',I4,' BEADS')",
+                        {n.beads, n.limit});
+        } else if constexpr (std::is_same_v<N, CovolumeSimulated>) {
+          records::emit(out, n.is_heading_on_log ? Log : Res, covolume_header, {n.trials});
+          if (n.has_estimate) {
+            records::emit(out, n.is_heading_on_log ? (Log | Res) : Res, covolume_line,
+                          {n.covolume_cm3, n.error_cm3});
           }
-        },
-        note);
-  }
+        } else if constexpr (std::is_same_v<N, SubunitScatteringStarted>) {
+          records::emit(out, Console | Log,
+                        "('     Calculation of P(h) and p(r)',/,'     Subroutine DISCAT, mode ',"
+                        "I1,' becase there are',I3,' extra beads')",
+                        {n.mode, n.extra_beads});
+          records::emit(out, Console | Log,
+                        "(5X,I3,' values of h, up to',1P,E10.3,/,5X,I3,' values of r, up to',"
+                        "F7.1)",
+                        {n.nh, n.hmax_per_cm, n.nr, n.rmax_model});
+        } else if constexpr (std::is_same_v<N, ScatteringComputed>) {
+          write_scattering_tables(n.tables, out);
+        }
+      },
+      note);
 }
 
-void write_subunit_filling_notes(const SubunitFillingNotes& notes, records::Outputs& out) {
-  for (const SubunitFillingNote& note : notes) {
-    std::visit(
-        [&](const auto& n) {
-          using N = std::decay_t<decltype(n)>;
-          if constexpr (std::is_same_v<N, SubunitFillingStarted>) {
-            records::emit(out, Console | Log,
-                          "('   * Building filling model for VELDRANK structure',/,'     The "
-                          "filling model will have approximately',I5,' minibeads',/,'     From "
-                          "the total volume of the VELDRANK structure:',1P,E10.3,',',/,'        "
-                          "the minibead radius is estimated:',0P,F6.2)",
-                          {n.requested, n.volume, n.sigma});
-          } else if constexpr (std::is_same_v<N, SubunitFilled>) {
-            records::emit(out, Console | Log, "('     Subunit',I3,' . Number of minibeads:',I5)",
-                          {n.subunit, n.minibeads});
-            records::emit(out, Log, "('     Volume=',1P,E10.3,'  Rg2=',1P,E10.3)",
-                          {n.volume, n.rg2});
-          } else if constexpr (std::is_same_v<N, FillingExtraBeadsAdded>) {
-            records::emit(out, Console | Log,
-                          "('     Number of extra beads added to filling model:',I4)", {n.extra});
-          } else if constexpr (std::is_same_v<N, SubunitFillingDone>) {
-            records::emit(out, Console | Log,
-                          "('     Filling model completed. Number of minibeads:',I5)",
-                          {n.minibeads});
-            if (n.first) {
-              records::emit(out, Log,
-                            "('     Coordinates of first and last minibeads and',/,'        "
-                            "first and last extrabeads:     ')");
-              const auto& p = *n.first;
-              records::emit(out, Log, "(7X,I5,3(F9.3))", {1, p[0], p[1], p[2]});
-            }
+void write_subunit_filling_note(const SubunitFillingNote& note, records::Outputs& out) {
+  std::visit(
+      [&](const auto& n) {
+        using N = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<N, SubunitFillingStarted>) {
+          records::emit(out, Console | Log,
+                        "('   * Building filling model for VELDRANK structure',/,'     The "
+                        "filling model will have approximately',I5,' minibeads',/,'     From "
+                        "the total volume of the VELDRANK structure:',1P,E10.3,',',/,'        "
+                        "the minibead radius is estimated:',0P,F6.2)",
+                        {n.requested, n.volume, n.sigma});
+        } else if constexpr (std::is_same_v<N, SubunitFilled>) {
+          records::emit(out, Console | Log, "('     Subunit',I3,' . Number of minibeads:',I5)",
+                        {n.subunit, n.minibeads});
+          records::emit(out, Log, "('     Volume=',1P,E10.3,'  Rg2=',1P,E10.3)",
+                        {n.volume, n.rg2});
+        } else if constexpr (std::is_same_v<N, FillingExtraBeadsAdded>) {
+          records::emit(out, Console | Log,
+                        "('     Number of extra beads added to filling model:',I4)", {n.extra});
+        } else if constexpr (std::is_same_v<N, SubunitFillingDone>) {
+          records::emit(out, Console | Log,
+                        "('     Filling model completed. Number of minibeads:',I5)",
+                        {n.minibeads});
+          if (n.first) {
+            records::emit(out, Log,
+                          "('     Coordinates of first and last minibeads and',/,'        "
+                          "first and last extrabeads:     ')");
+            const auto& p = *n.first;
+            records::emit(out, Log, "(7X,I5,3(F9.3))", {1, p[0], p[1], p[2]});
           }
-        },
-        note);
-  }
+        }
+      },
+      note);
 }
 
 }  // namespace mortavel

@@ -10,13 +10,13 @@
 
 namespace mortavel {
 
-// Each note as the program's lines, in order.
-void write_nonhydrodynamic_notes(const NonHydNotes& notes, records::Outputs& out);
+// A note of the step as the program's lines.
+void write_nonhydrodynamic_note(const NonHydNote& note, records::Outputs& out);
 
 // The tables of P(h) and p(r) on the results file, in the order of their mode.
 void write_scattering_tables(const ScatteringTables& t, records::Outputs& out);
 
-// The building of the filling model of a subunit structure.
-void write_subunit_filling_notes(const SubunitFillingNotes& notes, records::Outputs& out);
+// A note of the building of the filling model of a subunit structure.
+void write_subunit_filling_note(const SubunitFillingNote& note, records::Outputs& out);
 
 }  // namespace mortavel

@@ -69,72 +69,45 @@ ShellSource shells_on_subunits(const CaseModels& m) { return std::cref(*m.subuni
 constexpr int subunit_filling_size = 2000;
 
 FillingModel fill_subunits(const CaseInput& input, const CaseModels& m, records::Outputs& out) {
-  SubunitFillingNotes notes;
-  try {
-    FillingModel f =
-        subunit_filling(*m.subunits, subunit_filling_size, input.header.structure_path(), notes);
-    write_subunit_filling_notes(notes, out);
-    return f;
-  } catch (...) {
-    // What the building did before it stopped comes before the stop's message.
-    write_subunit_filling_notes(notes, out);
-    throw;
-  }
+  return subunit_filling(*m.subunits, subunit_filling_size, input.header.structure_path(),
+                         [&](const SubunitFillingNote& note) { write_subunit_filling_note(note, out); });
 }
 
-// A part of the non-hydrodynamic step, with its lines, also when it stops.
-template <class Step>
-auto reported(records::Outputs& out, Step step) {
-  NonHydNotes notes;
-  try {
-    auto result = step(notes);
-    write_nonhydrodynamic_notes(notes, out);
-    return result;
-  } catch (...) {
-    write_nonhydrodynamic_notes(notes, out);
-    throw;
-  }
+// The lines of the non-hydrodynamic step, each written as it happens.
+NonHydSink lines_of_step(records::Outputs& out) {
+  return [&out](const NonHydNote& note) { write_nonhydrodynamic_note(note, out); };
 }
 
 NonHydResult nonhydrodynamic_of_beads(const NonHydInput& in, const CaseModels&, CaseFilling&,
                                       const BeadModel& solved, const HydroResult& last,
                                       RandomState& rng, records::Outputs& out) {
-  return reported(out, [&](NonHydNotes& notes) {
-    return bead_model_properties(in, solved, last, rng, out.progress, notes);
-  });
+  return bead_model_properties(in, solved, last, rng, out.progress, lines_of_step(out));
 }
 
 NonHydResult nonhydrodynamic_of_atoms(const NonHydInput& in, const CaseModels& m, CaseFilling&,
                                       const BeadModel& solved, const HydroResult& last,
                                       RandomState& rng, records::Outputs& out) {
-  return reported(out, [&](NonHydNotes& notes) {
-    return primary_model_properties(in, solved, m.primary, last, rng, out.progress, notes);
-  });
+  return primary_model_properties(in, solved, m.primary, last, rng, out.progress,
+                                  lines_of_step(out));
 }
 
 NonHydResult nonhydrodynamic_of_filling(const NonHydInput& in, const CaseModels&,
                                         CaseFilling& filling, const BeadModel& solved,
                                         const HydroResult& last, RandomState& rng,
                                         records::Outputs& out) {
-  const FillingModel& f = filling.get();
-  return reported(out, [&](NonHydNotes& notes) {
-    return filling_model_properties(in, solved, f, last, rng, out.progress, notes);
-  });
+  return filling_model_properties(in, solved, filling.get(), last, rng, out.progress,
+                                  lines_of_step(out));
 }
 
 NonHydResult nonhydrodynamic_of_subunits(const NonHydInput& in, const CaseModels& m,
                                          CaseFilling& filling, const BeadModel& solved,
                                          const HydroResult& last, RandomState& rng,
                                          records::Outputs& out) {
-  NonHydResult result = reported(out, [&](NonHydNotes& notes) {
-    return subunit_shell_properties(in, solved, last, rng, out.progress, notes);
-  });
+  NonHydResult result =
+      subunit_shell_properties(in, solved, last, rng, out.progress, lines_of_step(out));
   // The filling model is built here, between the shell's properties and its own.
-  const FillingModel& f = filling.get();
-  reported(out, [&](NonHydNotes& notes) {
-    subunit_scattering(m.subunits->nextra, f, solved.unit_cm, result, notes);
-    return true;
-  });
+  subunit_scattering(m.subunits->nextra, filling.get(), solved.unit_cm, result,
+                     lines_of_step(out));
   return result;
 }
 

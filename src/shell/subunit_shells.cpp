@@ -259,9 +259,9 @@ bool inside_body(BodyType type, double a, double c, double x, double y, double z
 }  // namespace
 
 FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::string& source,
-                             SubunitFillingNotes& notes) {
+                             const SubunitFillingSink& tell) {
   const Real sigma = static_cast<Real>(std::pow(0.17904890 * s.volume / nreq, 0.333));
-  notes.push_back(SubunitFillingStarted{nreq, s.volume, sigma});
+  tell(SubunitFillingStarted{nreq, s.volume, sigma});
   constexpr int box_capacity = 100000;
   FillingModel fill;
   for (int i = 0; i < s.nsub; ++i) {
@@ -313,7 +313,7 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::str
       rg2 /= count;
     }
     const double volume = tried > 0 ? count * (double(box[0]) * box[1] * box[2]) / tried : 0.0;
-    notes.push_back(SubunitFilled{i + 1, count, volume, rg2});
+    tell(SubunitFilled{i + 1, count, volume, rg2});
     const Rotation m = body_rotation(b.theta, b.phi);
     for (const auto& p : pts) {
       const double q[3] = {p[0] - a, p[1] - a, p[2] - c};
@@ -339,11 +339,11 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::str
       fill.z.push_back(e.z);
       fill.r.push_back(e.semilong);
     }
-    notes.push_back(FillingExtraBeadsAdded{s.nextra});
+    tell(FillingExtraBeadsAdded{s.nextra});
   }
   SubunitFillingDone done{fill.size(), std::nullopt};
   if (fill.size() > 0) done.first = std::array<Real, 3>{fill.x[0], fill.y[0], fill.z[0]};
-  notes.push_back(done);
+  tell(done);
   fill.volume = s.volume;
   fill.rg = std::sqrt(s.rg2);
   return fill;

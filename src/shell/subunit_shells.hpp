@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,8 +34,8 @@ BeadModel subunit_shell(const SubunitStructure& s, Real sigma);
 // volume of the structure.
 Shell subunit_shell_model(const SubunitStructure& s, Real sigma);
 
-// What building a filling model of subunits did, appended as it goes, so
-// that a stop partway still leaves what came before it.
+// What building a filling model of subunits does, told as it happens, so
+// that the console shows it as it goes and a stop comes after it.
 struct SubunitFillingStarted {
   int requested = 0;  // minibeads asked for
   Real volume = 0.0f;  // of the structure, angstrom^3
@@ -55,7 +56,7 @@ struct SubunitFillingDone {
 };
 using SubunitFillingNote =
     std::variant<SubunitFillingStarted, SubunitFilled, FillingExtraBeadsAdded, SubunitFillingDone>;
-using SubunitFillingNotes = std::vector<SubunitFillingNote>;
+using SubunitFillingSink = std::function<void(const SubunitFillingNote&)>;
 
 // FILLINSUB: about `nreq` equal minibeads filling every subunit, then the
 // extra beads with their own radii. Stops the run on overflow. A subunit
@@ -63,6 +64,6 @@ using SubunitFillingNotes = std::vector<SubunitFillingNote>;
 // smaller than the structure) ends the case, naming `source` (the subunit
 // file) and the subunit.
 FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::string& source,
-                             SubunitFillingNotes& notes);
+                             const SubunitFillingSink& tell);
 
 }  // namespace mortavel

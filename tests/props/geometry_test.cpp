@@ -75,7 +75,7 @@ TEST(Vrgld, SphereAndDumbbell) {
   std::ostringstream log;
   records::Outputs out;
   out.log = &log;
-  write_nonhydrodynamic_notes({FillingSizeFound{size_properties(two.view(), l)}}, out);
+  write_nonhydrodynamic_note(FillingSizeFound{size_properties(two.view(), l)}, out);
   EXPECT_EQ(log.str(),
             "                                Volume:  6.702E-23 cm3\n"
             "                    Radius of gyration:  5.235E-08 cm\n"

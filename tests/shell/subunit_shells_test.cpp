@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "records/run_stop.hpp"
 #include "report/non_hydrodynamic_report.hpp"
@@ -195,8 +196,7 @@ TEST(SubunitShell, ExtraBeadsKeepTheirRadiiInTheShellAndItsBeadModel) {
 
 TEST(SubunitFilling, SphereGivesAboutTheRequestedMinibeadsInside) {
   const SubunitStructure s = structure("1\n1 3 4 5 0 0 20 20\n0\n");
-  SubunitFillingNotes notes;
-  const FillingModel f = subunit_filling(s, 2000, "bodies.txt", notes);
+  const FillingModel f = subunit_filling(s, 2000, "bodies.txt", [](const SubunitFillingNote&) {});
   EXPECT_GT(f.size(), 1700);
   EXPECT_LT(f.size(), 2300);
   const double sigma = std::pow(0.17904890 * s.volume / 2000, 0.333);
@@ -210,8 +210,9 @@ TEST(SubunitFilling, SphereGivesAboutTheRequestedMinibeadsInside) {
 TEST(SubunitFilling, FlatBodyInTheXyPlaneAndExtraBeadsLast) {
   // A type-3 body of radius 30 and half-thickness 10, its axis along x.
   const SubunitStructure s = structure("1\n3 0 0 0 90 0 30 10\n3\n50 0 0 2\n60 0 0 3\n70 0 0 4\n");
-  SubunitFillingNotes notes;
-  const FillingModel f = subunit_filling(s, 2000, "bodies.txt", notes);
+  Captured o;
+  const FillingModel f = subunit_filling(
+      s, 2000, "bodies.txt", [&](const SubunitFillingNote& n) { write_subunit_filling_note(n, o.out); });
   ASSERT_GT(f.size(), 1000);
   for (int i = 0; i < f.size() - 3; ++i) {
     ASSERT_TRUE(std::isfinite(f.x[i]));
@@ -220,8 +221,6 @@ TEST(SubunitFilling, FlatBodyInTheXyPlaneAndExtraBeadsLast) {
   EXPECT_EQ(f.r[f.size() - 1], 4.0f);
   EXPECT_EQ(f.x[f.size() - 3], s.bodies[1].x);
   EXPECT_NEAR(f.x[f.size() - 3] + s.translation[0], 50.0, 1e-4);
-  Captured o;
-  write_subunit_filling_notes(notes, o.out);
   EXPECT_NE(o.console.str().find("     Number of extra beads added to filling model:   3\n"),
             std::string::npos);
 }
@@ -241,9 +240,10 @@ TEST(SubunitFilling, LatticeFarTooLargeEndsTheCase) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const SubunitStructure s = structure(r.bodies);
-    SubunitFillingNotes notes;
+    std::vector<SubunitFillingNote> notes;
     try {
-      subunit_filling(s, 2000, "bodies.txt", notes);
+      subunit_filling(s, 2000, "bodies.txt",
+                      [&](const SubunitFillingNote& n) { notes.push_back(n); });
       ADD_FAILURE() << "built";
     } catch (const CaseStop& e) {
       Captured o;
