@@ -111,6 +111,9 @@ struct CaseInput {
   std::optional<NonHydInput> non_hydrodynamic_properties;    // every kind but NMR
   int idiff6 = 1;                       // NMR cases take 1 without reading it
   std::optional<NmrInput> nmr;          // NMR cases only
+  // " *** Warning: FILE:LINE: ..." lines on values that are legal but rarely
+  // meant, in the order read; the case prints them with its conditions.
+  std::vector<std::string> reading_warnings;
 };
 
 // The physical conditions of the solution in use, with the markers the

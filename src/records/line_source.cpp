@@ -168,17 +168,26 @@ double LineSource::read_real(int width, int decimals, std::string_view what) {
 }
 
 float LineSource::read_real_single(int width, int decimals, std::string_view what) {
+  return read_real_single_field(width, decimals, what).value;
+}
+
+LineSource::RealField LineSource::read_real_single_field(int width, int decimals,
+                                                         std::string_view what) {
   const std::string line = require_line(what);
   const double v = FixedRecord(line, source_, line_).real(what, 1, width, decimals);
+  std::string_view shown = field_text(line, 1, width);
+  shown.remove_prefix(std::min(shown.find_first_not_of(" \t"), shown.size()));
+  shown.remove_suffix(shown.size() - std::min(shown.find_last_not_of(" \t") + 1, shown.size()));
   if (std::fabs(v) > double(FLT_MAX)) {
-    std::string_view shown = field_text(line, 1, width);
-    shown.remove_prefix(std::min(shown.find_first_not_of(" \t"), shown.size()));
-    shown.remove_suffix(shown.size() - std::min(shown.find_last_not_of(" \t") + 1, shown.size()));
     throw field_input_error(source_, line_, 1, width, what,
                             FieldError("expected a real number in single-precision range, found \"" +
                                        std::string(shown) + "\""));
   }
-  return float(v);
+  RealField f;
+  f.value = float(v);
+  f.text = std::string(shown);
+  f.implied_decimals_applied = decimals > 0 && v != 0.0 && shown.find('.') == std::string_view::npos;
+  return f;
 }
 
 bool LineSource::read_free(std::span<double> items, std::string_view what) {

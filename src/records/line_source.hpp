@@ -36,6 +36,15 @@ class LineSource {
   //   "source:line: columns 1-8 (<what>): expected a real number in
   //    single-precision range, found \"1E39\"".
   float read_real_single(int width, int decimals, std::string_view what);
+  // The same, with the field's text (blanks trimmed) and whether its implied
+  // decimals changed the value: a number written without a point ("293" in
+  // F8.4 reads as 0.0293).
+  struct RealField {
+    float value = 0.0f;
+    std::string text;
+    bool implied_decimals_applied = false;
+  };
+  RealField read_real_single_field(int width, int decimals, std::string_view what);
 
   // Free-format reads. Each starts on the next unread line, skips blank lines,
   // takes values separated by blanks or commas from as many lines as needed and

@@ -19,7 +19,8 @@
 // - A fault of the program itself throws from the std::logic_error family,
 //   never a bare std::runtime_error; the case loop reports it like a stop.
 // Every stop ends with a non-zero exit status; finished cases keep their
-// files, the interrupted case keeps what it wrote.
+// files, and a case that a stop ends keeps none but its log of internal
+// mode (run/case_files.hpp).
 #pragma once
 
 #include <stdexcept>

@@ -42,6 +42,10 @@ void write_temperature(const TemperatureInput& read, const SolutionConditions& u
                 {used.t, used.eta});
 }
 
+void write_reading_warnings(const std::vector<std::string>& warnings, records::Outputs& out) {
+  for (const std::string& w : warnings) records::emit_text(out, Console | Log | Res, w + "\n");
+}
+
 void write_solute(const SoluteInput& read, const SolutionConditions& used, records::Outputs& out) {
   records::emit(out, Log | Console,
                 "(' Other physical constants from data file:',/,' Molecular weight=',F8.0,5X,/,' Specific volume=',F6.3,' Solution density=',F6.3,/)",

@@ -3,6 +3,9 @@
 // viscosity after the shell models, the solute after those.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/settings.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -19,6 +22,10 @@ void write_case_opening(const Settings& settings, const KindReport& kind,
 // TEMPVISC's lines: T and ETA as read, then as used (on the results file).
 void write_temperature(const TemperatureInput& read, const SolutionConditions& used,
                        records::Outputs& out);
+
+// The warnings on values read that are legal but rarely meant, on the
+// console, the log stream and the results file.
+void write_reading_warnings(const std::vector<std::string>& warnings, records::Outputs& out);
 
 // MVBARRHO's lines: MW, VBAR and RHO as read, then the values in use.
 void write_solute(const SoluteInput& read, const SolutionConditions& used,

@@ -70,10 +70,10 @@ Json settings_part(const JsonCase& c) {
          {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
          {"molecular_weight_da",
           with_provenance(k.mw, !k.mw_computed           ? "given"
-                                : k.computed_are_typical ? "estimated_from_atom_count"
+                                : k.computed_are_typical ? "assumed"
                                                          : "computed_from_sequence")},
          {"vbar_cm3_g", with_provenance(k.vbar, !k.vbar_computed         ? "given"
-                                                : k.computed_are_typical ? "typical_value"
+                                                : k.computed_are_typical ? "assumed"
                                                                          : "computed_from_sequence")},
          {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
          {"extrapolation_degree", s.order},

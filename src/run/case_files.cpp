@@ -1,9 +1,14 @@
 // The file names of the cases of a run and the rules on them.
 #include "run/case_files.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
 #include "core/same_file.hpp"
 #include "model/case_names.hpp"
@@ -34,7 +39,19 @@ bool is_below_working_directory(const std::filesystem::path& folder) {
   return h == here.end();
 }
 
+// The system's reason for the error number `error`, as strerror gives it.
+std::string reason_of(int error) { return std::generic_category().message(error); }
+
+// The end of a case for a file it cannot create, write or put in place.
+CaseStop file_stop(const std::string& text) {
+  return CaseStop(RunStop::with_text(records::Console | records::Log, " *** ERROR: " + text + "\n"));
+}
+
 }  // namespace
+
+NamedInput main_data_file_input(const std::string& name) {
+  return {name, 0, "the main data file of the run"};
+}
 
 std::vector<NamedInput> inputs_named_in(InputKind kind, std::istream& data,
                                         const std::string& source) {
@@ -73,7 +90,10 @@ std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, i
   const auto add = [&files](std::string ending, Kind k) { files.push_back({std::move(ending), k}); };
 
   add(".res", Kind::NameField);
-  if (s.internal) add(".log", Kind::NameField);
+  if (s.internal) {
+    add(".log", Kind::NameField);
+    files.back().is_kept_on_failure = true;
+  }
   if (!nmr) add(".sol", Kind::NameField);
   if (kind.uses_shells && s.internal) add(".ext", Kind::NameField);
   if (nmr) {
@@ -215,6 +235,12 @@ std::optional<std::string> RunFileNames::refusal(const CaseInput& input,
     const std::string name = f.name(base);
     const bool is_work = f.kind == CaseFile::Kind::Work;
     if (const NamedInput* in = input_reached_by(name)) {
+      // No output is named like the main data file: only a link reaches it.
+      if (in->line == 0) {
+        return "the case would write " + name + " over " + in->path + ", " + in->what + " (" +
+               name + " is a link to it); remove " + name +
+               (is_work ? ", or run without --internal" : ", or change the base name (NAMEOUT)");
+      }
       const std::string whose = in->line == h.filestruct_line
                                     ? in->what + " of this case"
                                     : in->what + " named on line " + std::to_string(in->line);
@@ -243,11 +269,105 @@ void RunFileNames::claim(const CaseInput& input, const std::vector<CaseFile>& fi
 }
 
 void RunFileNames::check_run_file(const std::string& name, std::string_view what) const {
-  if (const NamedInput* in = input_reached_by(name)) {
+  const NamedInput* in = input_reached_by(name);
+  if (in && in->line == 0) {
+    throw RunStop::with_text(records::Console, " *** ERROR: " + std::string(what) + " " + name +
+                                                   " would replace " + in->path + ", " + in->what +
+                                                   " (" + name + " is a link to it): remove " +
+                                                   name + "\n");
+  }
+  if (in) {
     throw RunStop::with_text(records::Console,
                              " *** ERROR: " + source_ + ":" + std::to_string(in->line) + ": " +
                                  std::string(what) + " " + name + " would replace " + in->path +
                                  ", " + in->what + " named on this line: rename that file\n");
+  }
+}
+
+CaseFiles::CaseFiles(const std::string& base, std::vector<CaseFile> files)
+    : base_(base), listed_(std::move(files)) {}
+
+CaseFiles::~CaseFiles() { abandon(); }
+
+void CaseFiles::remove_earlier_outputs() {
+  for (const CaseFile& f : listed_) {
+    const std::string name = f.name(base_);
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+      const int error = errno;
+      throw file_stop("cannot remove " + name + ", left by an earlier run: " + reason_of(error));
+    }
+  }
+}
+
+std::ostream& CaseFiles::open(const std::string& name) {
+  const auto listed = std::find_if(listed_.begin(), listed_.end(),
+                                   [&](const CaseFile& f) { return f.name(base_) == name; });
+  if (listed == listed_.end()) {
+    throw std::logic_error("the case opens " + name + ", which is not in its list of files");
+  }
+  for (const Open& f : opened_) {
+    if (f.name == name) throw std::logic_error("the case opens " + name + " a second time");
+  }
+  std::string temporary;
+  const int fd = create_file_beside(name, temporary);
+  if (fd < 0) {
+    const int error = errno;
+    throw file_stop("cannot create " + name + ": " + reason_of(error));
+  }
+  Open& f = opened_.emplace_back();
+  f.listed = &*listed;
+  f.name = name;
+  f.file = std::make_unique<CheckedFile>(fd, std::move(temporary));
+  return f.file->stream();
+}
+
+void CaseFiles::close(Open& f) {
+  if (f.is_closed) return;
+  f.error = f.file->close();
+  f.is_closed = true;
+}
+
+void CaseFiles::commit() {
+  // The log last: it stays open for the message of a failure of another
+  // file, and is put in place only when everything else is.
+  for (const bool is_log : {false, true}) {
+    for (Open& f : opened_) {
+      if (f.listed->is_kept_on_failure != is_log) continue;
+      close(f);
+      if (f.error != 0) throw file_stop("cannot write " + f.name + ": " + reason_of(f.error));
+    }
+    for (Open& f : opened_) {
+      if (f.listed->is_kept_on_failure != is_log) continue;
+      if (::rename(f.file->path().c_str(), f.name.c_str()) != 0) {
+        const int error = errno;
+        throw file_stop("cannot put " + f.name + " in place: " + reason_of(error));
+      }
+      f.is_in_place = true;
+    }
+  }
+  is_done_ = true;
+}
+
+void CaseFiles::abandon() noexcept {
+  if (is_done_) return;
+  is_done_ = true;
+  for (Open& f : opened_) {
+    close(f);
+    const bool is_kept = f.listed->is_kept_on_failure && f.error == 0;
+    if (f.is_in_place) {
+      if (!is_kept) ::unlink(f.name.c_str());
+    } else if (!is_kept || ::rename(f.file->path().c_str(), f.name.c_str()) != 0) {
+      ::unlink(f.file->path().c_str());
+    }
+  }
+  // What the steps that still open their own files wrote under the case's
+  // names (every such name was cleared when the case was admitted).
+  for (const CaseFile& l : listed_) {
+    if (l.is_kept_on_failure) continue;
+    const std::string name = l.name(base_);
+    const bool is_opened = std::any_of(opened_.begin(), opened_.end(),
+                                       [&](const Open& f) { return f.name == name; });
+    if (!is_opened) ::unlink(name.c_str());
   }
 }
 

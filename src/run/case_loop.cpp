@@ -1,17 +1,25 @@
 // The batch run and the pipeline of one case: read every line of the case,
 // build its models, solve, extrapolate, compute the other properties, convert
-// once into the case's results, then report, export and draw. Only this file
-// opens the files of a case.
+// once into the case's results, then report, export and draw. Every file of
+// a case is opened here, through the case's CaseFiles, and put in place when
+// the case ends well.
 #include "run/case_loop.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/checked_file.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -59,13 +67,15 @@ std::string main_data_file_name(int imode) {
 
 namespace {
 
-// The streams of one case. The log is a kept file in internal working mode
-// and a scratch file otherwise; all close when the case ends.
-struct CaseFiles {
-  std::unique_ptr<std::ofstream> log_file;
+// The streams of one case. Its files, once it is admitted, are those of its
+// CaseFiles; the log is one of them in internal working mode and a scratch
+// file otherwise.
+struct CaseStreams {
+  std::optional<CaseFiles> files;
   std::unique_ptr<TempFile> log_temp;
-  std::unique_ptr<std::ofstream> res;
   std::vector<std::string> warnings;  // what the case warned of, for its JSON file
+  // The case's line of summary.txt, written when its files are in place.
+  std::string summary_line;
   records::Outputs out;
 };
 
@@ -84,23 +94,13 @@ double seconds_of_day() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0;
 }
 
-void open_log(const Settings& s, const CaseNames& names, CaseFiles& files) {
+void open_log(const Settings& s, const CaseNames& names, CaseStreams& streams) {
   if (s.internal) {
-    const std::string name = names.log();
-    files.log_file = std::make_unique<std::ofstream>(name);
-    if (!*files.log_file) throw records::InputError(name, 0, "cannot create the log file");
-    files.out.log = files.log_file.get();
+    streams.out.log = &streams.files->open(names.log());
   } else {
-    files.log_temp = std::make_unique<TempFile>();
-    files.out.log = &files.log_temp->stream();
+    streams.log_temp = std::make_unique<TempFile>();
+    streams.out.log = &streams.log_temp->stream();
   }
-}
-
-void open_results_file(const CaseNames& names, CaseFiles& files) {
-  const std::string name = names.res();
-  files.res = std::make_unique<std::ofstream>(name);
-  if (!*files.res) throw records::InputError(name, 0, "cannot create the results file");
-  files.out.res = files.res.get();
 }
 
 // SHELLEXTRAP. In internal working mode the report goes to the .ext file
@@ -108,18 +108,13 @@ void open_results_file(const CaseNames& names, CaseFiles& files) {
 // mode nothing of the report would survive the case, so none is written.
 Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& names,
                                    const ShellSeries& series, const PropertyTable& table,
-                                   records::Outputs& out) {
+                                   CaseFiles& files, records::Outputs& out) {
   if (!settings.internal) {
     Extrapolation e = extrapolate(settings, series.sigma, table);
     write_extrapolation(series.sigma, table, e, out, nullptr);
     return e;
   }
-  const std::string path = names.ext();
-  std::ofstream report(path, std::ios::out | std::ios::trunc);
-  if (!report) {
-    throw RunStop(Console | Log, "(' *** ERROR: cannot create the extrapolation report file ',A)",
-                  {path});
-  }
+  std::ostream& report = files.open(names.ext());
   records::emit(out, Console | Log,
                 "(' Open file for reporting shell extrapolations :',A30,/,' Extrapolation with "
                 "degree: ',I1)",
@@ -131,63 +126,40 @@ Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& name
   return e;
 }
 
-// SOLFILE: the case's summary line, then the export file under its name
-// (created or overwritten), with its lines on the log stream.
+// SOLFILE: the export file, with its lines on the log stream; the case's
+// summary line waits in `streams` until the case ends well.
 void write_exports(const CaseInput& input, const CaseNames& names, const CaseResults& results,
-                   std::ostream& summary, records::Outputs& out) {
-  summary << summary_line(input.header.title, results.props, results.non_hydrodynamic_properties);
-  summary.flush();
-
-  const std::string name = names.sol();
-  std::ofstream sol(name, std::ios::binary | std::ios::trunc);
-  if (!sol) {
-    throw RunStop::with_text(Console | Log, " *** ERROR: cannot create the export file " + name + "\n");
-  }
+                   CaseStreams& streams) {
+  streams.summary_line =
+      summary_line(input.header.title, results.props, results.non_hydrodynamic_properties);
   const ExportRecords e = export_records(input.header.title, results);
-  write_export(sol, e);
-  sol.flush();
-  if (!sol) {
-    throw RunStop::with_text(Console | Log,
-                             " *** ERROR: writing the export file " + name + " failed\n");
-  }
-  write_export_log(names.field(".sol"), e, out);
-}
-
-// A file of the case written whole by `write`; a file that cannot be created
-// stops the run, as every other file of the case does.
-template <typename Write>
-void write_text_file(const std::string& name, const char* what, Write write) {
-  std::ofstream file(name, std::ios::out | std::ios::trunc);
-  if (!file) {
-    throw RunStop(Console | Log, "(' *** ERROR: cannot create the ',A,' file ',A)", {what, name});
-  }
-  write(file);
+  write_export(streams.files->open(names.sol()), e);
+  write_export_log(names.field(".sol"), e, streams.out);
 }
 
 // With --plots: the extrapolation of the shell series and the scattering
 // curves, each when the case computed it.
 void write_plots(const CaseNames& names, const CaseInput& input, const ShellSeries& series,
                  const PropertyTable& table, std::span<const PropertyFit> fits,
-                 const NonHydResult& n) {
+                 const NonHydResult& n, CaseFiles& files) {
   const std::string title = trimmed(input.header.title);
   if (!series.sigma.empty() && table.size() > 0) {
-    write_text_file(names.own_file("-extrapolation.svg"), "extrapolation plot", [&](std::ostream& f) {
-      write_extrapolation_svg(title, series.sigma, table, fits, f);
-    });
+    write_extrapolation_svg(title, series.sigma, table, fits,
+                            files.open(names.own_file("-extrapolation.svg")));
   }
   if (!n.p_h.empty() || !n.p_r.empty()) {
-    write_text_file(names.own_file("-scattering.svg"), "scattering plot",
-                    [&](std::ostream& f) { write_scattering_svg(title, n, f); });
+    write_scattering_svg(title, n, files.open(names.own_file("-scattering.svg")));
   }
 }
 
 // A case is refused before it opens any file when its names break a rule of
 // the run (see case_files.hpp) or its shell series cannot be extrapolated.
 // After a case whose unread lines end the run, the run cannot go on: the
-// refusal stops it.
-void refuse_unrunnable_case(const Settings& s, const CaseInput& input, RunFileNames& file_names,
-                            int pdblog_sequence) {
-  const std::vector<CaseFile> files = files_of_case(s, input, pdblog_sequence);
+// refusal stops it. An admitted case claims its files, and clears its names
+// of what an earlier run left there before it writes anything.
+void admit_case(const Settings& s, const CaseInput& input, RunFileNames& file_names,
+                int pdblog_sequence, CaseStreams& streams) {
+  std::vector<CaseFile> files = files_of_case(s, input, pdblog_sequence);
   if (const std::optional<std::string> reason = file_names.refusal(input, files)) {
     const bool is_whole = !input.ends_at_shell_sizes && !(input.map && !input.map->has_known_type());
     if (is_whole) throw CaseStop::refusal(input.source, input.header.nameout_line, *reason);
@@ -200,6 +172,8 @@ void refuse_unrunnable_case(const Settings& s, const CaseInput& input, RunFileNa
       throw CaseStop::refusal(input.source, fault->line, fault->reason);
   }
   file_names.claim(input, files);
+  streams.files.emplace(CaseNames(input.header.nameout).base(), std::move(files));
+  streams.files->remove_earlier_outputs();
 }
 
 // The model facts that the warnings on the final properties read.
@@ -218,16 +192,17 @@ ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const
 }
 
 // A case whose lines are all read: its models, solution, reports and files.
-void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFiles& files,
+void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseStreams& streams,
                 std::istream& operator_in, bool interactive) {
   const CaseNames names(input.header.nameout);
-  records::Outputs& out = files.out;
+  records::Outputs& out = streams.out;
+  CaseFiles& files = *streams.files;
 
   const InputKindRow& kind = input_kind(s.kind);
   const KindReport kind_lines = kind_report(kind);
-  open_log(s, names, files);
+  open_log(s, names, streams);
   write_case_opening(s, kind_lines, input.header, names, out);
-  open_results_file(names, files);
+  out.res = &files.open(names.res());
   write_results_header(s, kind_lines, input.header, names, out);
 
   const CaseModels models = kind.build_models(s, input, run, out);
@@ -237,12 +212,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   std::optional<ShellSource> shell_source;
   if (kind.uses_shells) {
     shell_source = kind.shell_source(models);
-    if (s.internal) {
-      run.shellcoords.close();
-      run.shellcoords.clear();
-      run.shellcoords.open(std::string(shellcoords_file), std::ios::trunc);
-      shellcoords = &run.shellcoords;
-    }
+    if (s.internal) shellcoords = &files.open(std::string(shellcoords_file));
   }
   // The lines of the shell step, as it goes; it lasts until the shells are solved.
   ShellReport shell_report(s, out, shellcoords);
@@ -254,6 +224,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   CaseResults results;
   results.conditions = solution_conditions(input);
   write_temperature(input.temperature, results.conditions, out);
+  write_reading_warnings(input.reading_warnings, out);
   if (input.solute) write_solute(*input.solute, results.conditions, out);
   if (kind.has_sequence && (results.conditions.mw < 0.0f || results.conditions.vbar < 0.0f)) {
     mw_and_vbar_from_sequence(input.header, models.primary.size(), results.conditions, run.pdblog.stream(), out);
@@ -281,7 +252,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
     const ShellSolution solution =
         solve_shells(s, results.conditions, series, table_rows(kind.relaxes_bonds),
                      run.supermatrix, run.solver, shell_report);
-    Extrapolation e = extrapolate_shells(s, names, series, solution.table, out);
+    Extrapolation e = extrapolate_shells(s, names, series, solution.table, files, out);
     results.props = e.props;
     fits = std::move(e.fits);
     table = solution.table;
@@ -333,24 +304,37 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
   results.exported_drr = exported_drr(results);
-  if (!kind.relaxes_bonds) write_exports(input, names, results, run.summary, out);
-  if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties);
+  if (!kind.relaxes_bonds) write_exports(input, names, results, streams);
+  if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties, files);
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;
     visual::draw_bead_models(s, input.header, solved, filling.get(), nextra,
-                             kind.draws_filling_with_beads, out, operator_in, interactive);
+                             kind.draws_filling_with_beads, files, out, operator_in, interactive);
   } else {
-    visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, out,
+    visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, files, out,
                               operator_in, interactive);
   }
   // Last, so that it lists every warning the case wrote.
-  write_text_file(names.json(), "JSON results", [&](std::ostream& f) {
-    write_json_results(JsonCase{s, input, results, series.sigma, table, fits, files.warnings,
-                                nmr_results ? &*nmr_results : nullptr, kind_lines,
-                                table_rows(kind.relaxes_bonds)},
-                       f);
-  });
+  write_json_results(JsonCase{s, input, results, series.sigma, table, fits, streams.warnings,
+                              nmr_results ? &*nmr_results : nullptr, kind_lines,
+                              table_rows(kind.relaxes_bonds)},
+                     files.open(names.json()));
+}
+
+// The stop of the run for its own file `name` (summary.txt), which cannot be
+// made or written, with the system's reason for `error`.
+RunStop run_file_stop(const std::string& what, const std::string& name, int error) {
+  return RunStop::with_text(Console, " *** ERROR: cannot " + what + " " + name + ": " +
+                                         std::generic_category().message(error) + "\n");
+}
+
+// The case's line of summary.txt, once its files are in place. A summary
+// that cannot be written ends the run: it is the run's own file.
+void write_summary_line(RunState& run, const std::string& line) {
+  if (line.empty() || !run.summary) return;
+  run.summary->stream() << line;
+  if (const int error = run.summary->flush()) throw run_file_stop("write", run.summary->path(), error);
 }
 
 // One case from its first line to its closing. Returns false at the '*' line.
@@ -358,18 +342,61 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseFi
 // cannot be read (a bad value, a missing or damaged structure file) or
 // written ends that case only, and the next case runs.
 bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
-              records::LineSource& data, CaseFiles& files, std::istream& operator_in,
+              records::LineSource& data, CaseStreams& streams, std::istream& operator_in,
               bool interactive) {
   const std::optional<CaseInput> read = read_case(s.kind, data);
   if (!read) return false;
   const CaseInput& input = *read;
-  refuse_unrunnable_case(s, input, file_names, run.pdblog.sequence());
+  admit_case(s, input, file_names, run.pdblog.sequence(), streams);
   try {
-    solve_case(s, run, input, files, operator_in, interactive);
+    solve_case(s, run, input, streams, operator_in, interactive);
   } catch (const records::InputError& e) {
     throw CaseStop(RunStop::with_text(Console | Log, read_error_line(e)));
   }
+  streams.files->commit();
+  write_summary_line(run, streams.summary_line);
   return true;
+}
+
+// The working folder, locked for the whole run: two runs in one folder would
+// each truncate summary.txt and replace each other's files. The lock is held
+// on the folder itself, so no file is added, and the system releases it
+// however the run ends.
+class FolderLock {
+ public:
+  FolderLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // False only when another run holds the folder. A folder that cannot be
+  // opened, or a file system without locks, lets the run go on: it cannot
+  // tell, and refusing would stop every run there.
+  bool take() {
+    if (fd_ < 0) return true;
+    return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+  }
+
+ private:
+  int fd_;
+};
+
+// summary.txt, created anew: what an earlier run left under the name is
+// removed first (a link itself, never what it leads to). A file of the run
+// that cannot be made ends the run.
+std::unique_ptr<CheckedFile> create_run_file(const std::string& name) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    throw run_file_stop("remove the earlier", name, error);
+  }
+  const int fd = create_new_file(name);
+  if (fd < 0) {
+    const int error = errno;
+    throw run_file_stop("create", name, error);
+  }
+  return std::make_unique<CheckedFile>(fd, name);
 }
 
 }  // namespace
@@ -382,8 +409,15 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     return exit_stopped;
   }
 
+  FolderLock lock;
+  if (!lock.take()) {
+    console << " *** ERROR: another run is going on in this folder; one folder holds one run at a "
+               "time: start this run when that one has ended, or in another folder\n";
+    return exit_stopped;
+  }
+
   RunState run;
-  std::unique_ptr<CaseFiles> current;
+  std::unique_ptr<CaseStreams> current;
   bool has_failed_case = false;
   try {
     // Read once, for two passes: the names of every input of the run, then
@@ -397,16 +431,17 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       text << data_file.rdbuf();
     }
     std::istringstream ahead(text.str());
-    RunFileNames file_names(data_name, inputs_named_in(s.kind, ahead, data_name));
+    std::vector<NamedInput> inputs = inputs_named_in(s.kind, ahead, data_name);
+    inputs.push_back(main_data_file_input(data_name));
+    RunFileNames file_names(data_name, inputs);
     std::istringstream data_stream(text.str());
     records::LineSource data(data_stream, data_name);
     if (!input_kind(s.kind).relaxes_bonds) {
       file_names.check_run_file(std::string(summary_file), "the summary file");
-      run.summary.open(std::string(summary_file));
-      if (!run.summary) throw records::InputError(std::string(summary_file), 0, "cannot create the summary file");
+      run.summary = create_run_file(std::string(summary_file));
     }
     for (;;) {
-      current = std::make_unique<CaseFiles>();
+      current = std::make_unique<CaseStreams>();
       current->out.console = &console;
       current->out.warnings = &current->warnings;
       current->out.progress = progress;
@@ -419,6 +454,9 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
         has_failed_case = true;
       }
       current.reset();
+    }
+    if (run.summary) {
+      if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
     }
   } catch (const records::InputError& e) {
     const std::string line = read_error_line(e);

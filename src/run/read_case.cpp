@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/constants.hpp"
 #include "core/value_limits.hpp"
@@ -93,23 +94,66 @@ MapInput read_map_lines(records::LineSource& data) {
   return m;
 }
 
+// " *** Warning: FILE:LINE: ", the start of a warning on the line just read.
+std::string place(const records::LineSource& data) {
+  return " *** Warning: " + data.source() + ":" + std::to_string(data.line_number()) + ": ";
+}
+
+// A real written without a decimal point takes its last digits as decimals
+// (F8.4: "293" is 0.0293): legal, and kept so that stored files read as
+// they always have, but rarely what was meant.
+void note_implied_decimals(const records::LineSource& data, const char* name,
+                           const records::LineSource::RealField& f, int decimals,
+                           std::vector<std::string>& warnings) {
+  if (!f.implied_decimals_applied) return;
+  // The point goes before the exponent: "3E7" becomes "3.E7".
+  std::size_t exponent = f.text.find_first_of("EeDdQq+-", 1);
+  if (exponent == std::string::npos) exponent = f.text.size();
+  const std::string with_point = f.text.substr(0, exponent) + "." + f.text.substr(exponent);
+  warnings.push_back(place(data) + name + " written \"" + f.text +
+                     "\" without a decimal point reads as " + number_text(f.value) + " (" +
+                     std::to_string(decimals) + " implied decimals); write \"" + with_point +
+                     "\" if " + f.text + " is meant");
+}
+
 // T and ETA: -1 exactly selects the default; any other value must be
 // positive, since a temperature or viscosity of zero or below gives negative
 // or infinite diffusion coefficients that look like results.
-TemperatureInput read_temperature(records::LineSource& data) {
+//
+// Values that stay legal but that a user rarely means are warned of: T
+// outside 250-400 K (20. meant as Celsius, T and ETA swapped), ETA outside
+// 0.002-0.2 poise (centipoise), and a field without a decimal point whose
+// implied decimals changed it.
+TemperatureInput read_temperature(records::LineSource& data, std::vector<std::string>& warnings) {
   TemperatureInput t;
-  struct Line { Real* value; const char* what; const char* expected; };
+  struct Line {
+    Real* value;
+    const char* name;
+    const char* what;
+    const char* expected;
+    const char* unit;
+    Real low, high;
+    const char* range;
+  };
   const Line lines[] = {
-      {&t.t, "the temperature T in K (-1. for 293 K)",
-       "T, the temperature: expected a positive number of kelvins, or -1. for 293 K"},
-      {&t.eta, "the solvent viscosity ETA in poise (-1. for 0.01)",
+      {&t.t, "T", "the temperature T in K (-1. for 293 K)",
+       "T, the temperature: expected a positive number of kelvins, or -1. for 293 K", " K", 250.0f,
+       400.0f, "250-400 K: is it in kelvins?"},
+      {&t.eta, "ETA", "the solvent viscosity ETA in poise (-1. for 0.01)",
        "ETA, the solvent viscosity: expected a positive number of poises, or -1. for 0.01 "
-       "poise"}};
+       "poise", " poise", 0.002f, 0.2f, "0.002-0.2 poise: is it in poise (1 centipoise is 0.01 poise)?"}};
   for (const Line& l : lines) {
-    *l.value = data.read_real_single(8, 4, l.what);
-    if (*l.value == -1.0f || *l.value > 0.0f) continue;
-    throw records::InputError(data.source(), data.line_number(),
-                              std::string(l.expected) + "; found " + number_text(*l.value));
+    const records::LineSource::RealField f = data.read_real_single_field(8, 4, l.what);
+    *l.value = f.value;
+    if (!(*l.value == -1.0f || *l.value > 0.0f)) {
+      throw records::InputError(data.source(), data.line_number(),
+                                std::string(l.expected) + "; found " + number_text(*l.value));
+    }
+    note_implied_decimals(data, l.name, f, 4, warnings);
+    if (*l.value != -1.0f && !(*l.value >= l.low && *l.value <= l.high)) {
+      warnings.push_back(place(data) + std::string(l.name) + " = " + number_text(*l.value) +
+                         l.unit + " lies outside " + l.range);
+    }
   }
   return t;
 }
@@ -145,12 +189,15 @@ int read_scattering_count(records::LineSource& data, const char* what, const cha
 // r of 0 leaves the intervals of p(r) without width; both are refused on
 // their line. A negative largest r keeps its meaning: up to the longest
 // distance of the model.
-NonHydInput read_nonhyd(records::LineSource& data) {
+NonHydInput read_nonhyd(records::LineSource& data, std::vector<std::string>& warnings) {
   NonHydInput q;
   q.nh = read_scattering_count(data, "the number of h values of P(h) (I7)", "NH", "NHMAX",
                                discat_nhmax);
   if (q.nh > 0) {
-    q.hmax_per_cm = data.read_real_single(10, 3, "the largest h, cm-1 (G10.3)");
+    const records::LineSource::RealField f =
+        data.read_real_single_field(10, 3, "the largest h, cm-1 (G10.3)");
+    q.hmax_per_cm = f.value;
+    note_implied_decimals(data, "the largest h", f, 3, warnings);
     if (q.hmax_per_cm < 0.0f) {
       throw records::InputError(data.source(), data.line_number(),
                                 "the largest h of P(h): expected a number of cm-1 that is not "
@@ -160,7 +207,10 @@ NonHydInput read_nonhyd(records::LineSource& data) {
   q.ns = read_scattering_count(data, "the number of r values of p(r) (I7)", "NS", "NSMAX",
                                discat_nsmax);
   if (q.ns > 0) {
-    q.rmax_cm = data.read_real_single(10, 3, "the largest r, cm (G10.3)");
+    const records::LineSource::RealField f =
+        data.read_real_single_field(10, 3, "the largest r, cm (G10.3)");
+    q.rmax_cm = f.value;
+    note_implied_decimals(data, "the largest r", f, 3, warnings);
     if (q.rmax_cm == 0.0f || q.rmax_cm > limits::max_distance_cm) {
       throw records::InputError(data.source(), data.line_number(),
                                 "the largest r of p(r): expected a positive number of cm, at "
@@ -266,10 +316,10 @@ bool read_case_into(InputKind kind, records::LineSource& data, CaseInput& c) {
       return true;
     }
   }
-  c.temperature = read_temperature(data);
+  c.temperature = read_temperature(data, c.reading_warnings);
   if (!row.relaxes_bonds) {
     c.solute = read_solute(data);
-    c.non_hydrodynamic_properties = read_nonhyd(data);
+    c.non_hydrodynamic_properties = read_nonhyd(data, c.reading_warnings);
     data.read_free(c.idiff6, "IDIFF6 (1 = write the 6x6 diffusion matrix)");
   } else {
     read_nmr_lines(data, c.nmr.emplace());

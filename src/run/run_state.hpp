@@ -1,11 +1,12 @@
 // What deliberately survives from one case to the next: the summary file,
-// the numbering of the PDB-reading logs, the random generator, the solver's
-// state and its supermatrix storage (allocated once, reused by every call),
-// and the shell-coordinates work file of the internal working mode.
+// the numbering of the PDB-reading logs, the random generator, and the
+// solver's state and its supermatrix storage (allocated once, reused by
+// every call).
 #pragma once
 
-#include <fstream>
+#include <memory>
 
+#include "core/checked_file.hpp"
 #include "props/random_state.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
@@ -14,12 +15,11 @@
 namespace mortavel {
 
 struct RunState {
-  std::ofstream summary;
+  std::unique_ptr<CheckedFile> summary;  // none in NMR runs
   PdbLog pdblog;
   RandomState rng;
   SolverState solver;
   PackedSupermatrix supermatrix;
-  std::ofstream shellcoords;
 };
 
 }  // namespace mortavel

@@ -3,10 +3,8 @@
 // van der Waals sphere (1.4).
 #include "visual/pseudo_pdb_writer.hpp"
 
-#include <fstream>
 #include <vector>
 
-#include "model/case_names.hpp"
 #include "records/layout.hpp"
 
 namespace mortavel::visual {
@@ -19,15 +17,9 @@ constexpr int max_neighbours = 40;
 
 }  // namespace
 
-bool modpb2(int nb, Real r1, std::span<const Real> x, std::span<const Real> y,
+void modpb2(int nb, Real r1, std::span<const Real> x, std::span<const Real> y,
             std::span<const Real> z, std::span<const std::array<int, 2>> connectors,
-            const std::string& file_name, records::Outputs& out) {
-  const std::string path = trimmed(file_name);
-  std::ofstream os(path, std::ios::out | std::ios::trunc);
-  if (!os) {
-    records::emit(out, records::Console, "(' ERROR: cannot create the pseudo-PDB file ',A)", {path});
-    return false;
-  }
+            std::ostream& os, records::Outputs& out) {
   const Real scale = r1 > 0.0f ? pdb_bead_radius / r1 : 1.0f;
 
   // cols 1-4 "ATOM" | 5-11 serial | 12-13 blank | 14 element | 15-30 blank |
@@ -52,12 +44,6 @@ bool modpb2(int nb, Real r1, std::span<const Real> x, std::span<const Real> y,
     }
     if (record.size() > 1) os << records::format("('CONECT',41(I5))", record);
   }
-  os.flush();
-  if (!os) {
-    records::emit(out, records::Console, "(' ERROR: writing the pseudo-PDB file ',A,' failed')", {path});
-    return false;
-  }
-  return true;
 }
 
 }  // namespace mortavel::visual

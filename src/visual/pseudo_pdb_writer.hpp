@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
+#include <ostream>
 #include <span>
-#include <string>
 
 #include "core/numeric.hpp"
 #include "records/outputs.hpp"
@@ -13,13 +13,11 @@
 namespace mortavel::visual {
 
 // Writes beads 1..nb (x, y, z) and the connector table (rows of 1-based bead
-// numbers) to `file_name` (trailing blanks ignored), replacing any file of
-// that name. r1 is the radius of bead 1; a radius that is not positive gives
-// no scale at all (coordinates written as they are). A bead with more than 40
-// neighbours ends the CONECT part with a console line. Returns false (with a
-// console line) when the file cannot be created.
-bool modpb2(int nb, Real r1, std::span<const Real> x, std::span<const Real> y,
+// numbers) to `os`. r1 is the radius of bead 1; a radius that is not
+// positive gives no scale at all (coordinates written as they are). A bead
+// with more than 40 neighbours ends the CONECT part with a console line.
+void modpb2(int nb, Real r1, std::span<const Real> x, std::span<const Real> y,
             std::span<const Real> z, std::span<const std::array<int, 2>> connectors,
-            const std::string& file_name, records::Outputs& out);
+            std::ostream& os, records::Outputs& out);
 
 }  // namespace mortavel::visual

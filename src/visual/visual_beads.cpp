@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/case_names.hpp"
 #include "records/free_output.hpp"
 #include "records/layout.hpp"
 #include "records/run_stop.hpp"
@@ -102,7 +103,7 @@ std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& ou
 }
 
 void buildvisual(int display_type, const VisualScene& scene, const std::string& name,
-                 records::Outputs& out) {
+                 records::FileOpener& files, records::Outputs& out) {
   if (display_type < 1 || display_type > static_cast<int>(display_types.size())) {
     throw RunStop(records::Console,
                   "('*** ERROR Display type ',I1,' not valid in this version','of VisualBeads')",
@@ -112,7 +113,6 @@ void buildvisual(int display_type, const VisualScene& scene, const std::string& 
   if (!type.type_line.empty()) records::emit(out, records::Log, type.type_line);
   const std::string file_name = visual_file_name(name, type.ending);
 
-  bool written = true;
   if (display_type == display_pseudo_pdb) {
     const int nb = scene.beads();
     // Every bead is drawn with the size of bead 1.
@@ -131,17 +131,15 @@ void buildvisual(int display_type, const VisualScene& scene, const std::string& 
     std::vector<std::array<int, 2>> conect(scene.connectors());
     for (int j = 0; j < scene.connectors(); ++j) conect[j] = {scene.first[j], scene.second[j]};
     report_output_name(file_name, out);
-    written = modpb2(nb, r1, scene.x, scene.y, scene.z, conect, file_name, out);
+    modpb2(nb, r1, scene.x, scene.y, scene.z, conect, files.open(trimmed(file_name)), out);
   } else if (display_type == display_vrml) {
     report_output_name(file_name, out);
-    written = write_vrml(scene, file_name, out);
+    write_vrml(scene, files.open(trimmed(file_name)));
   } else {
     // Named and reported only: no writer exists for these kinds.
     report_output_name(file_name, out);
   }
-  if (written) {
-    records::emit(out, records::Log, "(' Visualization file has been generated:',A30)", {file_name});
-  }
+  records::emit(out, records::Log, "(' Visualization file has been generated:',A30)", {file_name});
 }
 
 }  // namespace mortavel::visual

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/file_opener.hpp"
 #include "records/outputs.hpp"
 #include "visual/visual_scene.hpp"
 
@@ -38,9 +39,10 @@ std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& ou
                                          const OperatorPause& pause);
 
 // Names the output file after `name` and the display type, reports it on the
-// console and the log, and calls the writer. A display type outside 1..6, or
-// more than 5000 connectors for the pseudo-PDB type, stops the run (RunStop).
+// console and the log, and writes it to the file of that name that `files`
+// opens. A display type outside 1..6, or more than 5000 connectors for the
+// pseudo-PDB type, stops the run (RunStop).
 void buildvisual(int display_type, const VisualScene& scene, const std::string& name,
-                 records::Outputs& out);
+                 records::FileOpener& files, records::Outputs& out);
 
 }  // namespace mortavel::visual

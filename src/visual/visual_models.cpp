@@ -40,8 +40,8 @@ std::vector<int> colours(int n, int nextra) {
   return c;
 }
 
-void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& out,
-                const OperatorPause& pause) {
+void show_model(const ModelView& m, const CaseHeader& header, records::FileOpener& files,
+                records::Outputs& out, const OperatorPause& pause) {
   const int nb = static_cast<int>(m.r.size());
   if (nb == 0) {
     // Nothing to draw: say so rather than leave empty or half-made files.
@@ -79,19 +79,19 @@ void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& 
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating pseudo-PDB file for ',A)", {m.kind});
   }
-  if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_pseudo_pdb, *checked, name, out);
+  if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_pseudo_pdb, *checked, name, files, out);
 
   if (m.is_plain_bead_model) {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file')");
   } else {
     records::emit(out, records::Console | records::Log, "(' Generating static VRML  file for ',A)", {m.kind});
   }
-  if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, out);
+  if (auto checked = checked_scene(scene, out, pause)) buildvisual(display_vrml, *checked, name, files, out);
   // The same scene, checked once for both, under the names viewers know.
   if (m.has_viewer_scenes) {
     if (auto checked = checked_scene(scene, out, pause)) {
-      write_vrml(*checked, visual_file_name(name, ".wrl"), out);
-      write_x3d(*checked, visual_file_name(name, ".x3d"), out);
+      write_vrml(*checked, files.open(trimmed(visual_file_name(name, ".wrl"))));
+      write_x3d(*checked, files.open(trimmed(visual_file_name(name, ".x3d"))));
     }
   }
 }
@@ -100,8 +100,8 @@ void show_model(const ModelView& m, const CaseHeader& header, records::Outputs& 
 
 void draw_shell_models(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,
-                       const PrimaryModel& primary, records::Outputs& out,
-                       std::istream& operator_in, bool is_interactive) {
+                       const PrimaryModel& primary, records::FileOpener& files,
+                       records::Outputs& out, std::istream& operator_in, bool is_interactive) {
   const OperatorPause pause{&operator_in, is_interactive};
   // All minibeads of the shell model have one radius, that of bead 1; the
   // filling model is drawn with it too, or with its own when the shell is empty.
@@ -111,36 +111,36 @@ void draw_shell_models(const Settings& settings, const CaseHeader& header,
     const int np = primary.size();
     show_model({"primary model", primary.x, primary.y, primary.z,
                 same_radius(np, np > 0 ? primary.r[0] : 0.0f), colours(np, 0), "-pri"},
-               header, out, pause);
+               header, files, out, pause);
     const int nf = filling.size();
     show_model({"filling model", filling.x, filling.y, filling.z, same_radius(nf, shell_radius),
                 colours(nf, 0), "-fil"},
-               header, out, pause);
+               header, files, out, pause);
   }
   const int nb = beads.size();
   ModelView shell{"shell model", beads.x, beads.y, beads.z, same_radius(nb, shell_radius),
                   colours(nb, 0), "-she"};
   shell.is_shell = true;
   shell.has_viewer_scenes = settings.plots;
-  show_model(shell, header, out, pause);
+  show_model(shell, header, files, out, pause);
 }
 
 void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
-                      bool draws_filling, records::Outputs& out, std::istream& operator_in,
-                      bool is_interactive) {
+                      bool draws_filling, records::FileOpener& files, records::Outputs& out,
+                      std::istream& operator_in, bool is_interactive) {
   const OperatorPause pause{&operator_in, is_interactive};
   const int extra = std::max(nextra, 0);
 
   ModelView bead_model{"bead model", beads.x, beads.y, beads.z, beads.r, colours(beads.size(), extra), ""};
   bead_model.is_plain_bead_model = true;
-  show_model(bead_model, header, out, pause);
+  show_model(bead_model, header, files, out, pause);
 
   if (draws_filling && settings.internal) {
     records::emit(out, records::Console | records::Log, "(' Generate visual file for filling model')");
     show_model({"filling model", filling.x, filling.y, filling.z, filling.r,
                 colours(filling.size(), extra), "-fil"},
-               header, out, pause);
+               header, files, out, pause);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "model/case_input.hpp"
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
+#include "records/file_opener.hpp"
 #include "records/outputs.hpp"
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
@@ -21,12 +22,13 @@ namespace mortavel::visual {
 // primary model ("-pri") and the filling model ("-fil"), then always the
 // shell model held in `beads` ("-she"). Every bead has colour 3 and the radius
 // of bead 1 of its model (the filling model takes that of the shell model).
-// Files go to the working directory. `operator_in` and `is_interactive` serve
-// the pause after a damaged intermediate file (main passes std::cin, isatty(0)).
+// The files are those that `files` opens. `operator_in` and `is_interactive`
+// serve the pause after a damaged intermediate file (main passes std::cin,
+// isatty(0)).
 void draw_shell_models(const Settings& settings, const CaseHeader& header,
                        const BeadModel& beads, const FillingModel& filling,
-                       const PrimaryModel& primary, records::Outputs& out,
-                       std::istream& operator_in, bool is_interactive);
+                       const PrimaryModel& primary, records::FileOpener& files,
+                       records::Outputs& out, std::istream& operator_in, bool is_interactive);
 
 // Bead files (IMODE 11) and subunit structures (IMODE 41): the bead model with
 // no suffix, then, with `draws_filling` (IMODE 41) in internal working mode,
@@ -34,7 +36,7 @@ void draw_shell_models(const Settings& settings, const CaseHeader& header,
 // beads of each model (the extra beads of a subunit file) have colour 4.
 void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
-                      bool draws_filling, records::Outputs& out, std::istream& operator_in,
-                      bool is_interactive);
+                      bool draws_filling, records::FileOpener& files, records::Outputs& out,
+                      std::istream& operator_in, bool is_interactive);
 
 }  // namespace mortavel::visual

@@ -6,13 +6,12 @@
 #include <array>
 #include <charconv>  // for to_chars
 #include <cmath>
-#include <fstream>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "core/constants.hpp"
 #include "core/jacobi_eigen.hpp"
-#include "model/case_names.hpp"
 #include "records/layout.hpp"
 #include "records/run_stop.hpp"
 
@@ -241,33 +240,15 @@ AlignedScene align_and_scale(const VisualScene& s) {
   return a;
 }
 
-bool write_vrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
-  const std::string path = trimmed(file_name);
-  std::ofstream os(path, std::ios::out | std::ios::trunc);
-  if (!os) {
-    records::emit(out, records::Console, "(' ERROR: cannot create the VRML file ',A)", {path});
-    return false;
-  }
+void write_vrml(const VisualScene& scene, std::ostream& os) {
   check_scene(scene);
   const AlignedScene a = align_and_scale(scene);
   os << "#VRML V2.0 utf8\n";
   for (int i = 0; i < scene.beads(); ++i) write_bead(os, a.x[i], a.y[i], a.z[i], a.r[i], scene.colour[i]);
   for (int j = 0; j < scene.connectors(); ++j) write_connector(os, a, scene, j);
-  os.flush();
-  if (!os) {
-    records::emit(out, records::Console, "(' ERROR: writing the VRML file ',A,' failed')", {path});
-    return false;
-  }
-  return true;
 }
 
-bool write_x3d(const VisualScene& scene, const std::string& file_name, records::Outputs& out) {
-  const std::string path = trimmed(file_name);
-  std::ofstream os(path, std::ios::out | std::ios::trunc);
-  if (!os) {
-    records::emit(out, records::Console, "(' ERROR: cannot create the X3D file ',A)", {path});
-    return false;
-  }
+void write_x3d(const VisualScene& scene, std::ostream& os) {
   check_scene(scene);
   const AlignedScene a = align_and_scale(scene);
   // The document type declaration is optional in the XML encoding: readers
@@ -291,12 +272,6 @@ bool write_x3d(const VisualScene& scene, const std::string& file_name, records::
        << "</Transform></Transform>\n";
   }
   os << "</Scene>\n</X3D>\n";
-  os.flush();
-  if (!os) {
-    records::emit(out, records::Console, "(' ERROR: writing the X3D file ',A,' failed')", {path});
-    return false;
-  }
-  return true;
 }
 
 }  // namespace mortavel::visual

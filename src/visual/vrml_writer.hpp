@@ -2,11 +2,10 @@
 // connector, in a standard frame (principal axes, longest side 5 units).
 #pragma once
 
-#include <string>
+#include <ostream>
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "records/outputs.hpp"
 #include "visual/visual_scene.hpp"
 
 namespace mortavel::visual {
@@ -21,14 +20,13 @@ struct AlignedScene {
 
 AlignedScene align_and_scale(const VisualScene& scene);
 
-// Writes the scene to `file_name` (trailing blanks ignored), replacing any
-// file of that name. An invalid connector bead number or colour code writes
-// the program's message on the console and throws RunStop, leaving the file
-// empty. Returns false (with a console line) when the file cannot be created.
-bool write_vrml(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
+// Writes the scene to `os`. An invalid connector bead number or colour code
+// throws RunStop with the program's message for the console, before
+// anything is written.
+void write_vrml(const VisualScene& scene, std::ostream& os);
 
 // The same scene, in the same frame, as an X3D file (XML encoding), with the
-// same checks and the same return value.
-bool write_x3d(const VisualScene& scene, const std::string& file_name, records::Outputs& out);
+// same checks.
+void write_x3d(const VisualScene& scene, std::ostream& os);
 
 }  // namespace mortavel::visual

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/small_structures.hpp"
@@ -239,6 +241,67 @@ TEST(BadValues, TemperatureAndViscosity) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     check_row(r);
+  }
+}
+
+// Legal values that a user rarely means run as before (stored data files
+// keep working), with a warning on the console, in the results file and in
+// the JSON file that names the line and shows what was read.
+TEST(BadValues, LegalValuesRarelyMeantAreWarnedOf) {
+  struct WarnRow {
+    const char* name;
+    std::vector<int> imodes;
+    Lines changed;
+    std::vector<std::string> warnings;  // {line}: the line of the first changed field
+  };
+  const WarnRow rows[] = {
+      {"T without a point", {11, 25}, {{Field::T, "293"}},
+       {"T written \"293\" without a decimal point reads as 0.0293 (4 implied decimals); write "
+        "\"293.\" if 293 is meant",
+        "T = 0.0293 K lies outside 250-400 K: is it in kelvins?"}},
+      {"T in Celsius", {11}, {{Field::T, "20."}},
+       {"T = 20 K lies outside 250-400 K: is it in kelvins?"}},
+      {"viscosity in centipoise", {11, 21}, {{Field::Eta, "1.0"}},
+       {"ETA = 1 poise lies outside 0.002-0.2 poise: is it in poise (1 centipoise is 0.01 "
+        "poise)?"}},
+      {"largest h with an exponent and no point", {11},
+       {{Field::Nh, "      5"}, {Field::Hmax, "3E7"}},
+       {"the largest h written \"3E7\" without a decimal point reads as 30000 (3 implied "
+        "decimals); write \"3.E7\" if 3E7 is meant"}},
+      {"ordinary values", {11}, {}, {}},
+  };
+  for (const WarnRow& r : rows) {
+    for (int imode : r.imodes) {
+      SCOPED_TRACE(std::string(r.name) + ", --imode " + std::to_string(imode));
+      const Kind& k = kind_of(imode);
+      testing::ScratchDir dir;
+      const std::string file = std::string("good") + k.extension;
+      write_file(file, k.structure);
+      const Lines lines = case_lines(imode, "odd", file, r.changed);
+      write_file(k.data_file, text_of(lines) + "*\n");
+      EXPECT_EQ(run_program("--imode " + std::to_string(imode)), 0) << read_file("console.txt");
+      const std::string console = read_file("console.txt");
+      const std::string res = read_file("odd.res");
+      std::vector<std::string> json_warnings;
+      const nlohmann::json doc = nlohmann::json::parse(read_file("odd.json"));
+      for (const auto& w : doc["warnings"])
+        json_warnings.push_back(w.get<std::string>());
+      if (r.warnings.empty()) {
+        EXPECT_EQ(console.find("*** Warning"), std::string::npos) << console;
+      }
+      // Every warning names the line of the last field changed (the others
+      // are only there to make the changed field read).
+      const std::string place = std::string(k.data_file) + ":" +
+                                std::to_string(line_of(lines, r.changed.empty() ? Field::T : r.changed.back().first));
+      for (const std::string& w : r.warnings) {
+        std::string text = "*** Warning: ";
+        text.append(place).append(": ").append(w);
+        EXPECT_NE(console.find(text + "\n"), std::string::npos) << console;
+        EXPECT_NE(res.find(text + "\n"), std::string::npos) << res;
+        EXPECT_NE(std::find(json_warnings.begin(), json_warnings.end(), text), json_warnings.end())
+            << ::testing::PrintToString(json_warnings);
+      }
+    }
   }
 }
 

@@ -9,9 +9,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -27,8 +30,10 @@
 #include "model/case_names.hpp"
 #include "records/line_source.hpp"
 #include "run/case_files.hpp"
+#include "run/input_kinds.hpp"
 #include "run/read_case.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/small_structures.hpp"
 
@@ -206,7 +211,7 @@ std::vector<Row> rows() {
         "definite:",
         "     its Cholesky factorisation fails at row 4, bead 2.", oseen_lines[0], oseen_lines[1],
         oseen_lines[2], " ERROR: INFO1=4 INFO2=0 . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE"},
-       {"over.txt"}, {"over.sol", "over.json", "over.bea"}, {"over.res", "next.res"}},
+       {"over.txt"}, {"over.res", "over.sol", "over.json", "over.bea"}, {"next.res"}},
       {"Oseen on overlapping beads, packed inversion", "--imode 11 --inter 0 --solver packed",
        "vanto.dat", {{"over.txt", overlapping}}, bead_case("Over", "over", "over.txt") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (2 beads) is not positive "
@@ -230,12 +235,12 @@ std::vector<Row> rows() {
        ball_case("ball") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (11 beads) is not positive "
         "definite:"},
-       {}, {"ball.sol", "ball.json"}, {"ball.res"}},
+       {}, {"ball.res", "ball.sol", "ball.json"}, {}},
       {"Oseen on the shells of an NMR case", "--imode 25 --inter 0", "quirbelt.dat",
        {{"pep.pdb", testing::dipeptide_pdb}}, nmr_case("pep") + "*\n", 1,
        {" *** ERROR: the hydrodynamic interaction matrix of the model (16 beads) is not positive "
         "definite:"},
-       {"pep.pdb"}, {"pep.t12", "pep.json"}, {"pep.res"}},
+       {"pep.pdb"}, {"pep.res", "pep.t12", "pep.json"}, {}},
       {"SIGMAMIN equal to SIGMAMAX", "", "mortavel.dat", ball,
        ball_case("ball", "3\n1.0\n1.0\n") + ball_case("next") + "*\n", 1,
        {" *** ERROR: mortavel.dat:6: SIGMAMAX equals SIGMAMIN (1.000 Angstroms): 3 shells of one "
@@ -355,6 +360,9 @@ TEST(CaseSafety, TheJsonListsTheIterativeMethodsWarnings) {
 
 // Every file a case writes is among those its names were checked for before
 // it ran: the rules see every output, at the longest base name they allow.
+// The files that the owner opens cannot be others (it refuses them); this
+// catches those that a step still writes by itself. Every kind runs once,
+// in internal mode with plots, which writes the most files.
 TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
   struct KindRow {
     const char* name;
@@ -371,9 +379,20 @@ TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
     s.plots = plots;
     return s;
   };
+  // Lines 8-18 (T ... IDIFF6) with scattering, covolume and the 6x6 report.
+  const std::string nonhyd_tail = "293.\n0.01\n500.\n0.73\n1.0\n10\n5.0E7\n10\n-1.\n100\n1\n";
   const std::string nonhyd_ball =
-      "Ball\n" + std::string(21, 'v') + "\nball.pix\n2\n1.0\n1.5\n293.\n0.01\n500.\n0.73\n1.0\n"
-      "10\n5.0E7\n10\n-1.\n100\n1\n";
+      "Ball\n" + std::string(21, 'v') + "\nball.pix\n2\n1.0\n1.5\n" + nonhyd_tail;
+  // MW and VBAR from the sequence, which the PDB-reading log records.
+  const std::string nonhyd_atoms = "Di\n" + std::string(21, 'a') +
+                                   "\npep.pdb\n2.9\n2\n1.0\n1.6\n293.\n0.01\n-1.\n-1.\n1.0\n"
+                                   "10\n5.0E7\n10\n-1.\n100\n1\n";
+  const std::string nonhyd_map = "Map\n" + std::string(21, 'm') +
+                                 "\nmap.mrc\n0.0\n1.5\n3\n2\n1.0\n1.5\n" + nonhyd_tail;
+  const testing::Grid grid = testing::make_grid(7, 6, 5, [](int i, int j, int k) {
+    const double x = (i - 3) / 3.0, y = (j - 2.5) / 2.5, z = (k - 2) / 2.0;
+    return x * x + y * y + z * z <= 1.0 ? 1.0f : -0.5f;
+  });
   const KindRow rows[] = {
       {"voxels", "--internal --plots", settings(InputKind::Voxels, true), "mortavel.dat",
        {{"ball.pix", testing::sphere_pixbit(3.0f, 1.0f)}}, nonhyd_ball},
@@ -383,7 +402,17 @@ TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
        {{"pep.pdb", testing::dipeptide_pdb}}, nmr_case(std::string(21, 'n'))},
       {"subunits", "--imode 41 --internal --plots", settings(InputKind::Subunits, true),
        "veldrank.dat", {{"ab.txt", testing::antibody_subunits}}, subunit_case(std::string(21, 's'))},
+      {"atoms", "--imode 21 --internal --plots", settings(InputKind::Atoms, true), "glantive.dat",
+       {{"pep.pdb", testing::dipeptide_pdb}}, nonhyd_atoms},
+      {"density map", "--imode 31 --internal --plots", settings(InputKind::Map, true),
+       "teskolan.dat", {{"map.mrc", testing::mrc_file(grid, {})}}, nonhyd_map},
   };
+  // A kind added to the table gets a row here too.
+  for (const InputKindRow& kind : input_kinds()) {
+    EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                            [&](const KindRow& r) { return r.settings.kind == kind.kind; }))
+        << kind.data_file;
+  }
   for (const KindRow& r : rows) {
     SCOPED_TRACE(r.name);
     testing::ScratchDir dir;
@@ -405,6 +434,239 @@ TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
       EXPECT_TRUE(checked.count(file)) << file;
     }
     EXPECT_TRUE(std::filesystem::exists(base + ".json"));
+  }
+}
+
+// The program run in the working directory with every file it writes held
+// to `file_size_limit` bytes (0: no limit), as a full disk stops writes: a
+// write past the limit fails (EFBIG) instead of ending the process. The
+// console goes through a pipe, which no limit cuts, into console.txt.
+int run_program_with_limit(const std::string& args, rlim_t file_size_limit) {
+  int console[2];
+  if (::pipe(console) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(console[0]);
+    ::dup2(console[1], 1);
+    ::dup2(console[1], 2);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, 0);
+    if (file_size_limit > 0) {
+      const rlimit limit{file_size_limit, file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);
+    }
+    std::vector<std::string> words{MORTAVEL_EXE};
+    std::istringstream split(args);
+    for (std::string w; split >> w;) words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(console[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(console[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(console[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  write_file("console.txt", text);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A folder outside the working directory, for the targets of links.
+class OutsideFolder {
+ public:
+  OutsideFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mortavel-outside-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~OutsideFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  OutsideFolder(const OutsideFolder&) = delete;
+  OutsideFolder& operator=(const OutsideFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::set<std::string> files_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Faults of the file system, and of files left where a run writes: each row
+// runs a bead case "pair" (two.txt) and checks the exit status, the
+// console, which files are gone, which are as they were and which were
+// written as files of their own rather than through a link. No row leaves a
+// temporary file behind.
+TEST(CaseSafety, FileFaultsEndTheCaseAndLeaveNoFileThatPassesForAResult) {
+  struct Link {
+    std::string name;
+    std::string target;  // "{outside}/..." lies in the folder outside
+    bool is_hard = false;
+  };
+  struct FaultRow {
+    const char* name = "";
+    std::string options{};
+    std::map<std::string, std::string> inputs{}; // an earlier run's files among them
+    std::vector<Link> links{};
+    std::map<std::string, std::string> outside{};// files in the folder outside
+    rlim_t file_size_limit = 0;
+    bool is_folder_locked = false;               // by another run
+    int status = 0;
+    std::vector<std::string> message{};          // consecutive console lines
+    std::vector<std::string> absent{};           // no file, nor link, under these names
+    std::vector<std::string> unchanged{};        // inputs as they were
+    std::map<std::string, std::string> holding{};  // files that hold a text
+    std::vector<std::string> regular{};          // files of their own, not links
+  };
+  const std::string data = bead_case("Pair", "pair", "two.txt") + "*\n";
+  const std::string negative_radius = "1.0E-08\n     2\n0. 0. 0. 5.\n20. 0. 0. -5.\n";
+  const std::map<std::string, std::string> earlier_run = {
+      {"pair.res", "earlier results\n"}, {"pair.json", "{}\n"},     {"pair.sol", "earlier export"},
+      {"pair.bea", "ATOM\n"},            {"pair.vrml", "#VRML\n"},  {"summary.txt", "Pair earlier\n"}};
+  const auto with = [](std::map<std::string, std::string> files,
+                       const std::map<std::string, std::string>& more) {
+    files.insert(more.begin(), more.end());
+    return files;
+  };
+  const std::vector<std::string> outputs = {"pair.res", "pair.json", "pair.sol", "pair.bea",
+                                            "pair.vrml"};
+  const FaultRow rows[] = {
+      {.name = "a full disk (2 KB files): the JSON file cannot be written whole",
+       .options = "--imode 11",
+       .inputs = with(earlier_run, {{"two.txt", two_beads}}),
+       .file_size_limit = 2048,
+       .status = 1,
+       .message = {" *** ERROR: cannot write pair.json: File too large"},
+       .absent = outputs,
+       .holding = {{"summary.txt", ""}}},
+      {.name = "a full disk in internal mode: the log itself is cut, so it is not kept",
+       .options = "--imode 11 --internal",
+       .inputs = {{"two.txt", two_beads}},
+       .file_size_limit = 2048,
+       .status = 1,
+       .message = {" *** ERROR: cannot write pair.json: File too large"},
+       .absent = {"pair.res", "pair.json", "pair.log"}},
+      {.name = "a rerun on a broken bead file leaves none of the earlier results",
+       .options = "--imode 11",
+       .inputs = with(earlier_run, {{"two.txt", negative_radius}}),
+       .status = 1,
+       .message = {" *** READ ERROR: two.txt:4: bead 2: the radius must be positive, found -5.000000"},
+       .absent = outputs,
+       .holding = {{"summary.txt", ""}}},
+      {.name = "the same in internal mode: the log of the failure is kept",
+       .options = "--imode 11 --internal",
+       .inputs = with(earlier_run, {{"two.txt", negative_radius}, {"pair.log", "earlier log\n"}}),
+       .status = 1,
+       .absent = outputs,
+       .holding = {{"pair.log", " *** READ ERROR: two.txt:4: bead 2: the radius must be positive"}}},
+      {.name = "summary.txt a hard link to the main data file",
+       .options = "--imode 11",
+       .inputs = {{"two.txt", two_beads}, {"vanto.dat", data}},
+       .links = {{"summary.txt", "vanto.dat", true}},
+       .status = 1,
+       .message = {" *** ERROR: the summary file summary.txt would replace vanto.dat, the main data "
+                   "file of the run (summary.txt is a link to it): remove summary.txt"},
+       .absent = {"pair.res"},
+       .unchanged = {"vanto.dat"}},
+      {.name = "summary.txt a symbolic link to the main data file",
+       .options = "--imode 11",
+       .inputs = {{"two.txt", two_beads}, {"vanto.dat", data}},
+       .links = {{"summary.txt", "vanto.dat"}},
+       .status = 1,
+       .message = {" *** ERROR: the summary file summary.txt would replace vanto.dat, the main data "
+                   "file of the run (summary.txt is a link to it): remove summary.txt"},
+       .unchanged = {"vanto.dat"}},
+      {.name = "the JSON file a hard link to the main data file",
+       .options = "--imode 11",
+       .inputs = {{"two.txt", two_beads}, {"vanto.dat", data}},
+       .links = {{"pair.json", "vanto.dat", true}},
+       .status = 1,
+       .message = {" *** ERROR: vanto.dat:2: the case would write pair.json over vanto.dat, the main "
+                   "data file of the run (pair.json is a link to it); remove pair.json, or change "
+                   "the base name (NAMEOUT)",
+                   not_run},
+       .absent = {"pair.res"},
+       .unchanged = {"vanto.dat"}},
+      {.name = "the results file a link to a file outside",
+       .options = "--imode 11",
+       .inputs = {{"two.txt", two_beads}},
+       .links = {{"pair.res", "{outside}/target"}},
+       .outside = {{"target", "not the program's\n"}},
+       .regular = {"pair.res", "pair.json"}},
+      {.name = "the export file a dangling link out of the folder",
+       .options = "--imode 11",
+       .inputs = {{"two.txt", two_beads}},
+       .links = {{"pair.sol", "{outside}/made-by-the-run"}},
+       .regular = {"pair.sol"}},
+      {.name = "summary.txt a link to a file outside",
+       .options = "--imode 11",
+       .inputs = {{"two.txt", two_beads}},
+       .links = {{"summary.txt", "{outside}/summary.txt"}},
+       .outside = {{"summary.txt", "another folder's summary\n"}},
+       .regular = {"summary.txt"}},
+      {.name = "another run going on in the folder",
+       .options = "--imode 11",
+       .inputs = with(earlier_run, {{"two.txt", two_beads}}),
+       .is_folder_locked = true,
+       .status = 1,
+       .message = {" *** ERROR: another run is going on in this folder; one folder holds one run at "
+                   "a time: start this run when that one has ended, or in another folder"},
+       .unchanged = {"pair.res", "pair.json", "summary.txt"}},
+  };
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::ScratchDir dir;
+    const OutsideFolder outside;
+    for (const auto& [file, content] : row.inputs) write_file(file, content);
+    if (!row.inputs.count("vanto.dat")) write_file("vanto.dat", data);
+    for (const auto& [file, content] : row.outside) write_file(outside.path() / file, content);
+    for (const Link& link : row.links) {
+      std::string target = link.target;
+      if (target.rfind("{outside}/", 0) == 0) target = (outside.path() / target.substr(10)).string();
+      if (link.is_hard) {
+        std::filesystem::create_hard_link(target, link.name);
+      } else {
+        std::filesystem::create_symlink(target, link.name);
+      }
+    }
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (row.is_folder_locked) {
+      ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    }
+    EXPECT_EQ(run_program_with_limit(row.options, row.file_size_limit), row.status);
+    ::close(folder);
+
+    const std::string console = read_file("console.txt");
+    std::size_t at = 0;
+    EXPECT_TRUE(has_lines_in_order(testing::lines_of(console), row.message, at)) << console;
+    for (const std::string& file : row.absent) {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << file;
+    }
+    for (const std::string& file : row.unchanged) EXPECT_EQ(read_file(file), row.inputs.at(file)) << file;
+    for (const auto& [file, text] : row.holding) {
+      ASSERT_TRUE(std::filesystem::exists(file)) << file;
+      if (text.empty()) {
+        EXPECT_EQ(read_file(file), "") << file;
+      } else {
+        EXPECT_NE(read_file(file).find(text), std::string::npos) << file << ": " << read_file(file);
+      }
+    }
+    for (const std::string& file : row.regular) {
+      EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular) << file;
+    }
+    // What lies outside is as it was, and nothing was added there.
+    for (const auto& [file, content] : row.outside) EXPECT_EQ(read_file(outside.path() / file), content);
+    EXPECT_EQ(files_in(outside.path()).size(), row.outside.size());
+    for (const std::string& file : files_in(".")) EXPECT_EQ(file.find(".tmp-"), std::string::npos) << file;
   }
 }
 
@@ -443,21 +705,16 @@ std::string long_case() {
   return "Long ball\nlong\nball.pix\n2\n1.0\n1.5\n293.\n0.01\n500.\n0.73\n1.0\n0\n0\n9999999\n0\n*\n";
 }
 
-TEST(CaseSafety, KilledRunKeepsItsConsoleLogAndLeavesNoScratchFile) {
-  testing::ScratchDir dir;
-  write_file("ball.pix", testing::sphere_pixbit(3.0f, 1.0f));
-  write_file("mortavel.dat", long_case());
-  const pid_t pid = start_program("");
-  ASSERT_GT(pid, 0);
-  // The lines written so far reach the file while the run goes on; written
-  // in blocks, the last line before the covolume would wait for the end of
-  // the run (or of a block). The wait is bounded, should the run not start.
+// Kills the program `pid` once its console shows `text`; true when the text
+// was there while it still ran. The wait is bounded, should the run not
+// start.
+bool kill_when_console_shows(pid_t pid, const std::string& text) {
   bool seen_while_running = false;
   bool has_exited = false;
   int status = 0;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!has_exited && std::chrono::steady_clock::now() < give_up) {
-    const bool seen = read_file("console.txt").find("   * Covolume\n") != std::string::npos;
+    const bool seen = read_file("console.txt").find(text) != std::string::npos;
     has_exited = ::waitpid(pid, &status, WNOHANG) == pid;
     if (seen) {
       seen_while_running = !has_exited;
@@ -469,11 +726,52 @@ TEST(CaseSafety, KilledRunKeepsItsConsoleLogAndLeavesNoScratchFile) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
   }
-  EXPECT_TRUE(seen_while_running) << read_file("console.txt");
+  return seen_while_running;
+}
+
+TEST(CaseSafety, KilledRunKeepsItsConsoleLogAndLeavesNoScratchFile) {
+  testing::ScratchDir dir;
+  write_file("ball.pix", testing::sphere_pixbit(3.0f, 1.0f));
+  write_file("mortavel.dat", long_case());
+  const pid_t pid = start_program("");
+  ASSERT_GT(pid, 0);
+  // The lines written so far reach the file while the run goes on; written
+  // in blocks, the last line before the covolume would wait for the end of
+  // the run (or of a block).
+  EXPECT_TRUE(kill_when_console_shows(pid, "   * Covolume\n")) << read_file("console.txt");
   EXPECT_NE(read_file("console.txt").find(" Case: Long ball"), std::string::npos);
   // The case's log and the PDB-reading log were scratch files: the kill
   // leaves neither behind.
   EXPECT_TRUE(is_empty_directory("tmp"));
+}
+
+// A run ends well; its rerun is killed in the middle of the case. The
+// earlier run's files are gone, and no file of the unfinished case stands
+// under its name: what remains is temporary files, which no reader takes
+// for results, and a summary that lists nothing.
+TEST(CaseSafety, AKilledRerunLeavesNoResultThatLooksCurrent) {
+  testing::ScratchDir dir;
+  write_file("ball.pix", testing::sphere_pixbit(3.0f, 1.0f));
+  write_file("mortavel.dat", ball_case("long") + "*\n");
+  ASSERT_EQ(run_program(), 0) << read_file("console.txt");
+  const std::vector<std::string> outputs = {"long.res", "long.sol", "long.json", "long-she.bea",
+                                            "long-she.vrml"};
+  for (const std::string& file : outputs) ASSERT_TRUE(std::filesystem::exists(file)) << file;
+
+  write_file("mortavel.dat", long_case());
+  const pid_t pid = start_program("");
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(kill_when_console_shows(pid, "   * Covolume\n")) << read_file("console.txt");
+  for (const std::string& file : outputs) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(read_file("summary.txt"), "");
+  const std::set<std::string> run_files = {"ball.pix", "mortavel.dat", "console.txt", "summary.txt",
+                                           "tmp"};
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    const std::string file = e.path().filename().string();
+    if (!run_files.count(file)) {
+      EXPECT_NE(file.find(".tmp-"), std::string::npos) << file;
+    }
+  }
 }
 
 TEST(CaseSafety, FatalStopLeavesNoScratchFile) {

@@ -248,8 +248,8 @@ TEST(JsonKinds, MassGuessedFromTheAtomCountSaysSoAndWarns) {
                       "Di\ndi\ndi.pdb\n2.9\n2\n1.0\n1.6\n293.\n0.01\n-1.\n-1.\n1.0\n0\n0\n0\n0\n*\n");
   ASSERT_EQ(testing::run_program("--imode 21"), 0) << testing::read_file("console.txt");
   const nlohmann::json j = nlohmann::json::parse(testing::read_file("di.json"));
-  EXPECT_EQ(j["settings"]["molecular_weight_da"]["provenance"], "estimated_from_atom_count");
-  EXPECT_EQ(j["settings"]["vbar_cm3_g"]["provenance"], "typical_value");
+  EXPECT_EQ(j["settings"]["molecular_weight_da"]["provenance"], "assumed");
+  EXPECT_EQ(j["settings"]["vbar_cm3_g"]["provenance"], "assumed");
   const std::string warnings = j["warnings"].dump();
   EXPECT_NE(warnings.find("the molecular weight is an estimate, 14 Da per atom"), std::string::npos) << warnings;
   EXPECT_NE(warnings.find("the partial specific volume is a typical value"), std::string::npos) << warnings;

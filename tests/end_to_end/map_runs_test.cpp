@@ -105,7 +105,8 @@ TEST(MapRuns, AMapWithNothingAboveTheThresholdEndsOnlyItsCase) {
   const std::string console = read_file("console.txt");
   EXPECT_NE(console.find(" N(+)PIXELS (density higher than THRESOLD) =      0"), std::string::npos) << console;
   EXPECT_NE(console.find(" *** No grid point of map.mrc is denser than THRESOLD"), std::string::npos) << console;
-  EXPECT_NE(read_file("empty.res").find(" *** No grid point of map.mrc"), std::string::npos);
+  // A failed case keeps no file of its own.
+  EXPECT_FALSE(std::filesystem::exists("empty.res"));
   EXPECT_FALSE(std::filesystem::exists("empty.sol"));
   EXPECT_NE(read_file("full.res").find("Translational diffusion coefficient"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists("full.sol"));

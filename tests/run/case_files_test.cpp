@@ -1,6 +1,8 @@
 // The names a case writes under and the rules on them: which base names are
 // refused and why, which outputs fall on an input of the run (by any
 // spelling of its name), and which collide with an earlier case's outputs.
+// Then the owner of an admitted case's files: only listed names, nothing in
+// place before the case ends well, and what a failed case leaves.
 #include "run/case_files.hpp"
 
 #include <gtest/gtest.h>
@@ -9,16 +11,20 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/case_names.hpp"
+#include "records/run_stop.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace mortavel {
 namespace {
 
+using testing::read_file;
 using testing::write_file;
 
 Settings settings_for(InputKind kind, bool internal = false, bool plots = false) {
@@ -253,6 +259,165 @@ TEST(InputsNamedIn, TheUserDipoleFilesOfNmrCases) {
   EXPECT_EQ(inputs[1].path, "dipoles.txt");
   EXPECT_EQ(inputs[1].line, 9);
   EXPECT_EQ(inputs[1].what, "the user dipoles file");
+}
+
+TEST(RunFileNames, NoOutputReachesTheMainDataFile) {
+  struct Row {
+    const char* name;
+    const char* link;  // to vanto.dat
+    bool is_hard;
+    const char* reason;  // a fragment, or null when the case is admitted
+  };
+  const Row rows[] = {
+      {"a hard link named like the JSON file", "x.json", true,
+       "the case would write x.json over vanto.dat, the main data file of the run (x.json is a "
+       "link to it); remove x.json, or change the base name (NAMEOUT)"},
+      {"a symbolic link named like the results file", "x.res", false,
+       "the case would write x.res over vanto.dat"},
+      {"a link under another name", "y.json", true, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    write_file("vanto.dat", "data");
+    if (r.is_hard) {
+      std::filesystem::create_hard_link("vanto.dat", r.link);
+    } else {
+      std::filesystem::create_symlink("vanto.dat", r.link);
+    }
+    const RunFileNames names("vanto.dat", {main_data_file_input("vanto.dat")});
+    const CaseInput c = case_named("x");
+    const auto reason = names.refusal(c, files_of_case(settings_for(InputKind::Beads), c, 0));
+    EXPECT_EQ(reason.has_value(), r.reason != nullptr) << reason.value_or("");
+    if (reason && r.reason) {
+      EXPECT_NE(reason->find(r.reason), std::string::npos) << *reason;
+    }
+  }
+}
+
+TEST(RunFileNames, TheSummaryFileNeverReplacesTheMainDataFile) {
+  for (const bool is_hard : {true, false}) {
+    SCOPED_TRACE(is_hard ? "hard link" : "symbolic link");
+    testing::ScratchDir dir;
+    write_file("vanto.dat", "data");
+    if (is_hard) {
+      std::filesystem::create_hard_link("vanto.dat", "summary.txt");
+    } else {
+      std::filesystem::create_symlink("vanto.dat", "summary.txt");
+    }
+    const RunFileNames names("vanto.dat", {main_data_file_input("vanto.dat")});
+    try {
+      names.check_run_file("summary.txt", "the summary file");
+      ADD_FAILURE() << "summary.txt was not refused";
+    } catch (const RunStop& e) {
+      EXPECT_EQ(e.parts().front().text,
+                " *** ERROR: the summary file summary.txt would replace vanto.dat, the main data "
+                "file of the run (summary.txt is a link to it): remove summary.txt\n");
+    }
+  }
+}
+
+// The files of a voxel case in internal mode, base name "ball", as the case
+// loop builds its owner.
+CaseFiles ball_files() {
+  const CaseInput c = case_named("ball", "ball.pix");
+  return CaseFiles("ball", files_of_case(settings_for(InputKind::Voxels, true), c, 0));
+}
+
+std::set<std::string> files_here() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(CaseFiles, OpensOnlyTheNamesOfItsList) {
+  testing::ScratchDir dir;
+  CaseFiles files = ball_files();
+  EXPECT_NO_THROW(files.open("ball.res"));
+  EXPECT_NO_THROW(files.open("shellcoords.txt"));
+  // Another case's name, a file the kind never writes, a cut name, and a
+  // name opened before: faults of the program.
+  for (const char* name : {"other.res", "ball.t12", "ball.r", "ball.res"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(files.open(name), std::logic_error);
+  }
+}
+
+TEST(CaseFiles, NothingIsInPlaceBeforeTheCaseEndsWell) {
+  testing::ScratchDir dir;
+  CaseFiles files = ball_files();
+  files.open("ball.res") << "results\n";
+  files.open("ball.log") << "log\n";
+  files.open("ball-she.vrml") << "scene\n";
+  // Under temporary names beside their own while the case runs.
+  const std::set<std::string> running = files_here();
+  EXPECT_EQ(running.size(), 3u);
+  for (const std::string& name : running) EXPECT_NE(name.find(".tmp-"), std::string::npos) << name;
+  files.commit();
+  EXPECT_EQ(files_here(), (std::set<std::string>{"ball.res", "ball.log", "ball-she.vrml"}));
+  EXPECT_EQ(read_file("ball.res"), "results\n");
+  EXPECT_EQ(read_file("ball-she.vrml"), "scene\n");
+}
+
+TEST(CaseFiles, AFailedCaseKeepsOnlyItsLog) {
+  testing::ScratchDir dir;
+  {
+    CaseFiles files = ball_files();
+    files.open("ball.log") << "the case failed\n";
+    files.open("ball.res") << "half a results file";
+    // A file that a step still writes by itself, under its final name.
+    write_file("pdbpix.pdb", "ATOM");
+    files.abandon();
+  }
+  EXPECT_EQ(files_here(), std::set<std::string>{"ball.log"});
+  EXPECT_EQ(read_file("ball.log"), "the case failed\n");
+}
+
+TEST(CaseFiles, AnUnfinishedCaseIsAbandonedWhenItsOwnerGoes) {
+  testing::ScratchDir dir;
+  {
+    CaseFiles files = ball_files();
+    files.open("ball.res") << "half";
+  }
+  EXPECT_TRUE(files_here().empty());
+}
+
+TEST(CaseFiles, TheEarlierRunsFilesGoBeforeTheCaseWrites) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directory("elsewhere");
+  write_file("elsewhere/target", "not ours");
+  write_file("ball.res", "earlier");
+  write_file("ball.json", "earlier");
+  write_file("shellcoords.txt", "earlier");
+  std::filesystem::create_symlink("elsewhere/target", "ball.sol");
+  std::filesystem::create_symlink("elsewhere/missing", "ball-she.bea");
+  write_file("other.res", "another case");
+  CaseFiles files = ball_files();
+  files.remove_earlier_outputs();
+  EXPECT_EQ(files_here(), (std::set<std::string>{"elsewhere", "other.res"}));
+  // A link goes, never what it leads to.
+  EXPECT_EQ(read_file("elsewhere/target"), "not ours");
+  files.open("ball.sol") << "new";
+  files.commit();
+  EXPECT_FALSE(std::filesystem::is_symlink("ball.sol"));
+  EXPECT_EQ(read_file("ball.sol"), "new");
+  EXPECT_EQ(read_file("elsewhere/target"), "not ours");
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/missing"));
+}
+
+TEST(CaseFiles, AFileThatCannotBeCreatedEndsTheCaseNamingIt) {
+  testing::ScratchDir dir;
+  // The rules on base names refuse a folder that does not exist; here it
+  // stands for any folder the system will not create a file in.
+  const CaseInput c = case_named("gone/ball", "ball.pix");
+  CaseFiles files("gone/ball", files_of_case(settings_for(InputKind::Voxels), c, 0));
+  try {
+    files.open("gone/ball.res");
+    ADD_FAILURE() << "no stop";
+  } catch (const CaseStop& e) {
+    EXPECT_EQ(e.parts().front().text,
+              " *** ERROR: cannot create gone/ball.res: No such file or directory\n");
+  }
 }
 
 }  // namespace

@@ -122,8 +122,10 @@ TEST(CaseLoop, AStoppingStepsMessageReachesTheConsoleAndTheLog) {
   EXPECT_EQ(r.status, exit_stopped);
   const std::string message = "  *** ERROR: Unvalid NSIGMA=           0\n    mortavel.dat, line     4\n";
   EXPECT_NE(r.console.find(message), std::string::npos) << r.console;
-  // The results file was opened before the step: the case keeps its header.
-  EXPECT_NE(read_file("ball.res").find("Small ball"), std::string::npos);
+  // The results file was opened before the step, but a failed case keeps
+  // none; its log, the record of the failure, is kept.
+  EXPECT_FALSE(std::filesystem::exists("ball.res"));
+  EXPECT_NE(read_file("ball.log").find(" Case: Small ball"), std::string::npos);
   // Only the console carries this message.
   EXPECT_EQ(read_file("ball.log").find(message), std::string::npos);
 

@@ -23,6 +23,7 @@ using testing::count_of;
 using testing::has_tool;
 using testing::read_file;
 using testing::ScratchDir;
+using testing::write_file;
 
 std::vector<std::string> atom_records(const std::string& pdb) {
   std::vector<std::string> atoms;
@@ -49,7 +50,9 @@ TEST(RealReaders, PdbReaderTakesEveryBeadAndConnection) {
     z.push_back(p[2]);
   }
   const std::vector<std::array<int, 2>> connectors = {{1, 2}, {2, 3}, {4, 5}};
-  ASSERT_TRUE(modpb2(5, 2.0f, x, y, z, connectors, "check.bea", out));
+  std::ostringstream bea;
+  modpb2(5, 2.0f, x, y, z, connectors, bea, out);
+  write_file("check.bea", bea.str());
 
   ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb check.bea out.pdb 2> err.txt"), 0)
       << read_file("err.txt");
@@ -106,10 +109,10 @@ VisualScene connector_scene() {
 TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
   if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
   ScratchDir dir;
-  std::ostringstream console;
-  records::Outputs out{&console, nullptr, nullptr};
   const VisualScene s = connector_scene();
-  ASSERT_TRUE(write_vrml(s, "scene.vrml", out));
+  std::ostringstream vrml;
+  write_vrml(s, vrml);
+  write_file("scene.vrml", vrml.str());
   std::string warnings;
   const std::string x3d = read_with_tovrmlx3d("scene.vrml", warnings);
   EXPECT_EQ(warnings, "");
@@ -123,10 +126,10 @@ TEST(RealReaders, VrmlReaderReadsBeadsAndConnectors) {
 TEST(RealReaders, X3dReaderReadsBeadsAndConnectors) {
   if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
   ScratchDir dir;
-  std::ostringstream console;
-  records::Outputs out{&console, nullptr, nullptr};
   const VisualScene s = connector_scene();
-  ASSERT_TRUE(write_x3d(s, "scene.x3d", out));
+  std::ostringstream x3d_text;
+  write_x3d(s, x3d_text);
+  write_file("scene.x3d", x3d_text.str());
   const std::string cmd = "HOME='" + std::filesystem::current_path().string() +
                           "' tovrmlx3d --encoding=xml scene.x3d > read.x3d 2> warnings.txt";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -140,15 +143,15 @@ TEST(RealReaders, X3dReaderReadsBeadsAndConnectors) {
 TEST(RealReaders, VrmlReaderReadsTheNumberLayout) {
   if (!has_tool("tovrmlx3d")) GTEST_SKIP() << "tovrmlx3d is not installed";
   ScratchDir dir;
-  std::ostringstream console;
-  records::Outputs out{&console, nullptr, nullptr};
   VisualScene s;
   s.x = {10};
   s.y = {20};
   s.z = {30};
   s.r = {2};
   s.colour = {3};
-  ASSERT_TRUE(write_vrml(s, "one.vrml", out));
+  std::ostringstream vrml;
+  write_vrml(s, vrml);
+  write_file("one.vrml", vrml.str());
   std::string warnings;
   const std::string x3d = read_with_tovrmlx3d("one.vrml", warnings);
   EXPECT_EQ(warnings, "");

@@ -5,25 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/run_stop.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/memory_files.hpp"
 #include "support/run_stops.hpp"
-#include "support/scratch_dir.hpp"
 #include "visual/visual_models.hpp"
 
 namespace mortavel::visual {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-
 using testing::Captured;
+using testing::MemoryFiles;
 
 // A scene is checked as the intermediate coordinates file that once held it
 // was read: the message names that file and the line of the bad bead, and an
@@ -100,13 +98,13 @@ TEST(Buildvisual, PseudoPdbWarnsOnceAboutUnequalBeads) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir dir;
+    MemoryFiles files;
     Captured c;
-    buildvisual(display_pseudo_pdb, line_of_beads(row.radii), "m-she", c.out);
+    buildvisual(display_pseudo_pdb, line_of_beads(row.radii), "m-she", files, c.out);
     const std::string warning = "* ---- WARNING: Unequal beads; all taken as bead 1\n";
     EXPECT_EQ(c.console.str(), (row.is_warned ? warning : "") +
                                    "   * Output file will be :m-she.bea                     \n");
-    EXPECT_TRUE(std::filesystem::exists("m-she.bea"));
+    EXPECT_EQ(files.names(), std::set<std::string>{"m-she.bea"});
     EXPECT_EQ(c.log.str(),
               "  * Type of graphics file: Pseudo-PDB\n"
               "   * Output file will be :m-she.bea                     \n"
@@ -129,7 +127,7 @@ TEST(Buildvisual, ConnectorTableOfThePseudoPdbFileHolds5000) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir dir;
+    MemoryFiles files;
     Captured c;
     // 300 beads in a ring, each joined to its next neighbour about 17 times:
     // at most 34 neighbours, within one CONECT record.
@@ -142,15 +140,15 @@ TEST(Buildvisual, ConnectorTableOfThePseudoPdbFileHolds5000) {
       s.connector_colour.push_back(2);
     }
     if (row.is_stop) {
-      EXPECT_TRUE(testing::stops_the_run(c.out, [&] { buildvisual(row.display_type, s, "c", c.out); }));
+      EXPECT_TRUE(testing::stops_the_run(c.out, [&] { buildvisual(row.display_type, s, "c", files, c.out); }));
       EXPECT_EQ(c.console.str(),
                 "* ****ERROR SUBROUTINE BUILDVISUAL\n"
                 "       Number of connectors        5001 greater than dimension        5000\n");
-      EXPECT_FALSE(std::filesystem::exists("c.bea"));
+      EXPECT_TRUE(files.names().empty());
     } else {
-      buildvisual(row.display_type, s, "c", c.out);
+      buildvisual(row.display_type, s, "c", files, c.out);
       const std::string file = row.display_type == display_vrml ? "c.vrml" : "c.bea";
-      const std::string text = read_file(file);
+      const std::string text = files.text(file);
       const std::string_view mark = row.display_type == display_vrml ? "Cylinder" : "CONECT";
       std::size_t count = 0;
       for (auto p = text.find(mark); p != std::string::npos; p = text.find(mark, p + 1)) ++count;
@@ -174,15 +172,15 @@ TEST(Buildvisual, DisplayTypesTwoToFiveAreNamedOnly) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.type_line);
-    ScratchDir dir;
+    MemoryFiles files;
     Captured c;
-    buildvisual(row.display_type, line_of_beads({1.0f}), "m", c.out);
+    buildvisual(row.display_type, line_of_beads({1.0f}), "m", files, c.out);
     const std::string name = visual_file_name(row.name, "");
     EXPECT_EQ(c.console.str(), "   * Output file will be :" + name + "\n");
     EXPECT_EQ(c.log.str(), std::string(row.type_line) + "\n   * Output file will be :" + name +
                                "\n   * Output unit :14\n Visualization file has been generated:" +
                                name + "\n");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(files.names().empty());
   }
 }
 
@@ -198,12 +196,12 @@ TEST(Buildvisual, UnknownDisplayTypeStopsTheRun) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.display_type);
-    ScratchDir dir;
+    MemoryFiles files;
     Captured c;
-    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { buildvisual(row.display_type, line_of_beads({1.0f}), "m", c.out); }));
+    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { buildvisual(row.display_type, line_of_beads({1.0f}), "m", files, c.out); }));
     EXPECT_EQ(c.console.str(), row.console);
     EXPECT_EQ(c.log.str(), "");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(files.names().empty());
   }
 }
 

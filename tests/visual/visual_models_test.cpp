@@ -4,23 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run/input_kinds.hpp"
-#include "support/scratch_dir.hpp"
 #include "support/captured_outputs.hpp"
+#include "support/memory_files.hpp"
 
 namespace mortavel::visual {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-
 using testing::Captured;
+using testing::MemoryFiles;
 
 CaseHeader named(std::string nameout) {
   CaseHeader h;
@@ -46,12 +44,6 @@ Model copy_of(const BeadModel& b) {
   return m;
 }
 
-std::set<std::string> files_here() {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
-  return names;
-}
-
 std::size_t count_of(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -69,13 +61,13 @@ std::vector<std::string> sphere_colours(const std::string& vrml) {
 }
 
 TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
-  ScratchDir dir;
+  MemoryFiles files;
   Captured c;
   Settings settings;  // IMODE 34, public working mode
   std::istringstream operator_in;
   draw_shell_models(settings, named("case1"), bead_model(3), copy_of<FillingModel>(bead_model(5)),
-                    copy_of<PrimaryModel>(bead_model(7)), c.out, operator_in, false);
-  EXPECT_EQ(files_here(), (std::set<std::string>{"case1-she.bea", "case1-she.vrml"}));
+                    copy_of<PrimaryModel>(bead_model(7)), files, c.out, operator_in, false);
+  EXPECT_EQ(files.names(), (std::set<std::string>{"case1-she.bea", "case1-she.vrml"}));
   EXPECT_EQ(c.log.str(),
             " First and last beads; coord. and radius\n"
             "    1    0.00    0.00    0.00      2.00\n"
@@ -96,20 +88,20 @@ TEST(Visualshellmodels, PublicModeShowsTheShellOnly) {
             "   * Output file will be :case1-she.bea                 \n"
             " Generating static VRML  file for shell model\n"
             "   * Output file will be :case1-she.vrml                \n");
-  EXPECT_EQ(count_of(read_file("case1-she.bea"), "ATOM"), 3u);
-  EXPECT_EQ(count_of(read_file("case1-she.vrml"), "Sphere"), 3u);
+  EXPECT_EQ(count_of(files.text("case1-she.bea"), "ATOM"), 3u);
+  EXPECT_EQ(count_of(files.text("case1-she.vrml"), "Sphere"), 3u);
 }
 
 TEST(Visualshellmodels, EveryShellBeadTakesTheRadiusOfBeadOne) {
-  ScratchDir dir;
+  MemoryFiles files;
   Captured c;
   std::istringstream operator_in;
   // Radii 2, 3, 4 are drawn as 2, 2, 2: no unequal-bead warning, equal spheres.
   draw_shell_models(Settings{}, named("r"), bead_model(3, 2.0f, 1.0f), FillingModel{}, PrimaryModel{},
-                    c.out, operator_in, false);
+                    files, c.out, operator_in, false);
   EXPECT_NE(c.log.str().find("    3    6.00    1.00   -2.00      2.00\n"), std::string::npos);
   EXPECT_EQ(c.console.str().find("Unequal"), std::string::npos);
-  const std::string vrml = read_file("r-she.vrml");
+  const std::string vrml = files.text("r-she.vrml");
   const auto first = vrml.find("radius");
   ASSERT_NE(first, std::string::npos);
   const std::string radius_line = vrml.substr(first, vrml.find('\n', first) - first);
@@ -117,14 +109,14 @@ TEST(Visualshellmodels, EveryShellBeadTakesTheRadiusOfBeadOne) {
 }
 
 TEST(Visualshellmodels, InternalModeShowsPrimaryFillingAndShell) {
-  ScratchDir dir;
+  MemoryFiles files;
   Captured c;
   Settings settings;
   settings.internal = true;
   std::istringstream operator_in;
   draw_shell_models(settings, named("in"), bead_model(2), copy_of<FillingModel>(bead_model(4, 1.0f)),
-                    copy_of<PrimaryModel>(bead_model(6, 1.5f)), c.out, operator_in, false);
-  EXPECT_EQ(files_here(), (std::set<std::string>{"in-pri.bea", "in-pri.vrml", "in-fil.bea",
+                    copy_of<PrimaryModel>(bead_model(6, 1.5f)), files, c.out, operator_in, false);
+  EXPECT_EQ(files.names(), (std::set<std::string>{"in-pri.bea", "in-pri.vrml", "in-fil.bea",
                                                  "in-fil.vrml", "in-she.bea", "in-she.vrml"}));
   const std::string log = c.log.str();
   const auto pri = log.find(" Generating pseudo-PDB file for primary model");
@@ -144,53 +136,60 @@ TEST(Visualshellmodels, InternalModeShowsPrimaryFillingAndShell) {
 }
 
 TEST(Visualshellmodels, LargeModelsGetNoFilesAndTheCaseGoesOn) {
-  ScratchDir dir;
+  MemoryFiles files;
   Captured c;
   Settings settings;
   settings.internal = true;
   std::istringstream operator_in;
   draw_shell_models(settings, named("big"), bead_model(2), copy_of<FillingModel>(bead_model(3)),
-                    copy_of<PrimaryModel>(bead_model(10'001)), c.out, operator_in, false);
-  EXPECT_EQ(files_here(), (std::set<std::string>{"big-fil.bea", "big-fil.vrml", "big-she.bea",
+                    copy_of<PrimaryModel>(bead_model(10'001)), files, c.out, operator_in, false);
+  EXPECT_EQ(files.names(), (std::set<std::string>{"big-fil.bea", "big-fil.vrml", "big-she.bea",
                                                  "big-she.vrml"}));
   EXPECT_EQ(count_of(c.console.str(), " *** WARNING subroutine VISUALBEADS:"), 2u);
 }
 
+// The names the drivers ask for are cut at 30 characters, as the format's
+// fields hold them; the case loop refuses a base name so long that a cut
+// would reach an extension, so the cut only ever shows here. Where the cut
+// would give both types one name, the second open is refused: one file is
+// never written twice.
 TEST(Visualshellmodels, NamesAreCutAtThirtyCharacters) {
   struct Row {
     const char* name;
     std::string nameout;
-    std::set<std::string> files;
-    const char* content_start;  // of the file that both types share, if any
+    std::set<std::string> files;  // asked for, when the drawing ends
   };
   const Row rows[] = {
       {"24 characters", "abcdefghijklmnopqrstuvwx",
-       {"abcdefghijklmnopqrstuvwx-she.b", "abcdefghijklmnopqrstuvwx-she.v"}, nullptr},
-      {"26 characters: one name for both", "abcdefghijklmnopqrstuvwxyz",
-       {"abcdefghijklmnopqrstuvwxyz-she"}, "#VRML V2.0 utf8\n"},
+       {"abcdefghijklmnopqrstuvwx-she.b", "abcdefghijklmnopqrstuvwx-she.v"}},
+      {"26 characters: one name for both", "abcdefghijklmnopqrstuvwxyz", {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir dir;
+    MemoryFiles files;
     Captured c;
     const CaseHeader cs = named(row.nameout);
     std::istringstream operator_in;
-    draw_shell_models(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, c.out, operator_in,
-                      false);
-    EXPECT_EQ(files_here(), row.files);
-    if (row.content_start) {
-      EXPECT_EQ(read_file(*row.files.begin()).rfind(row.content_start, 0), 0u);
+    const auto draw = [&] {
+      draw_shell_models(Settings{}, cs, bead_model(2), FillingModel{}, PrimaryModel{}, files, c.out,
+                        operator_in, false);
+    };
+    if (row.files.empty()) {
+      EXPECT_THROW(draw(), std::logic_error);
+    } else {
+      draw();
+      EXPECT_EQ(files.names(), row.files);
     }
   }
 }
 
 TEST(Visualshellmodels, EmptyShellIsReportedWithoutFiles) {
-  ScratchDir dir;
+  MemoryFiles files;
   Captured c;
   std::istringstream operator_in;
-  draw_shell_models(Settings{}, named("none"), BeadModel{}, FillingModel{}, PrimaryModel{}, c.out,
+  draw_shell_models(Settings{}, named("none"), BeadModel{}, FillingModel{}, PrimaryModel{}, files, c.out,
                     operator_in, false);
-  EXPECT_TRUE(files_here().empty());
+  EXPECT_TRUE(files.names().empty());
   EXPECT_EQ(c.console.str(), " No beads in the shell model: visual files not generated\n");
   EXPECT_EQ(c.log.str(), c.console.str());
 }
@@ -210,17 +209,17 @@ TEST(Visualbeadmodels, BeadFileBeadsAreAllYellow) {
   const std::string yellow = "{ diffuseColor 1.0 1.0 0.0 }", blue = "{ diffuseColor 0.0 0.0 1.0 }";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir dir;
+    MemoryFiles files;
     Captured c;
     Settings settings;
     settings.kind = static_cast<InputKind>(row.imode);
     std::istringstream operator_in;
     draw_bead_models(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra,
-                     find_input_kind(row.imode)->draws_filling_with_beads, c.out, operator_in,
+                     find_input_kind(row.imode)->draws_filling_with_beads, files, c.out, operator_in,
                      false);
     // The bead model has no suffix.
-    EXPECT_EQ(files_here(), (std::set<std::string>{"sub.bea", "sub.vrml"}));
-    const auto colours = sphere_colours(read_file("sub.vrml"));
+    EXPECT_EQ(files.names(), (std::set<std::string>{"sub.bea", "sub.vrml"}));
+    const auto colours = sphere_colours(files.text("sub.vrml"));
     ASSERT_EQ(colours.size(), 50u);
     for (std::size_t i = 0; i < colours.size(); ++i) {
       EXPECT_EQ(colours[i], i < row.yellow ? yellow : blue) << "bead " << i + 1;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,13 +12,9 @@
 #include "records/run_stop.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/run_stops.hpp"
-#include "support/scratch_dir.hpp"
 
 namespace mortavel::visual {
 namespace {
-
-using testing::read_file;
-using testing::ScratchDir;
 
 using testing::Captured;
 
@@ -51,9 +46,8 @@ std::string material_line(std::string_view indent, std::string_view colour_text)
 }
 
 TEST(Writevrml, OneBeadFileIsHeaderAndNineLines) {
-  ScratchDir dir;
-  Captured c;
-  ASSERT_TRUE(write_vrml(beads({{10, 20, 30, 2}}), "one.vrml                      ", c.out));
+  std::ostringstream vrml;
+  write_vrml(beads({{10, 20, 30, 2}}), vrml);
   const std::string material = material_line("      ", "{ diffuseColor 1.0 1.0 0.0 }");
   EXPECT_EQ(material.size(), 199u);
   const std::string want = "#VRML V2.0 utf8\n"
@@ -66,15 +60,13 @@ TEST(Writevrml, OneBeadFileIsHeaderAndNineLines) {
                            "    }\n"
                            "  ]\n"
                            "}\n";
-  EXPECT_EQ(read_file("one.vrml"), want);
-  EXPECT_EQ(c.console.str(), "");
+  EXPECT_EQ(vrml.str(), want);
 }
 
 TEST(Writevrml, TwoBeadsAreCentredAndScaledToFive) {
-  ScratchDir dir;
-  Captured c;
-  ASSERT_TRUE(write_vrml(beads({{0, 0, 0, 1}, {4, 0, 0, 1}}), "two.vrml", c.out));
-  const auto lines = lines_of(read_file("two.vrml"));
+  std::ostringstream vrml;
+  write_vrml(beads({{0, 0, 0, 1}, {4, 0, 0, 1}}), vrml);
+  const auto lines = lines_of(vrml.str());
   ASSERT_EQ(lines.size(), 1u + 2 * 9);
   // Aligned at x = -2 and +2, box 6 long along x: scale 5/6.
   EXPECT_EQ(lines[2], "  translation  -0.16667E+01   0.00000E+00   0.00000E+00");
@@ -90,12 +82,11 @@ VisualScene cross() {
 }
 
 TEST(Writevrml, ConnectorBlockLayout) {
-  ScratchDir dir;
-  Captured c;
   VisualScene s = cross();
   connect(s, 3, 4, 0.5f, 2);  // along -y
-  ASSERT_TRUE(write_vrml(s, "cross.vrml", c.out));
-  const auto lines = lines_of(read_file("cross.vrml"));
+  std::ostringstream vrml;
+  write_vrml(s, vrml);
+  const auto lines = lines_of(vrml.str());
   ASSERT_EQ(lines.size(), 1u + 4 * 9 + 19);
   const std::vector<std::string> want = {
       "Transform {",
@@ -135,18 +126,17 @@ TEST(Writevrml, ConnectorRotations) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir dir;
-    Captured c;
     VisualScene s = cross();
     connect(s, row.first, row.second, 0.5f, 3);
-    ASSERT_TRUE(write_vrml(s, "cross.vrml", c.out));
-    const auto lines = lines_of(read_file("cross.vrml"));
+    std::ostringstream vrml;
+    write_vrml(s, vrml);
+    const auto lines = lines_of(vrml.str());
     ASSERT_GT(lines.size(), 41u);
     EXPECT_EQ(lines[41], row.rotation);
   }
 }
 
-TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
+TEST(Writevrml, InvalidInputStopsBeforeAnythingIsWritten) {
   struct Row {
     const char* name;
     int bead_colour, first, second, connector_colour;
@@ -161,22 +151,20 @@ TEST(Writevrml, InvalidInputStopsWithAnEmptyFile) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir dir;
     Captured c;
     VisualScene s = beads({{0, 0, 0, 1}, {3, 0, 0, 1}}, row.bead_colour);
     connect(s, row.first, row.second, 0.5f, row.connector_colour);
-    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { write_vrml(s, "bad.vrml", c.out); }));
+    std::ostringstream vrml;
+    EXPECT_TRUE(testing::stops_the_run(c.out, [&] { write_vrml(s, vrml); }));
     EXPECT_EQ(c.console.str(), row.message);
-    ASSERT_TRUE(std::filesystem::exists("bad.vrml"));
-    EXPECT_EQ(read_file("bad.vrml"), "");
+    EXPECT_EQ(vrml.str(), "");
   }
 }
 
 TEST(Writevrml, EmptyModelIsAValidEmptyScene) {
-  ScratchDir dir;
-  Captured c;
-  ASSERT_TRUE(write_vrml(VisualScene{}, "empty.vrml", c.out));
-  EXPECT_EQ(read_file("empty.vrml"), "#VRML V2.0 utf8\n");
+  std::ostringstream vrml;
+  write_vrml(VisualScene{}, vrml);
+  EXPECT_EQ(vrml.str(), "#VRML V2.0 utf8\n");
 }
 
 TEST(Alignscale, SameFrameWhateverThePlacementOfTheModel) {
