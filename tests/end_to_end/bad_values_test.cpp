@@ -397,6 +397,7 @@ struct StructureRow {
   std::string first;  // {file} is the structural file
   std::string rest = "";
   bool ends_only_the_case = false;
+  bool is_solved_first = false;
 };
 
 TEST(BadValues, StructuralFiles) {
@@ -451,6 +452,14 @@ TEST(BadValues, StructuralFiles) {
        " *** ERROR: {file}, line     2:",
        "     subunit 1: PHI = -3e+38 degrees is beyond the range of single precision in "
        "radians\n", true},
+      // Once spun for hours over a lattice of 4e18 points after its shells
+      // were solved, when the filling model of the subunits was built.
+      {"closed cylinder 1e-30 long", 41, "1\n4  0. 0. 0.  0. 0.  1e-30 10.\n0\n",
+       " *** ERROR: {file}, subunit   1:",
+       "     its filling lattice for the minibead radius 3.925E-11 would hold  4.00E+18 points,\n"
+       "     above the limit of  2.00E+09 (semi-axes 1.000E-30 and 1.000E+01 Angstroms):\n"
+       "     no filling model can be built: this case ends\n",
+       true, true},
       // Once spun for twelve minutes over a billion empty rows.
       {"PIXBIT box without columns", 34, zero_columns,
        " *** READ ERROR: {file}: record 1: the box holds no voxel along x (NCOLUMNS): its length "
@@ -472,7 +481,8 @@ TEST(BadValues, StructuralFiles) {
   for (const StructureRow& r : rows) {
     SCOPED_TRACE(r.name);
     const Kind& k = kind_of(r.imode);
-    Row row{r.name, {r.imode}, {}, Field::File, r.first, r.rest, r.ends_only_the_case};
+    Row row{r.name, {r.imode}, {}, Field::File, r.first, r.rest, r.ends_only_the_case,
+            r.is_solved_first};
     check_row(row, r.structure, std::string("broken") + k.extension);
   }
 }
