@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include "props/covol.hpp"
-#include "props/discat.hpp"
+#include "props/covolume.hpp"
+#include "props/scattering.hpp"
 #include "props/geometry.hpp"
 
 namespace {
@@ -46,20 +46,18 @@ Model ball(int n) {
 void BM_Covol(benchmark::State& state) {
   const Model m = ball(int(state.range(0)));
   const long trials = state.range(1);
-  mortavel::records::Outputs out;
   for (auto _ : state) {
     mortavel::RandomState rng;
-    benchmark::DoNotOptimize(mortavel::covolume(m.view(), trials, mortavel::covol_seed, rng, out));
+    benchmark::DoNotOptimize(mortavel::covolume(m.view(), trials, mortavel::covol_seed, rng));
   }
 }
 BENCHMARK(BM_Covol)->Args({2000, 100000})->Unit(benchmark::kMillisecond);
 
 void BM_CovolFullScan(benchmark::State& state) {
   const Model m = ball(int(state.range(0)));
-  mortavel::records::Outputs out;
   for (auto _ : state) {
     mortavel::RandomState rng;
-    benchmark::DoNotOptimize(mortavel::covolume_direct(m.view(), state.range(1), mortavel::covol_seed, rng, out));
+    benchmark::DoNotOptimize(mortavel::covolume_direct(m.view(), state.range(1), mortavel::covol_seed, rng));
   }
 }
 BENCHMARK(BM_CovolFullScan)->Args({2000, 1000})->Unit(benchmark::kMillisecond);
@@ -94,11 +92,8 @@ void BM_DiscatPoints(benchmark::State& state) {
     for (Real& v : *c) v *= 0.7f;
   const std::vector<Real> h = mortavel::h_grid(101, 0.5e8);
   const Real rmax = static_cast<Real>(mortavel::longest_distance(m.view()));
-  std::ostringstream sink;
-  mortavel::records::Outputs out{&sink, &sink, &sink};
   for (auto _ : state) {
-    sink.str("");
-    benchmark::DoNotOptimize(mortavel::scattering_tables(out, 2, m.view(), 1e-8f, 101, h, 100, rmax));
+    benchmark::DoNotOptimize(mortavel::scattering_tables(2, m.view(), 1e-8f, 101, h, 100, rmax));
   }
 }
 BENCHMARK(BM_DiscatPoints)->Arg(10000)->Unit(benchmark::kMillisecond);

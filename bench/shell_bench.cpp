@@ -57,9 +57,8 @@ void run_shellmodels(benchmark::State& state, const std::string& lines) {
   const CaseInput input = *read_case(InputKind::Voxels, data);
   const Settings settings;
   for (auto _ : state) {
-    std::ostringstream console, log;
-    records::Outputs out{&console, &log, nullptr};
-    const ShellSeries series = build_shells(settings, input, m, out, nullptr);
+    QuietShellSink quiet;
+    const ShellSeries series = build_shells(settings, input, m, quiet);
     largest = series.shells.back().size();
     benchmark::DoNotOptimize(series.shells.data());
   }
@@ -77,12 +76,10 @@ BENCHMARK(BM_ShellModelsAutomaticBounds)->Unit(benchmark::kMillisecond);
 void BM_RoughShellSmall(benchmark::State& state) {
   const PrimaryModel m = voxel_ellipsoid(12.0, 9.0, 7.0);
   const PrimaryIndex index(m);
-  std::ostringstream sink;
-  records::Outputs out{&sink, &sink, nullptr};
   FillingModel fill;
   BeadModel beads;
   for (auto _ : state) {
-    const int n = state.range(0) == 0 ? cut_rough_shell(0.8f, 20000, index, fill, beads, out)
+    const int n = state.range(0) == 0 ? cut_rough_shell(0.8f, 20000, index, fill, beads)
                                       : cut_rough_shell_by_scan(0.8f, 20000, m, fill, beads);
     benchmark::DoNotOptimize(n);
   }

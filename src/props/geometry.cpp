@@ -10,7 +10,6 @@
 #include "core/constants.hpp"
 #include "core/sphere_moments.hpp"
 #include "props/pair_extent.hpp"
-#include "records/layout.hpp"
 
 namespace mortavel {
 
@@ -110,16 +109,6 @@ SizeProperties size_properties(const SphereView& m, Real unit_cm) {
   p.volume_cm3 = l * l * l * moments.volume;
   p.rg_cm = l * std::sqrt(moments.rg2);
   p.longest_cm = l * longest_pair_extent(m);
-  return p;
-}
-
-SizeProperties report_filling_rg_and_volume(const SphereView& m, Real unit_cm, records::Outputs& out, records::To to) {
-  const SizeProperties p = size_properties(m, unit_cm);
-  records::emit(out, to,
-                "('                                Volume:',1P,E11.3,' cm3',/,"
-                "'                    Radius of gyration:',1P,E11.3,' cm',/,"
-                "'                      Longest distance:',1P,E11.3,' cm',/)",
-                {p.volume_cm3, p.rg_cm, p.longest_cm});
   return p;
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/numeric.hpp"
 #include "props/sphere_view.hpp"
-#include "records/outputs.hpp"
 
 namespace mortavel {
 
@@ -30,8 +29,5 @@ struct SizeProperties {
 // The a^3-weighted volume, radius of gyration (with the 0.6 a^2 term of a
 // uniform sphere) and longest distance (0 for a single sphere), in cm.
 SizeProperties size_properties(const SphereView& m, Real unit_cm);
-
-// VRGLD: computes the size properties and prints them on the chosen streams.
-SizeProperties report_filling_rg_and_volume(const SphereView& m, Real unit_cm, records::Outputs& out, records::To to);
 
 }  // namespace mortavel

@@ -1,36 +1,18 @@
-// The non-hydrodynamic step of a case: which model each property is computed
-// for, by the kind of structural input, and the report lines.
+// The non-hydrodynamic step of a case: each property of the model that the
+// kind of input computes it for.
 #include "props/non_hydrodynamic.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "props/covol.hpp"
-#include "props/discat.hpp"
+#include "props/covolume.hpp"
 #include "props/geometry.hpp"
-#include "records/layout.hpp"
-#include "records/run_stop.hpp"
-#include "shell/subunit_shells.hpp"
+#include "props/scattering.hpp"
 
 namespace mortavel {
 
-using records::Console;
-using records::Log;
-using records::Res;
-
 namespace {
-
-constexpr const char* longest_line_after_blank =
-    "(/,'                     Longest distance :',1P,E11.3,' cm',/)";
-// Minibeads asked of the filling model of a subunit structure.
-constexpr int subunit_filling_size = 2000;
-
-constexpr const char* longest_line = "('                     Longest distance :',1P,E11.3,' cm',/)";
-constexpr const char* covolume_header =
-    "(/,/,9X,' Monte Carlo simulation of covolume of',' bead models',/,9X,' Number of trials=',I10,"
-    "' divided into 10 subsets')";
-constexpr const char* covolume_line = "(14X,' Covolume=',1P,E11.3,' +-',1P,E11.3,' cm3',/,/)";
 
 // What one case asks for, with the derived h grid.
 struct Request {
@@ -38,10 +20,14 @@ struct Request {
   int ns = 0;
   long trials = 0;
   Real rmax_cm = 0.0f;
+  bool wants_scattering() const { return nh > 0 || ns > 0; }
 };
 
-Request derive_request(const NonHydInput& in, const BeadModel& beads, const HydroResult& hr,
-                       NonHydResult& result) {
+// The step's opening and the values read, with the automatic h ranges
+// derived, into `result`.
+Request begin_step(const NonHydInput& in, const BeadModel& beads, const HydroResult& hr,
+                   NonHydResult& result, const NonHydSink& tell) {
+  tell(NonHydHeading::Opening);
   Request q;
   Real hmax = in.hmax_per_cm;
   q.nh = in.nh;
@@ -71,137 +57,135 @@ Request derive_request(const NonHydInput& in, const BeadModel& beads, const Hydr
   return q;
 }
 
-void announce(records::Outputs& out, const char* layout) { records::emit(out, Console | Log, layout); }
-
-// The scattering call common to the branches; `longest_cm` replaces a
-// negative rmax.
-void scattering(records::Outputs& out, int mode, const SphereView& m, Real unit_cm, Real longest_cm,
-                Request& q, NonHydResult& result) {
-  if (q.rmax_cm < 0.0f) q.rmax_cm = longest_cm;
-  result.rmax_cm = q.rmax_cm;
-  ScatteringTables t = scattering_tables(out, mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
-  result.p_h = std::move(t.p_h);
-  result.p_r = std::move(t.p_r);
+void longest(const SphereView& m, Real unit_cm, LongestDistanceShown shown, NonHydResult& result,
+             const NonHydSink& tell) {
+  tell(NonHydHeading::LongestDistance);
+  result.longest_distance_cm = longest_distance(m) * unit_cm;
+  tell(LongestDistanceFound{result.longest_distance_cm, shown});
 }
 
-// The covolume call common to the branches. When COVOL gives no estimate (a
-// model over its size limit, or fewer than 10 trials) the header stands alone:
-// no covolume line, and the case keeps a covolume of 0.
-void covolume(records::Outputs& out, const SphereView& m, Real unit_cm, const Request& q,
-              RandomState& rng, records::To header_to, records::To line_to, NonHydResult& result) {
-  announce(out, "('   * Covolume')");
-  const std::optional<CovolEstimate> e = covolume(m, q.trials, covol_seed, rng, out);
-  records::emit(out, header_to, covolume_header, {q.trials});
-  if (!e) return;
-  const double l3 = double(unit_cm) * unit_cm * unit_cm;
-  result.has_covolume = true;
-  result.covolume_cm3 = static_cast<Real>(e->covolume * l3);
-  result.covolume_error_cm3 = static_cast<Real>(e->error * l3);
-  records::emit(out, line_to, covolume_line, {result.covolume_cm3, result.covolume_error_cm3});
+// The scattering call common to the kinds; the longest distance replaces a
+// negative rmax.
+void scattering(int mode, const SphereView& m, Real unit_cm, Request& q, NonHydResult& result,
+                const NonHydSink& tell) {
+  tell(NonHydHeading::Scattering);
+  if (q.rmax_cm < 0.0f) q.rmax_cm = result.longest_distance_cm;
+  result.rmax_cm = q.rmax_cm;
+  ScatteringTables t =
+      scattering_tables(mode, m, unit_cm, q.nh, result.h, q.ns, q.rmax_cm / unit_cm);
+  result.p_h = t.p_h;
+  result.p_r = t.p_r;
+  tell(ScatteringComputed{std::move(t)});
+}
+
+// The covolume call common to the kinds. When COVOL gives no estimate (a
+// model over its size limit, or fewer than 10 trials) the heading stands
+// alone: no covolume line, and the case keeps a covolume of 0.
+void covolume_of(const SphereView& m, Real unit_cm, const Request& q, RandomState& rng,
+                 records::Progress* progress, bool is_heading_on_log, NonHydResult& result,
+                 const NonHydSink& tell) {
+  tell(NonHydHeading::Covolume);
+  if (m.size() > covol_max_beads) tell(CovolumeModelTooLarge{m.size(), covol_max_beads});
+  const std::optional<CovolEstimate> e = covolume(m, q.trials, covol_seed, rng, progress);
+  CovolumeSimulated note{q.trials, false, 0.0f, 0.0f, is_heading_on_log};
+  if (e) {
+    const double l3 = double(unit_cm) * unit_cm * unit_cm;
+    result.has_covolume = true;
+    result.covolume_cm3 = static_cast<Real>(e->covolume * l3);
+    result.covolume_error_cm3 = static_cast<Real>(e->error * l3);
+    note.has_estimate = true;
+    note.covolume_cm3 = result.covolume_cm3;
+    note.error_cm3 = result.covolume_error_cm3;
+  }
+  tell(note);
 }
 
 }  // namespace
 
-NonHydrodynamicStep non_hydrodynamic_properties(const Settings& s, const NonHydInput& input,
-                                                const BeadModel& beads, const PrimaryModel& primary,
-                                                const FillingModel& filling, const HydroResult& hr,
-                                                RandomState& rng, records::Outputs& out,
-                                                const SubunitStructure* subunits) {
-  NonHydrodynamicStep step;
-  NonHydResult& result = step.result;
-  announce(out, "(/,' Non-hydrodynamic calculations')");
-  Request q = derive_request(input, beads, hr, result);
+NonHydResult bead_model_properties(const NonHydInput& input, const BeadModel& beads,
+                                   const HydroResult& hr, RandomState& rng,
+                                   records::Progress* progress, const NonHydSink& tell) {
+  NonHydResult result;
+  Request q = begin_step(input, beads, hr, result, tell);
   const Real l = beads.unit_cm;
-  const bool wants_scattering = q.nh > 0 || q.ns > 0;
   const SphereView bead_view = view_of(beads);
-
-  if (s.kind == InputKind::Subunits) {
-    announce(out, "('   * Longest distance')");
-    result.longest_distance_cm = longest_distance(bead_view) * l;
-    records::emit(out, Log | Res, longest_line_after_blank, {result.longest_distance_cm});
-    if (q.trials > 0) covolume(out, bead_view, l, q, rng, Log, Log | Res, result);
-    if (!subunits) return step;
-    FillingModel fill = subunit_filling(*subunits, subunit_filling_size, out);
-    // Without distance intervals there is no p(r), and rmax (not read) is
-    // never used; without h values either, there is nothing to compute.
-    if (q.ns <= 0) {
-      result.nr = 0;
-      result.rmax_cm = 0.0f;
-    } else if (q.rmax_cm < 0.0f) {
-      result.rmax_cm = result.longest_distance_cm;
-    }
-    if (q.nh > 0 || q.ns > 0) {
-      subunit_scattering(subunits->nextra, view_of(fill), l, result, out);
-    }
-    step.subunit_filling = std::move(fill);
-    return step;
-  }
-
-  if (s.kind == InputKind::Beads) {
-    if (q.ns > 0) {
-      announce(out, "('   * Longest distance')");
-      result.longest_distance_cm = longest_distance(bead_view) * l;
-      records::emit(out, Res, longest_line_after_blank, {result.longest_distance_cm});
-    }
-    if (wants_scattering) {
-      announce(out, "('   * Scattering function and distribution',' of distances')");
-      scattering(out, 1, bead_view, l, result.longest_distance_cm, q, result);
-    }
-    if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return step;
-  }
-
-  if (s.kind == InputKind::Atoms) {
-    const SphereView atoms = view_of(primary);
-    announce(out, "(/,' Non-hydrodynamic calculations for ',' primary hydrodynamic model')");
-    announce(out, "('   * Longest distance')");
-    result.longest_distance_cm = longest_distance(atoms) * l;
-    records::emit(out, Res, longest_line_after_blank, {result.longest_distance_cm});
-    if (wants_scattering) {
-      announce(out, "('   * Scattering function and distribution',' of distances')");
-      scattering(out, 2, atoms, l, result.longest_distance_cm, q, result);
-    }
-    if (q.trials > 0) covolume(out, bead_view, l, q, rng, Res, Res, result);
-    return step;
-  }
-
-  if (s.kind == InputKind::Voxels || s.kind == InputKind::Map) {
-    std::vector<Real> radii(filling.r.begin(), filling.r.end());
-    for (Real& a : radii) a *= filling_radius_scale;
-    const SphereView fill{filling.x, filling.y, filling.z, radii};
-
-    announce(out, "('   * Radius of gyrations and volume (again)')");
-    report_filling_rg_and_volume(fill, l, out, Log);
-    announce(out, "(/,' Non-hydrodynamic calculations for ',' primary hydrodynamic model')");
-    announce(out, "('   * Longest distance')");
-    result.longest_distance_cm = longest_distance(fill) * l;
-    records::emit(out, Res, longest_line, {result.longest_distance_cm});
-    if (wants_scattering) {
-      announce(out, "('   * Scattering function and distribution',' of distances')");
-      const int mode = fill.size() <= filling_sphere_limit ? 1 : 2;
-      scattering(out, mode, fill, l, result.longest_distance_cm, q, result);
-    }
-    if (q.trials > 0) covolume(out, fill, l, q, rng, Res, Res, result);
-  }
-  // NMR cases have no non-hydrodynamic step.
-  return step;
+  if (q.ns > 0) longest(bead_view, l, LongestDistanceShown::InResultsAfterBlank, result, tell);
+  if (q.wants_scattering()) scattering(1, bead_view, l, q, result, tell);
+  if (q.trials > 0) covolume_of(bead_view, l, q, rng, progress, false, result, tell);
+  return result;
 }
 
-void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
-               records::Outputs& out) {
+NonHydResult primary_model_properties(const NonHydInput& input, const BeadModel& beads,
+                                      const PrimaryModel& primary, const HydroResult& hr,
+                                      RandomState& rng, records::Progress* progress,
+                                      const NonHydSink& tell) {
+  NonHydResult result;
+  Request q = begin_step(input, beads, hr, result, tell);
+  const Real l = beads.unit_cm;
+  const SphereView atoms = view_of(primary);
+  tell(NonHydHeading::ForPrimaryModel);
+  longest(atoms, l, LongestDistanceShown::InResultsAfterBlank, result, tell);
+  if (q.wants_scattering()) scattering(2, atoms, l, q, result, tell);
+  if (q.trials > 0) covolume_of(view_of(beads), l, q, rng, progress, false, result, tell);
+  return result;
+}
+
+NonHydResult filling_model_properties(const NonHydInput& input, const BeadModel& beads,
+                                      const FillingModel& filling, const HydroResult& hr,
+                                      RandomState& rng, records::Progress* progress,
+                                      const NonHydSink& tell) {
+  NonHydResult result;
+  Request q = begin_step(input, beads, hr, result, tell);
+  const Real l = beads.unit_cm;
+  std::vector<Real> radii(filling.r.begin(), filling.r.end());
+  for (Real& a : radii) a *= filling_radius_scale;
+  const SphereView fill{filling.x, filling.y, filling.z, radii};
+
+  tell(NonHydHeading::SizeAgain);
+  tell(FillingSizeFound{size_properties(fill, l)});
+  tell(NonHydHeading::ForPrimaryModel);
+  longest(fill, l, LongestDistanceShown::InResults, result, tell);
+  if (q.wants_scattering()) {
+    const int mode = fill.size() <= filling_sphere_limit ? 1 : 2;
+    scattering(mode, fill, l, q, result, tell);
+  }
+  if (q.trials > 0) covolume_of(fill, l, q, rng, progress, false, result, tell);
+  return result;
+}
+
+NonHydResult subunit_shell_properties(const NonHydInput& input, const BeadModel& beads,
+                                      const HydroResult& hr, RandomState& rng,
+                                      records::Progress* progress, const NonHydSink& tell) {
+  NonHydResult result;
+  const Request q = begin_step(input, beads, hr, result, tell);
+  const Real l = beads.unit_cm;
+  const SphereView bead_view = view_of(beads);
+  longest(bead_view, l, LongestDistanceShown::InLogAndResultsAfterBlank, result, tell);
+  if (q.trials > 0) covolume_of(bead_view, l, q, rng, progress, true, result, tell);
+  return result;
+}
+
+void subunit_scattering(int extra_beads, const FillingModel& filling, Real unit_cm,
+                        NonHydResult& result, const NonHydSink& tell) {
+  // Without distance intervals there is no p(r), and rmax (not read) is
+  // never used; without h values either, there is nothing to compute.
+  if (result.nr <= 0) {
+    result.nr = 0;
+    result.rmax_cm = 0.0f;
+  } else if (result.rmax_cm < 0.0f) {
+    result.rmax_cm = result.longest_distance_cm;
+  }
+  if (result.nh <= 0 && result.nr <= 0) return;
   const int mode = extra_beads > 0 ? 1 : 2;
-  records::emit(out, Console | Log,
-                "('     Calculation of P(h) and p(r)',/,'     Subroutine DISCAT, mode ',I1,"
-                "' becase there are',I3,' extra beads')",
-                {mode, extra_beads});
   if (result.nh > 0 && result.nh <= discat_nhmax) result.h = h_grid(result.nh, result.hmax_per_cm);
   const Real rmax_model = result.rmax_cm / unit_cm;
-  records::emit(out, Console | Log,
-                "(5X,I3,' values of h, up to',1P,E10.3,/,5X,I3,' values of r, up to',F7.1)",
-                {result.nh, result.hmax_per_cm, result.nr, rmax_model});
-  ScatteringTables t = scattering_tables(out, mode, filling, unit_cm, result.nh, result.h, result.nr, rmax_model);
-  result.p_h = std::move(t.p_h);
-  result.p_r = std::move(t.p_r);
+  tell(SubunitScatteringStarted{mode, extra_beads, result.nh, result.hmax_per_cm,
+                                           result.nr, rmax_model});
+  ScatteringTables t = scattering_tables(mode, view_of(filling), unit_cm, result.nh, result.h,
+                                         result.nr, rmax_model);
+  result.p_h = t.p_h;
+  result.p_r = t.p_r;
+  tell(ScatteringComputed{std::move(t)});
 }
 
 }  // namespace mortavel

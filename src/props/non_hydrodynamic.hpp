@@ -1,23 +1,28 @@
-// The non-hydrodynamic step of a case (NONHYD): reads the scattering and
-// covolume lines of the case, chooses the model by the kind of input, and
-// reports the longest distance, P(h) and p(r), the covolume and, for voxel and
-// map models, the volume and radius of gyration of the filling model.
+// The non-hydrodynamic step of a case (NONHYD): from the scattering and
+// covolume values read for it, the longest distance, P(h) and p(r), the
+// covolume and, for filling models, their volume and radius of gyration, each
+// of the model that the kind of input computes them for (the kinds table
+// chooses the function). Each function returns the results, and tells its
+// sink what the report shows, in order, as it happens.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <variant>
+#include <vector>
 
 #include "core/numeric.hpp"
-#include "core/settings.hpp"
-#include "model/nonhyd_result.hpp"
-#include "props/random_state.hpp"
-#include "props/sphere_view.hpp"
+#include "model/bead_model.hpp"
 #include "model/case_input.hpp"
 #include "model/hydro_result.hpp"
-#include "records/outputs.hpp"
-#include "model/shell_series.hpp"
-#include "model/bead_model.hpp"
+#include "model/nonhyd_result.hpp"
 #include "model/primary_model.hpp"
-#include "structure/subunit_file.hpp"
+#include "model/shell_series.hpp"
+#include "props/geometry.hpp"
+#include "props/random_state.hpp"
+#include "props/scattering.hpp"
+#include "props/sphere_view.hpp"
+#include "records/progress.hpp"
 
 namespace mortavel {
 
@@ -30,29 +35,103 @@ constexpr Real filling_radius_scale = 1.105965f;
 // larger ones are treated as points (mode 2).
 constexpr int filling_sphere_limit = 5000;
 
-// NONHYD, with the scattering and covolume values read for the case. `beads` is the hydrodynamic
-// bead model of the last solver call (its unit of length is L, its smallest
-// radius sets the NH -2 range), `hr` gives the radius of gyration of that call
-// (NH -1 range). The filling radii are scaled on a copy: the filling model is
-// left as it is. Stops the run on the DISCAT size limits. For subunit
-// structures (IMODE 41) `subunits` is the structure: its filling model of
-// about 2000 minibeads is built, returned, and P(h) and p(r) are computed on
-// it.
-struct NonHydrodynamicStep {
-  NonHydResult result;
-  std::optional<FillingModel> subunit_filling;  // the visual files draw it
-};
-NonHydrodynamicStep non_hydrodynamic_properties(const Settings& s, const NonHydInput& input,
-                                                const BeadModel& beads, const PrimaryModel& primary,
-                                                const FillingModel& filling, const HydroResult& hr,
-                                                RandomState& rng, records::Outputs& out,
-                                                const SubunitStructure* subunits = nullptr);
+// --- What the step did, for its report ---
 
+// The headings of the step and of each property, in the order they come.
+enum class NonHydHeading {
+  Opening,           // the step begins
+  ForPrimaryModel,   // the properties of the primary model follow
+  LongestDistance,
+  Scattering,
+  Covolume,
+  SizeAgain,         // the radius of gyration and volume of the filling model
+};
+// Where the longest distance is shown: the results file, after a blank line
+// or not; subunit structures show it on the log too.
+enum class LongestDistanceShown { InResults, InResultsAfterBlank, InLogAndResultsAfterBlank };
+struct LongestDistanceFound {
+  Real cm = 0.0f;
+  LongestDistanceShown shown = LongestDistanceShown::InResults;
+};
+// The volume, radius of gyration and longest distance of the filling model.
+struct FillingSizeFound {
+  SizeProperties size;
+};
+// The covolume simulation refused a model larger than it takes.
+struct CovolumeModelTooLarge {
+  int beads = 0;
+  int limit = 0;
+};
+// The covolume simulation (no estimate: too few trials, or refused). Subunit
+// structures show its heading on the log, their other kinds on the results file.
+struct CovolumeSimulated {
+  long trials = 0;
+  bool has_estimate = false;
+  Real covolume_cm3 = 0.0f;
+  Real error_cm3 = 0.0f;
+  bool is_heading_on_log = false;
+};
+// The scattering of a subunit filling model begins in this mode.
+struct SubunitScatteringStarted {
+  int mode = 0;
+  int extra_beads = 0;
+  int nh = 0;
+  Real hmax_per_cm = 0.0f;
+  int nr = 0;
+  Real rmax_model = 0.0f;
+};
+// The tables of P(h) and p(r).
+struct ScatteringComputed {
+  ScatteringTables tables;
+};
+
+using NonHydNote = std::variant<NonHydHeading, LongestDistanceFound, FillingSizeFound,
+                                CovolumeModelTooLarge, CovolumeSimulated,
+                                SubunitScatteringStarted, ScatteringComputed>;
+// Told of each note as it happens: a heading reaches the console before the
+// long simulation it announces, and what came before a stop (DISCAT's size
+// limits) before the stop's message.
+using NonHydSink = std::function<void(const NonHydNote&)>;
+
+// --- The step, by the model the kind computes the properties for ---
+
+// Every function below takes `beads`, the hydrodynamic bead model of the
+// last solver call (its unit of length is L, its smallest radius sets the
+// NH -2 range), and `hr`, that call's results (its radius of gyration sets
+// the NH -1 range). `progress` (a terminal, or null) shows the covolume
+// trials. Each stops the run on the DISCAT size limits.
+
+// Bead files: the longest distance (when p(r) is asked for), P(h) and p(r)
+// of the beads as spheres, and their covolume.
+NonHydResult bead_model_properties(const NonHydInput& input, const BeadModel& beads,
+                                   const HydroResult& hr, RandomState& rng,
+                                   records::Progress* progress, const NonHydSink& tell);
+
+// Atomic structures: the longest distance and the scattering of the
+// primary model (atoms as points), the covolume of the smallest shell.
+NonHydResult primary_model_properties(const NonHydInput& input, const BeadModel& beads,
+                                      const PrimaryModel& primary, const HydroResult& hr,
+                                      RandomState& rng, records::Progress* progress,
+                                      const NonHydSink& tell);
+
+// Voxel files and maps: every property of the filling model of the smallest
+// shell, its radii scaled by filling_radius_scale (on a copy).
+NonHydResult filling_model_properties(const NonHydInput& input, const BeadModel& beads,
+                                      const FillingModel& filling, const HydroResult& hr,
+                                      RandomState& rng, records::Progress* progress,
+                                      const NonHydSink& tell);
+
+// Subunit structures, in two parts around the building of their filling
+// model: first the longest distance and the covolume of the smallest shell,
+// then P(h) and p(r) of the filling model (subunit_scattering).
+NonHydResult subunit_shell_properties(const NonHydInput& input, const BeadModel& beads,
+                                      const HydroResult& hr, RandomState& rng,
+                                      records::Progress* progress, const NonHydSink& tell);
 // DISCATSUB: P(h) and p(r) of the filling model of a subunit structure, as
-// spheres when the structure has extra beads, else as points. Uses the h and r
-// settings already in `result` (nh, hmax_per_cm, nr, rmax_cm) and fills its
-// tables.
-void subunit_scattering(int extra_beads, const SphereView& filling, Real unit_cm, NonHydResult& result,
-               records::Outputs& out);
+// spheres when the structure has extra beads, else as points, when the case
+// asks for either. Uses the h and r settings already in `result` (nh,
+// hmax_per_cm, nr, rmax_cm), which it completes, and fills its tables.
+void subunit_scattering(int extra_beads, const FillingModel& filling, Real unit_cm,
+                        NonHydResult& result, const NonHydSink& tell);
 
 }  // namespace mortavel

@@ -6,10 +6,11 @@ namespace mortavel {
 
 using records::To;
 
-void write_final_results(const Settings& settings, const SolutionConditions& c,
+void write_final_results(const Settings& settings, const KindReport& kind,
+                         const SolutionConditions& c,
                          const FinalProperties& props, const DerivedProperties& derived,
                          records::Outputs& out) {
-  if (settings.kind != InputKind::Nmr) {
+  if (!kind.relaxes_bonds) {
     records::emit(out, To::Log | To::Res,
                   "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/,"
                   "'         Stokes (translational) radius:',1P,E11.3,' cm ',/,"

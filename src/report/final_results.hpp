@@ -7,10 +7,12 @@
 #include "model/properties.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
+#include "report/kind_report.hpp"
 
 namespace mortavel {
 
-void write_final_results(const Settings& settings, const SolutionConditions& c,
+void write_final_results(const Settings& settings, const KindReport& kind,
+                         const SolutionConditions& c,
                          const FinalProperties& props, const DerivedProperties& derived,
                          records::Outputs& out);
 

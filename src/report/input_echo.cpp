@@ -8,8 +8,8 @@ using records::Console;
 using records::Log;
 using records::Res;
 
-void write_case_opening(const Settings& s, const CaseHeader& header, const CaseNames& names,
-                        records::Outputs& out) {
+void write_case_opening(const Settings& s, const KindReport& kind, const CaseHeader& header,
+                        const CaseNames& names, records::Outputs& out) {
   records::emit(out, Console | Log, "(/,/,' Case: ',A20)", {header.title});
   if (s.advanced) {
     records::emit(out, Console | Log,
@@ -21,7 +21,7 @@ void write_case_opening(const Settings& s, const CaseHeader& header, const CaseN
                     {s.factort, s.factorr, s.factorv});
   }
   if (s.internal) {
-    if (s.kind != InputKind::Beads)
+    if (kind.is_extrapolated)
       records::emit(out, Console | Log, "(' Order for shell-model for extrapolations: ',I2)",
                     {s.order});
     records::emit(out, Console | Log,

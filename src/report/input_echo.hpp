@@ -10,13 +10,14 @@
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
 #include "records/outputs.hpp"
+#include "report/kind_report.hpp"
 
 namespace mortavel {
 
 // The case title, the working-mode lines, the structure and results file
 // names, on the console and the log stream.
-void write_case_opening(const Settings& settings, const CaseHeader& header,
-                        const CaseNames& names, records::Outputs& out);
+void write_case_opening(const Settings& settings, const KindReport& kind,
+                        const CaseHeader& header, const CaseNames& names, records::Outputs& out);
 
 // TEMPVISC's lines: T and ETA as read, then as used (on the results file).
 void write_temperature(const TemperatureInput& read, const SolutionConditions& used,

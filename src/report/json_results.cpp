@@ -40,18 +40,6 @@ Json with_provenance(Real v, const char* provenance) {
   return Json{{"value", number(v)}, {"provenance", provenance}};
 }
 
-const char* kind_name(InputKind k) {
-  switch (k) {
-    case InputKind::Beads: return "bead_model";
-    case InputKind::Atoms: return "atomic_structure";
-    case InputKind::Nmr: return "atomic_structure_nmr";
-    case InputKind::Map: return "density_map";
-    case InputKind::Voxels: return "voxel_file";
-    case InputKind::Subunits: return "subunits";
-  }
-  return "";
-}
-
 const char* treatment_name(Interaction i) {
   switch (i) {
     case Interaction::Oseen: return "direct_oseen";
@@ -69,7 +57,7 @@ Json case_part(const JsonCase& c) {
   return Json{{"title", trimmed(h.title)},
               {"name", CaseNames(h.nameout).base()},
               {"structure_file", trimmed(h.filestruct)},
-              {"input_kind", kind_name(c.settings.kind)},
+              {"input_kind", std::string(c.kind.json_name)},
               {"imode", c.settings.imode()},
               {"treatment", treatment_name(c.settings.inter)},
               {"inter", c.settings.inter_number()}};
@@ -107,9 +95,8 @@ Json settings_part(const JsonCase& c) {
 Json properties_part(const JsonCase& c) {
   const FinalProperties& p = c.results.props;
   const char* provenance = c.sigma.empty() ? "single_bead_model" : "extrapolated";
-  const bool nmr = c.settings.kind == InputKind::Nmr;
   Json j = Json::object();
-  for (Property row : table_rows(nmr)) {
+  for (Property row : c.properties) {
     const bool is_rotation = row == Property::Dr || (row >= Property::Tau1 && row <= Property::Tau5);
     const bool undefined = (is_rotation && !p.rotation_defined) ||
                            (row == Property::IntrinsicViscosity && p[row] == not_computed);

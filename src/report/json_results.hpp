@@ -13,6 +13,7 @@
 #include "model/case_input.hpp"
 #include "model/case_results.hpp"
 #include "model/properties.hpp"
+#include "report/kind_report.hpp"
 
 namespace mortavel {
 
@@ -31,6 +32,8 @@ struct JsonCase {
   std::span<const PropertyFit> fits;  // one per table row
   std::span<const std::string> warnings;  // what the case warned of, in order
   const nmr::NmrResults* nmr = nullptr;   // NMR cases
+  const KindReport& kind;
+  std::span<const Property> properties;  // those the case reports, in table order
 };
 
 // The document; docs/json.md describes its fields.

@@ -88,7 +88,7 @@ std::vector<std::string> property_warnings(const Settings& settings, const Solut
   std::vector<std::string> lines;
   std::string times;  // "(1), (3)": the relaxation times that are not physical
   std::vector<Real> time_values;
-  for (Property p : table_rows(settings.kind == InputKind::Nmr)) {
+  for (Property p : model.properties) {
     if (is_rotational(p) && !props.rotation_defined) continue;
     if (p == Property::IntrinsicViscosity && settings.inter == Interaction::Iterative) continue;
     const Real v = props[p];

@@ -4,6 +4,7 @@
 // property and its likely cause.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct ModelFacts {
   int beads = 0;                 // the beads of the one bead model
   int fewest_minibeads = 0;      // shell series: the smallest shell,
   Real fewest_sigma = 0.0f;      //   and its minibead radius, angstrom
+  // The properties the case reports: NMR cases have no Rg, volume, [eta] or s.
+  std::span<const Property> properties = table_rows(false);
 };
 
 // One line per property (the five relaxation times share one), each

@@ -41,40 +41,46 @@ const char* const swanson = "Swanson, Teller & de Haen, J. Chem. Phys. 68, 5097 
 
 }  // namespace
 
-Banner edition_banner(InputKind kind, Interaction inter) {
-  switch (kind) {
-    case InputKind::Beads:
-      return {"                    VANTO Version 7.C                       ",
-              {ref(kirkwood), ref(rotne_prager), ref(yamakawa), ref(brenner)}};
-    case InputKind::Atoms:
-      return {"\t           GLANTIVE Version 7.C                         ",
-              {ref(rotne_prager), ref(shell_model), ref(brenner), ref(lapack)}};
-    case InputKind::Nmr:
-      if (inter != Interaction::DoubleSumLarge) {
-        return {"\t           QUIRBELT Version 7.C                         ",
-                {ref(rotne_prager), ref(shell_model), ref(woessner), ref(lipari)}};
-      }
-      return {"\t        Fast-QUIRBELT Version 7.C                       ",
-              {ref(kirkwood), ref(kirkwood54), ref(hearst), ref(zimm), ref(rotne_prager),
-               ref(shell_model), ref(brenner), ref(favro), ref(woessner), ref(lipari),
-               ref(abragam)}};
-    case InputKind::Map:
-      return {"                   TESKOLAN Version 7.C                     ",
-              {ref(rotne_prager), ref(shell_model), ref(frank), ref(crowther), ref(lapack)}};
-    case InputKind::Voxels:
-      return {"                   MORTAVEL Version 7.C                     ",
-              {ref(rotne_prager), ref(shell_model), ref(lapack)}};
-    case InputKind::Subunits:
-      return {"                  VELDRANK Version 7.C                      ",
-              {ref(perrin), ref(jeffery), ref(broersma), ref(koenig), ref(small_isenberg),
-               ref(swanson), ref(happel), ref(rotne_prager), ref(shell_model)}};
-  }
-  return {};
+Banner bead_file_banner(Interaction) {
+  return {"                    VANTO Version 7.C                       ",
+          {ref(kirkwood), ref(rotne_prager), ref(yamakawa), ref(brenner)}};
 }
 
-void write_results_header(const Settings& s, const CaseHeader& c, const CaseNames& names,
-               records::Outputs& out) {
-  const Banner banner = edition_banner(s.kind, s.inter);
+Banner atomic_banner(Interaction) {
+  return {"\t           GLANTIVE Version 7.C                         ",
+          {ref(rotne_prager), ref(shell_model), ref(brenner), ref(lapack)}};
+}
+
+Banner nmr_banner(Interaction inter) {
+  if (inter != Interaction::DoubleSumLarge) {
+    return {"\t           QUIRBELT Version 7.C                         ",
+            {ref(rotne_prager), ref(shell_model), ref(woessner), ref(lipari)}};
+  }
+  return {"\t        Fast-QUIRBELT Version 7.C                       ",
+          {ref(kirkwood), ref(kirkwood54), ref(hearst), ref(zimm), ref(rotne_prager),
+           ref(shell_model), ref(brenner), ref(favro), ref(woessner), ref(lipari),
+           ref(abragam)}};
+}
+
+Banner map_banner(Interaction) {
+  return {"                   TESKOLAN Version 7.C                     ",
+          {ref(rotne_prager), ref(shell_model), ref(frank), ref(crowther), ref(lapack)}};
+}
+
+Banner voxel_banner(Interaction) {
+  return {"                   MORTAVEL Version 7.C                     ",
+          {ref(rotne_prager), ref(shell_model), ref(lapack)}};
+}
+
+Banner subunit_banner(Interaction) {
+  return {"                  VELDRANK Version 7.C                      ",
+          {ref(perrin), ref(jeffery), ref(broersma), ref(koenig), ref(small_isenberg),
+           ref(swanson), ref(happel), ref(rotne_prager), ref(shell_model)}};
+}
+
+void write_results_header(const Settings& s, const KindReport& kind, const CaseHeader& c,
+                          const CaseNames& names, records::Outputs& out) {
+  const Banner banner = kind.banner(s.inter);
   const std::string rule = "     " + std::string(60, '-') + "\n";
   std::string text = "\n" + rule + "     " + banner.title + "\n";
   for (const auto& line : banner.references) text += "     " + line + "\n";
@@ -106,7 +112,7 @@ void write_results_header(const Settings& s, const CaseHeader& c, const CaseName
     if (s.factort < 0) records::emit(out, Res, "(5X,'DS approx.; factors from 1st shell')");
     if (s.factorr < 0) records::emit(out, Res, "(5X,'DS approx.; factors from S-V ratio')");
   }
-  if (s.internal && s.kind != InputKind::Beads)
+  if (s.internal && kind.is_extrapolated)
     records::emit(out, Res, "(7X,' Order for shell extrapolations:  ',I2)", {s.order});
   if (s.internal)
     records::emit(out, Res, "(7X,' Flags IVOLG,IVOLR,IVOLV       :  ',3I2)",

@@ -10,19 +10,21 @@
 #include "model/case_names.hpp"
 #include "core/settings.hpp"
 #include "records/outputs.hpp"
+#include "report/kind_report.hpp"
 
 namespace mortavel {
 
-struct Banner {
-  std::string title;                    // 60 characters (61 with a leading tab)
-  std::vector<std::string> references;  // 60 characters each
-};
-
-// The banner of the edition chosen by IMODE (and INTER for IMODE 25).
-Banner edition_banner(InputKind kind, Interaction inter);
+// The banner of each edition, one per kind of input (the NMR edition's
+// depends on INTER).
+Banner bead_file_banner(Interaction inter);
+Banner atomic_banner(Interaction inter);
+Banner nmr_banner(Interaction inter);
+Banner map_banner(Interaction inter);
+Banner voxel_banner(Interaction inter);
+Banner subunit_banner(Interaction inter);
 
 // `c` names the case; `names` gives the results file name it prints.
-void write_results_header(const Settings& settings, const CaseHeader& c, const CaseNames& names,
-               records::Outputs& out);
+void write_results_header(const Settings& settings, const KindReport& kind, const CaseHeader& c,
+                          const CaseNames& names, records::Outputs& out);
 
 }  // namespace mortavel

@@ -25,7 +25,7 @@
 #include "model/case_names.hpp"
 #include "model/case_results.hpp"
 #include "model/shell_series.hpp"
-#include "props/non_hydrodynamic.hpp"
+#include "nmr/nmr_case.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"
 #include "records/layout.hpp"
@@ -33,11 +33,13 @@
 #include "records/outputs.hpp"
 #include "records/run_stop.hpp"
 #include "report/diffusion_report.hpp"
+#include "report/extrapolation_report.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
 #include "report/json_results.hpp"
 #include "report/property_warnings.hpp"
 #include "report/res_header.hpp"
+#include "report/shell_report.hpp"
 #include "report/sol_file.hpp"
 #include "report/solver_report.hpp"
 #include "report/svg_plots.hpp"
@@ -108,7 +110,11 @@ void open_log(const Settings& s, const CaseNames& names, CaseStreams& streams) {
 Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& names,
                                    const ShellSeries& series, const PropertyTable& table,
                                    CaseFiles& files, records::Outputs& out) {
-  if (!settings.internal) return extrapolate(settings, series.sigma, table, out, nullptr);
+  if (!settings.internal) {
+    Extrapolation e = extrapolate(settings, series.sigma, table);
+    write_extrapolation(series.sigma, table, e, out, nullptr);
+    return e;
+  }
   std::ostream& report = files.open(names.ext());
   records::emit(out, Console | Log,
                 "(' Open file for reporting shell extrapolations :',A30,/,' Extrapolation with "
@@ -116,7 +122,9 @@ Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& name
                 {names.field(".ext"), settings.order});
   records::emit(out, records::Res, "('  Degree of shell-model extrapolations:',I3,/)",
                 {settings.order});
-  return extrapolate(settings, series.sigma, table, out, &report);
+  Extrapolation e = extrapolate(settings, series.sigma, table);
+  write_extrapolation(series.sigma, table, e, out, &report);
+  return e;
 }
 
 // SOLFILE: the export file, with its lines on the log stream; the case's
@@ -173,6 +181,7 @@ void admit_case(const Settings& s, const CaseInput& input, RunFileNames& file_na
 ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const ShellSeries& series) {
   ModelFacts m;
   m.is_extrapolated = kind.uses_shells;
+  m.properties = table_rows(kind.relaxes_bonds);
   m.beads = models.beads.size();
   for (const Shell& shell : series.shells) {
     if (m.fewest_minibeads == 0 || shell.size() < m.fewest_minibeads) {
@@ -190,24 +199,27 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   records::Outputs& out = streams.out;
   CaseFiles& files = *streams.files;
 
-  open_log(s, names, streams);
-  write_case_opening(s, input.header, names, out);
-  out.res = &files.open(names.res());
-  write_results_header(s, input.header, names, out);
-
   const InputKindRow& kind = input_kind(s.kind);
+  const KindReport kind_lines = kind_report(kind);
+  open_log(s, names, streams);
+  write_case_opening(s, kind_lines, input.header, names, out);
+  out.res = &files.open(names.res());
+  write_results_header(s, kind_lines, input.header, names, out);
+
   const CaseModels models = build_case_models(s, input, kind, run, files, out);
 
   ShellSeries series;
+  std::ostream* shellcoords = nullptr;
+  std::optional<ShellSource> shell_source;
   if (kind.uses_shells) {
-    const SubunitStructure* subunits = models.subunits ? &*models.subunits : nullptr;
-    if (!subunits && models.primary.size() == 0) {
-      throw RunStop::with_text(
-          Console | Log,
-          " *** ERROR: the primary model has no spheres: no shell model can be built\n");
-    }
-    std::ostream* shellcoords = s.internal ? &files.open(std::string(shellcoords_file)) : nullptr;
-    series = build_shells(s, input, models.primary, out, shellcoords, subunits);
+    shell_source = kind.shell_source(models);
+    if (s.internal) shellcoords = &files.open(std::string(shellcoords_file));
+  }
+  // The lines of the shell step, as it goes; it lasts until the shells are solved.
+  ShellReport shell_report(s, out, shellcoords);
+  if (shell_source) {
+    series = build_shells(s, input, *shell_source, shell_report);
+    if (shellcoords) shellcoords->flush();
   }
 
   CaseResults results;
@@ -241,7 +253,8 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   }
   if (kind.uses_shells) {
     const ShellSolution solution =
-        solve_shells(s, results.conditions, series, run.supermatrix, run.solver, out);
+        solve_shells(s, results.conditions, series, table_rows(kind.relaxes_bonds),
+                     run.supermatrix, run.solver, shell_report);
     Extrapolation e = extrapolate_shells(s, names, series, solution.table, files, out);
     results.props = e.props;
     fits = std::move(e.fits);
@@ -269,20 +282,16 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   results.unit_cm = solved.unit_cm;
   mark_what_was_not_computed(results.last, results.props);
   results.derived = derived_properties(results.conditions, results.props);
-  write_final_results(s, results.conditions, results.props, results.derived, out);
+  write_final_results(s, kind_lines, results.conditions, results.props, results.derived, out);
   write_property_warnings(s, results.conditions, results.props, model_facts(kind, models, series), out);
 
-  // The filling model that the visual files draw: that of the shell series,
-  // or, for subunits, the one the non-hydrodynamic step builds.
-  std::optional<FillingModel> subunit_filling;
+  // The filling model of the non-hydrodynamic step and the visual files.
+  CaseFilling filling(kind.build_filling, input, models, series, out);
   if (input.non_hydrodynamic_properties) {
-    NonHydrodynamicStep step = non_hydrodynamic_properties(
-        s, *input.non_hydrodynamic_properties, solved, models.primary, series.filling, results.last,
-        run.rng, out, models.subunits ? &*models.subunits : nullptr);
-    results.non_hydrodynamic_properties = std::move(step.result);
-    subunit_filling = std::move(step.subunit_filling);
+    results.non_hydrodynamic_properties =
+        kind.nonhydrodynamic(*input.non_hydrodynamic_properties, models, filling, solved,
+                             results.last, run.rng, out);
   }
-  const FillingModel& drawn_filling = subunit_filling ? *subunit_filling : series.filling;
   if (input.idiff6 == 1) {
     const DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
@@ -306,15 +315,16 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;
-    visual::draw_bead_models(s, input.header, solved, drawn_filling, nextra, files, out,
-                             operator_in, interactive);
+    visual::draw_bead_models(s, input.header, solved, filling.get(), nextra,
+                             kind.draws_filling_with_beads, files, out, operator_in, interactive);
   } else {
-    visual::draw_shell_models(s, input.header, solved, drawn_filling, models.primary, files, out,
+    visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, files, out,
                               operator_in, interactive);
   }
   // Last, so that it lists every warning the case wrote.
   write_json_results(JsonCase{s, input, results, series.sigma, table, fits, streams.warnings,
-                              nmr_results ? &*nmr_results : nullptr},
+                              nmr_results ? &*nmr_results : nullptr, kind_lines,
+                              table_rows(kind.relaxes_bonds)},
                      files.open(names.json()));
 }
 

@@ -1,7 +1,8 @@
 // The one table of the kinds of structural input: for each, its main data
-// file, which road its cases take, and the
-// step that builds its models from the structural file. Adding a kind is one
-// row here and the files of its own step.
+// file, which road its cases take, the step that builds its models from the
+// structural file, what its shells are built on, its filling model, its
+// non-hydrodynamic step, the visual files it draws and what its reports
+// show. Adding a kind is one row here and the files of its own step.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,15 @@
 #include "core/settings.hpp"
 #include "model/bead_model.hpp"
 #include "model/case_input.hpp"
+#include "model/hydro_result.hpp"
+#include "model/nonhyd_result.hpp"
 #include "model/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "props/random_state.hpp"
+#include "records/outputs.hpp"
+#include "report/kind_report.hpp"
+#include "run/run_state.hpp"
+#include "shell/shell_models.hpp"
 #include "structure/atomic_structure.hpp"
 #include "structure/structure_notes.hpp"
 #include "structure/subunit_file.hpp"
@@ -34,6 +43,38 @@ struct CaseModels {
 // the notes.
 using BuildModels = CaseModels (*)(const CaseInput&, StructureNotes&);
 
+// What the shells of the case are built on, from its models. Stops the run
+// when there is nothing to build them on.
+using ShellSourceOf = ShellSource (*)(const CaseModels&);
+
+// The filling model that a case's non-hydrodynamic step and visual files
+// use: the shell series' own, or one that the kind builds for itself (with
+// its lines), built when it is first asked for, at the point of the step
+// that needs it.
+class CaseFilling {
+ public:
+  using Build = FillingModel (*)(const CaseInput&, const CaseModels&, records::Outputs&);
+  CaseFilling(Build build, const CaseInput& input, const CaseModels& models,
+              const ShellSeries& series, records::Outputs& out)
+      : build_(build), input_(input), models_(models), series_(series), out_(out) {}
+  const FillingModel& get();
+
+ private:
+  Build build_;
+  const CaseInput& input_;
+  const CaseModels& models_;
+  const ShellSeries& series_;
+  records::Outputs& out_;
+  std::optional<FillingModel> built_;
+};
+
+// The non-hydrodynamic step of the kind, with its lines: the properties of
+// the models the kind computes them for. `solved` is the bead model of the
+// last solver call and `last` its results.
+using NonHydrodynamicStep = NonHydResult (*)(const NonHydInput&, const CaseModels&, CaseFilling&,
+                                             const BeadModel& solved, const HydroResult& last,
+                                             RandomState&, records::Outputs&);
+
 struct InputKindRow {
   InputKind kind;
   std::string_view data_file;  // the main data file in the working directory
@@ -45,6 +86,12 @@ struct InputKindRow {
   // Primary model, shell models, one solution per shell and extrapolation;
   // otherwise the one bead model is solved directly.
   bool uses_shells;
+  // Where the shells are built (null when the kind uses none).
+  ShellSourceOf shell_source;
+  // The kind's own filling model (null: that of the shell series).
+  CaseFilling::Build build_filling;
+  // Its non-hydrodynamic step (null for the kind that has none).
+  NonHydrodynamicStep nonhydrodynamic;
   // The visual files show the bead model itself (with the filling model in
   // internal mode) rather than the shell, filling and primary models.
   bool draws_bead_model;
@@ -67,7 +114,13 @@ struct InputKindRow {
   bool relaxes_bonds;
   // In internal mode the bead-model drawing also shows the filling model.
   bool draws_filling_with_beads;
+  // The kind's name in the JSON results file, and the banner of its edition.
+  std::string_view json_name;
+  Banner (*banner)(Interaction);
 };
+
+// What the reports of a case of this kind show by its kind.
+KindReport kind_report(const InputKindRow& row);
 
 std::span<const InputKindRow> input_kinds();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "build_info.hpp"
 #include "run/input_kinds.hpp"
 
 namespace mortavel {
@@ -39,7 +40,10 @@ std::string wrapped(const std::string& text) {
 
 }  // namespace
 
-std::string program_version() { return "mortavel 7.C (build 7.3.0)"; }
+std::string program_version() {
+  return std::string("mortavel 7.C (build ") + build_info::version + ", commit " +
+         build_info::commit + ")";
+}
 
 OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err) {

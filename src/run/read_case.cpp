@@ -7,7 +7,7 @@
 
 #include "core/constants.hpp"
 #include "core/value_limits.hpp"
-#include "props/discat.hpp"
+#include "props/scattering.hpp"
 #include "records/fixed_fields.hpp"
 #include "records/free_output.hpp"
 #include "records/input_error.hpp"

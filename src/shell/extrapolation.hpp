@@ -3,13 +3,10 @@
 #pragma once
 
 #include <array>
-#include <ostream>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
 #include "model/properties.hpp"
 
 namespace mortavel {
@@ -43,29 +40,22 @@ struct PolyFit {
 int invert_fit_matrix(FitMatrix& a, int m);
 
 // LSQPOLY: fit with m coefficients by the normal equations, single precision.
-// A singular system writes the program's warning on the console.
-PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m, records::Outputs& out);
+// A singular system leaves every number 0 and sets `singular`; the report
+// warns of it.
+PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m);
 
-// FITPRINT: the report of one fit.
-void write_fit_report(std::ostream& report, std::string_view title, const PolyFit& fit,
-              std::span<const Real> x, std::span<const Real> y);
-
-// POLYFITS: one fit per degree in `degrees`, in that order; each one is
-// reported on `report` when it is given (a singular one is not).
-std::vector<PolyFit> fit_polynomials(std::ostream* report, std::span<const int> degrees,
-                              std::span<const Real> x, std::span<const Real> y,
-                              std::string_view title, records::Outputs& out);
-
-// The extrapolation proper: the tables and fits on the log and on `report`
-// (the .ext file, or null), and the final properties from the fits of degree
-// settings.order. `sigma` is the series, `table` the shell loop's. The fits
-// the final properties come from (one per table row) are kept for the
-// reports that show them.
+// The extrapolation proper: for every row of the shell loop's `table`, the
+// fits of degree 1 to settings.order in sigma, and the final properties from
+// those of degree settings.order (a property that the table lacks stays 0).
+// The extrapolation report (write_extrapolation) writes the tables, the
+// fits and the warnings. Stops the run when the degree is out of range.
 struct Extrapolation {
+  int order = 0;  // the degree of the final fits
   FinalProperties props;
-  std::vector<PropertyFit> fits;
+  std::vector<PropertyFit> fits;                // of degree settings.order, one per row
+  std::vector<std::vector<PolyFit>> by_degree;  // [row][degree - 1]
 };
 Extrapolation extrapolate(const Settings& settings, std::span<const Real> sigma,
-                          const PropertyTable& table, records::Outputs& out, std::ostream* report);
+                          const PropertyTable& table);
 
 }  // namespace mortavel

@@ -8,14 +8,6 @@
 
 namespace mortavel {
 
-namespace {
-
-// Far beyond any model that can stay within the filling capacity: at that
-// many points only a particle filling less than 0.015% of its box could.
-constexpr double max_lattice_points = 2.0e9;
-
-}  // namespace
-
 FillLattice FillLattice::in_box(Real sigma, const std::array<Real, 3>& box) {
   // Single precision throughout, so that the lattice (and with it the models
   // and their order) is the one the definition gives, to the last bit.
@@ -133,7 +125,7 @@ void finish_filling(Real sigma, long long ntried, const std::array<Real, 3>& box
 }
 
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
-               BeadModel& beads, records::Outputs& out) {
+                    BeadModel& beads) {
   fill_model(sigma, primary, fill);
   beads.clear();
   const Real reach = 2.2f * sigma;
@@ -151,13 +143,7 @@ int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingM
     });
     if (count > 12) continue;
     ++nshell;
-    if (nshell > limit) {
-      records::emit(out, records::Console,
-                    "('    FOR SIGMA=',F7.2,/,'    NUMBER OF BEADS IN ROUGH SHELL MODEL',' GREATER "
-                    "THAN PROGRAM DIMENSION=',I6)",
-                    {sigma, limit});
-      return -1;
-    }
+    if (nshell > limit) return -1;
     beads.add(xi, yi, zi, sigma);
   }
   return nshell;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/numeric.hpp"
-#include "records/outputs.hpp"
 #include "core/cell_grid.hpp"
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
@@ -76,6 +75,12 @@ class PrimaryIndex {
   CellGrid grid_;
 };
 
+// The largest filling lattice scanned: a minibead radius far too small for
+// the box would scan the lattice for hours before any capacity stopped it.
+// Far beyond any model that can stay within the filling capacity: at that
+// many points only a particle filling less than 0.015% of its box could.
+constexpr double max_lattice_points = 2.0e9;
+
 // FILLMODEL: fills `fill` with the minibeads of radius sigma whose centres lie
 // inside the primary model, in lattice order, and sets its volume and radius
 // of gyration (CAFILL). The radii are set to sigma. Stops the run when the
@@ -84,10 +89,10 @@ void fill_model(Real sigma, const PrimaryIndex& primary, FillingModel& fill);
 
 // ROUGHSHELL: builds the filling model, then puts into `beads` the filling
 // minibeads with at most 12 neighbours (themselves included) within 2.2 sigma,
-// in filling order, radius sigma. Returns their number, or -1 (after writing
-// the program's message on the console) when it would exceed `limit`.
+// in filling order, radius sigma. Returns their number, or -1 when it would
+// exceed `limit` (the caller reports it).
 int cut_rough_shell(Real sigma, int limit, const PrimaryIndex& primary, FillingModel& fill,
-               BeadModel& beads, records::Outputs& out);
+                    BeadModel& beads);
 
 // Completes a filling model of `sigma` whose centres are stored: every radius
 // sigma, the volume from the share of the `ntried` lattice points that fell

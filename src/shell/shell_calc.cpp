@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "core/constants.hpp"
-#include "records/progress.hpp"
-#include "records/run_stop.hpp"
-#include "report/solver_report.hpp"  // until the shell loop returns what it did
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 
 namespace mortavel {
 
 namespace {
-
-constexpr std::string_view results_line =
-    "('    Results in physical units: DT,DR,','TIM1,TIM2,TIM3,TIM4,TIM5 VIS SED',/,4X,10(E10.4,"
-    "1X),/)";
 
 enum class Method { Direct, DoubleSumGiven, DoubleSumCorrected, IterativeFromEstimates };
 
@@ -34,20 +27,8 @@ Method choose_method(int inter, float factort, float factorr) {
   return Method::Direct;
 }
 
-void results_line_of(const HydroResult& r, records::To to, records::Outputs& out) {
-  const auto& p = r.phys;
-  records::emit(out, to, results_line,
-                {p.dt, r.mean_rotational(), p.tau[0], p.tau[1], p.tau[2], p.tau[3], p.tau[4],
-                 p.intrinsic_viscosity, p.s});
-}
-
-// The first shell's corrections of the double sums against the direct method.
-struct FirstShellCorrection {
-  Real dt = 1.0f, dr = 1.0f, vi = 1.0f;
-};
-
 // The double-sum values of a later shell corrected by the first shell's factors.
-void apply_correction(const FirstShellCorrection& c, HydroResult& r) {
+void apply_correction(const CorrectionFactors& c, HydroResult& r) {
   auto& p = r.phys;
   p.dt /= c.dt;
   for (Real& e : p.eigenvalues) e /= c.dr;
@@ -140,11 +121,8 @@ int cpu_estimate(int nbeads) {
 }
 
 ShellSolution solve_shells(const Settings& settings, const SolutionConditions& cond,
-                           const ShellSeries& series, PackedSupermatrix& a, SolverState& state,
-                           records::Outputs& out) {
-  using records::Console;
-  using records::Log;
-  const records::To both = settings.internal ? (Console | Log) : Log;
+                           const ShellSeries& series, std::span<const Property> rows,
+                           PackedSupermatrix& a, SolverState& state, ShellSink& sink) {
   ShellSolution solution;
   HydroResult& result = solution.last;
   PropertyTable& table = solution.table;
@@ -156,166 +134,114 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   constants_block.mw = cond.mw;
   constants_block.buoyancy = cond.buoyancy();
 
-  if (settings.advanced) {
-    records::emit(out, Console | Log, "(' Type of hydrodynamic calculation: IND=',I1,/)",
-                  {settings.inter_number()});
-    records::emit(out, records::Res, "('      Type of hydrodynamic calculation:',I3)",
-                  {settings.inter_number()});
-  }
   const int nsigma = static_cast<int>(series.shells.size());
-  records::emit_free(out, Log, {"NSIGM=", nsigma});
+  sink.on_event(ShellLoopStarted{nsigma});
 
   // Factor Q from the surface of the smallest shell replaces a negative FACTORR.
   const float factorr =
       series.surface && series.surface->factor_q ? *series.surface->factor_q : settings.factorr;
   const Method method = choose_method(settings.inter_number(), settings.factort, factorr);
-  const auto rows = table_rows(settings.kind == InputKind::Nmr);
   table.rows.assign(rows.begin(), rows.end());
   table.values.assign(table.rows.size(), std::vector<Real>(nsigma, 0.0f));
 
   SolverFlags flags = solver_flags(settings);
   flags.factorr = factorr;
-  // On a terminal, the shell being solved: a solve of the largest shells
-  // takes long, and the console says nothing meanwhile.
-  records::ProgressLine progress(out.progress, "Shell models", nsigma);
-  std::string solving;
-  const SolverNoteRoutes routes{settings.internal, false};
   auto run_vanto = [&](SolverFlags f, BeadModel& beads) {
-    records::emit(out, both,
-                  "(' VANTO calculation...  ',/,' NBEADS IVOLG IVOLR IVOLV   IND :',/,1X,5I6,/)",
-                  {beads.size(), f.ivolg, f.ivolr, f.ivolv, inter_of(f.interaction)});
-    progress.say(solving);
+    sink.on_event(SolverCallStarted{beads.size(), f.ivolg, f.ivolr, f.ivolv, inter_of(f.interaction)});
     // The lines of the call come before a stop's message, as they came first.
     SolverNotes notes;
     try {
       solve_hydrodynamics(f, beads, constants_block, a, state, result, notes);
     } catch (...) {
-      write_solver_notes(notes, routes, out);
+      sink.on_event(SolverCallNotes{&notes});
       throw;
     }
-    write_solver_notes(notes, routes, out);
+    sink.on_event(SolverCallNotes{&notes});
   };
-  FirstShellCorrection correction;
+  auto results = [&](bool is_direct) { sink.on_event(CallResults{&result, is_direct}); };
+  CorrectionFactors correction;
   BeadModel previous;  // the shell before, for the iterative method's estimates
   auto clock_start = std::chrono::steady_clock::now();
   for (int k = 0; k < nsigma; ++k) {
     const Shell& shell = series.shells[k];
     const Real sigma = shell.sigma;
     const int n = shell.size();
-    records::emit_free(out, Console, {"Shell with N=", n, "   sigma=", sigma});
-    records::emit_free(out, Log, {"Shell with N=", n, "  sigma=", sigma});
-    records::emit_free(out, Log, {"RG=", shell.rg, "   VOLUME=", shell.volume});
-
+    sink.on_event(ShellSolveStarted{k + 1, nsigma, &shell});
     BeadModel beads = shell.beads();
-    solving = "solving shell " + std::to_string(k + 1) + " of " + std::to_string(nsigma) + " (" +
-              std::to_string(n) + " minibeads)";
-
-    records::emit(out, Log, "(' First and last beads; coord. and radius')");
-    for (int i : {0, n - 1}) {
-      records::emit(out, Log, "(I5,3F8.2,2X,F8.2)",
-                    {i + 1, beads.x[i], beads.y[i], beads.z[i], beads.r[i]});
-    }
 
     clock_start = std::chrono::steady_clock::now();
     switch (method) {
       case Method::Direct:
-        records::emit(out, Console | Log,
-                      "(' Sigma= ',F8.3,/,' Number of minibeads: ',I4,/,' Approximate CPU time "
-                      "(PC Pentium 3.0GHz):',I5,' seconds')",
-                      {sigma, n, cpu_estimate(n)});
+        sink.on_event(DirectSolveAnnounced{sigma, n, cpu_estimate(n)});
         run_vanto(flags, beads);
-        results_line_of(result, Log, out);
+        results(true);
         break;
       case Method::DoubleSumGiven: {
-        records::emit_free(out, both, {"Call APPROX for approximate calculation"});
+        sink.on_event(ShellStep::ApproximateCall);
         SolverFlags f = flags;
         f.interaction = Interaction::DoubleSumLarge;
         run_vanto(f, beads);
-        records::emit(out, both, "('    Correction to approximate results')");
-        results_line_of(result, both, out);
+        sink.on_event(ShellStep::CorrectionFollows);
+        results(false);
         break;
       }
       case Method::DoubleSumCorrected: {
-        records::emit_free(out, both, {"Call APPROX for approximate calculation"});
+        sink.on_event(ShellStep::ApproximateCall);
         SolverFlags f = flags;
         f.interaction = Interaction::DoubleSumLarge;
         f.factort = f.factorr = f.factorv = 1.0f;
         run_vanto(f, beads);
-        results_line_of(result, both, out);
+        results(false);
         const HydroResult approximate = result;
         if (k == 0) {
-          records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
+          sink.on_event(ShellStep::ExactCall);
           SolverFlags exact = flags;
           exact.interaction = Interaction::Rpy;
           run_vanto(exact, beads);
-          results_line_of(result, both, out);
+          results(false);
           correction.dt = approximate.phys.dt / result.phys.dt;
           correction.dr = approximate.mean_rotational() / result.mean_rotational();
           correction.vi =
               result.phys.intrinsic_viscosity / approximate.phys.intrinsic_viscosity;
-          records::emit(out, Console | Log, "('CORRECTION FACTORS: CORRDT,CORRDR,CORRVI: ',3F7.3)",
-                        {correction.dt, correction.dr, correction.vi});
+          sink.on_event(correction);
         } else {
           apply_correction(correction, result);
-          records::emit(out, both, "('    Correction to approximate results')");
-          results_line_of(result, both, out);
+          sink.on_event(ShellStep::CorrectionFollows);
+          results(false);
         }
         break;
       }
       case Method::IterativeFromEstimates: {
-        records::emit(out, Console | Log, "(' Sigma= ',F8.3,/,' Number of minibeads: ',I4)",
-                      {sigma, n});
+        sink.on_event(IterativeSolveAnnounced{sigma, n});
         if (k == 0) {
-          records::emit_free(out, Console | Log, {"Call VANTO with matrix inversion"});
+          sink.on_event(ShellStep::ExactCall);
           SolverFlags exact = flags;
           exact.interaction = Interaction::Rpy;
           run_vanto(exact, beads);
-          results_line_of(result, both, out);
+          results(false);
           save_rigid_forces(settings.solver, beads, a, state);
         } else {
-          records::emit_free(out, Log, {"Construct table of neighbors"});
-          records::emit_free(out, Log, {"Recalculate estimates of forces"});
+          sink.on_event(ShellStep::EstimatesCarried);
           carry_forces(previous, beads, state);
-          records::emit_free(out, Console | Log,
-                             {"Call VANTO with iterative procedure from estimates"});
+          sink.on_event(ShellStep::IterativeCall);
           state.has_estimates = true;
           SolverFlags f = flags;
           f.interaction = Interaction::Iterative;
           run_vanto(f, beads);
-          results_line_of(result, both, out);
-          if (!result.converged)
-            records::emit(out, records::Res,
-                          "(/,' *** WARNING: the iterative method did not converge for the ',"
-                          "'shell of sigma=',F8.3,' (',I6,' minibeads):',/,"
-                          "'     its results are those of the last block')",
-                          {sigma, n});
+          results(false);
+          if (!result.converged) sink.on_event(ShellNotConverged{sigma, n});
         }
-        records::emit_free(out, Log, {"Save coordinates and forces for next iteration"});
+        sink.on_event(ShellStep::EstimatesKept);
         previous = beads;
         break;
       }
     }
-    const auto& p = result.phys;
-    records::emit(out, Log,
-                  "('    Results in physical units: DT,','TIM1,TIM2,TIM3,TIM4,TIM5',/,4X,9(E10.4,"
-                  "1X),/)",
-                  {p.dt, p.tau[0], p.tau[1], p.tau[2], p.tau[3], p.tau[4]});
+    sink.on_event(ShellSolved{&result});
     store_column(table, k, result, shell);
   }
 
-  if (settings.internal) {
-    const std::chrono::duration<double> last = std::chrono::steady_clock::now() - clock_start;
-    records::emit_free(out, Console, {"CPU SECONDS", static_cast<Real>(last.count())});
-    std::vector<records::Value> sig;
-    for (const Shell& s : series.shells) sig.emplace_back(s.sigma);
-    records::emit(out, Console | Log, "(4X,10F9.3)", sig);
-    for (int row = 0; row < table.size(); ++row) {
-      std::vector<records::Value> v;
-      v.emplace_back(row + 1);
-      for (Real x : table.values[row]) v.emplace_back(x);
-      records::emit(out, Console | Log, "(1X,I2,1X,12(1P,E9.2))", v);
-    }
-  }
+  const std::chrono::duration<double> last = std::chrono::steady_clock::now() - clock_start;
+  sink.on_event(ShellLoopFinished{last.count(), &series, &table});
   return solution;
 }
 

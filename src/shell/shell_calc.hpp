@@ -2,13 +2,15 @@
 // the property table the extrapolation works on.
 #pragma once
 
+#include <span>
+
+#include "core/settings.hpp"
+#include "model/bead_model.hpp"
 #include "model/case_input.hpp"
 #include "model/hydro_result.hpp"
 #include "model/properties.hpp"
-#include "core/settings.hpp"
-#include "records/outputs.hpp"
 #include "model/shell_series.hpp"
-#include "model/bead_model.hpp"
+#include "shell/shell_events.hpp"
 #include "solver/vanto.hpp"
 
 namespace mortavel {
@@ -29,9 +31,11 @@ struct ShellSolution {
 // double sums with the given factors (INTER 3, both factors positive, FACTORR
 // possibly Factor Q); by double sums corrected by the exact first shell (INTER
 // 3, FACTORT < 0); or, with INTER 4, directly for the first shell and
-// iteratively from the carried-over forces for the others.
+// iteratively from the carried-over forces for the others. The table has
+// the properties `rows`, in that order. `sink` is told of each shell and
+// each solver call as they come.
 ShellSolution solve_shells(const Settings& settings, const SolutionConditions& cond,
-                           const ShellSeries& series, PackedSupermatrix& a, SolverState& state,
-                           records::Outputs& out);
+                           const ShellSeries& series, std::span<const Property> rows,
+                           PackedSupermatrix& a, SolverState& state, ShellSink& sink);
 
 }  // namespace mortavel

@@ -4,7 +4,6 @@
 // can check the indexed builders of shell/filling_model.hpp against them.
 #pragma once
 
-#include "records/outputs.hpp"
 #include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
 #include "model/primary_model.hpp"

@@ -7,7 +7,6 @@
 #include "core/constants.hpp"
 #include "core/value_limits.hpp"
 #include "model/bead_model.hpp"
-#include "records/free_output.hpp"
 #include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
@@ -73,16 +72,13 @@ namespace {
 // reports the range. Returns the series bounds, nsigma >= 2 and
 // 0 < SIGMAMIN <= SIGMAMAX.
 ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
-                        const PrimaryIndex& index, records::Outputs& out,
-                        const SubunitStructure* subunits) {
+                        const ShellCountSearch& search, ShellSink& sink) {
   const ShellSizeInput& in = *input.shell_sizes;
   const std::string& source = input.source;
   ShellSeries series;
   series.nsigma = in.nsigma;
   if (in.nsigma > 1) {
-    records::emit(out, records::Log | records::Console,
-                  "(' True extrapolation.',/,' Number of points (values of SIGMA): ',I2)",
-                  {in.nsigma});
+    sink.on_event(SeriesRead{in.nsigma});
     if (in.nsigma > constants::max_shells) {
       throw RunStop(records::Console | records::Log,
                     "(' *** ERROR: NSIGMA=',I6,' is more than the',I3,' shell models a case can "
@@ -112,115 +108,47 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
                     {in.sigmamin, in.sigmamax, source, in.sigmamin_line});
     }
   } else if (in.nsigma == -1) {
-    const SigmaBounds found = find_sigma_bounds(settings, index, out, subunits);
+    const SigmaBounds found = find_sigma_bounds(settings, search, sink);
     series.nsigma = automatic_nsigma;
     series.sigmamin = found.sigmamin;
     series.sigmamax = found.sigmamax;
   } else if (in.nsigma == 1) {
-    RunStop stop = RunStop::with_text(
-        records::Console, records::free_line({" *** SORRY !!! Estimated extrapolation not implemented"}));
-    stop.add_text(records::Console, records::free_line({"    as yet in this version"}));
+    // Free-format lines: a blank, then the text.
+    RunStop stop(records::Console, "('  *** SORRY !!! Estimated extrapolation not implemented')");
+    stop.add(records::Console, "('     as yet in this version')");
     add_place(stop, records::Console, source, in.nsigma_line);
     throw stop;
   } else {
-    RunStop stop = RunStop::with_text(records::Console,
-                                      records::free_line({" *** ERROR: Unvalid NSIGMA=", in.nsigma}));
+    RunStop stop(records::Console, "('  *** ERROR: Unvalid NSIGMA=',I12)", {in.nsigma});
     add_place(stop, records::Console, source, in.nsigma_line);
     throw stop;
   }
-  records::emit(out, records::Log | records::Console,
-                "(' Minibeads radius (Angstroms) between:',F5.2,' and',F5.2)",
-                {series.sigmamin, series.sigmamax});
+  sink.on_event(SigmaRangeChosen{series.sigmamin, series.sigmamax});
   return series;
 }
 
-void write_shellcoords(std::ostream& os, const Shell& shell) {
-  os << records::free_line({shell.size(), shell.sigma, shell.rg, shell.volume,
-                            " ! N,sigma,Rg,Vol"});
-  for (int i = 0; i < shell.size(); ++i) {
-    os << records::free_line({shell.x[i], shell.y[i], shell.z[i], shell.r[i]});
-  }
-}
-
-}  // namespace
-
-ShellSeries build_shells(const Settings& settings, const CaseInput& input,
-                         const PrimaryModel& primary, records::Outputs& out,
-                         std::ostream* shellcoords, const SubunitStructure* subunits) {
-  // The sphere index serves the automatic search and every shell of the case.
-  const PrimaryIndex index(primary);
-  ShellSeries series = sigma_range(settings, input, index, out, subunits);
-
+// The series of `input` between the bounds read or found by `search`, one
+// shell per sigma from `build_one(sigma, series)`, which may use the
+// series' filling model; with INTER 3 the smallest shell measured by
+// `measure(shell, series)`. A shell that cannot be built comes from the
+// radii read on the shell-size lines: its stop names them (the automatic
+// bounds have none).
+template <class BuildOne, class Measure>
+ShellSeries build_series(const Settings& settings, const CaseInput& input,
+                         const ShellCountSearch& search, ShellSink& sink, BuildOne build_one,
+                         Measure measure) {
+  ShellSeries series = sigma_range(settings, input, search, sink);
   series.sigma = sigma_series(series.nsigma, series.sigmamin, series.sigmamax);
-  if (shellcoords) *shellcoords << records::free_line({series.nsigma, "   !Number of shells"});
-
-  const int limit = largest_shell(settings.inter);
-  BeadModel beads;
-  // A shell that cannot be built comes from the radii read on the
-  // shell-size lines: its stop names them (the automatic bounds have none).
+  sink.on_event(SeriesStarted{series.nsigma});
   const ShellSizeInput& sizes = *input.shell_sizes;
   try {
     for (int k = 1; k <= series.nsigma; ++k) {
       const Real sigma = series.sigma[k - 1];
-      if (settings.internal) {
-        records::emit(out, records::Console | records::Log,
-                      "(' Building shell',I3,' for sigma =',F6.2)", {k, sigma});
-      }
-      if (subunits) {
-        Shell shell = subunit_shell_model(*subunits, sigma, out);
-        if (shell.size() > limit) {
-          throw RunStop(records::Console | records::Log,
-                        "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
-                        "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
-                        {sigma, shell.size(), limit});
-        }
-        if (shell.size() == 0) {
-          throw RunStop(records::Console | records::Log,
-                        "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
-        }
-        series.shells.push_back(std::move(shell));
-        if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
-        if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
-          series.surface = surface_analysis(settings, input.header.title, 0.0f,
-                                            series.shells.back(), series.filling, out);
-        }
-        continue;
-      }
-      const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads, out);
-      records::emit(out, records::Log,
-                    "('    Generated filled model with',I6,' minibeads',/,'    Generated shell  "
-                    "model with',I6,' minibeads')",
-                    {series.filling.size(), nshell});
-      if (nshell < 0) {
-        throw RunStop::with_text(
-            records::Console,
-            records::free_line({"   SIGMAMIN (lowest shell minibead radius) must be increased"}));
-      }
-      if (nshell == 0) {
-        // No lattice point fell inside the particle: nothing to solve, and an
-        // extrapolation through an empty model would be meaningless.
-        throw RunStop(records::Console | records::Log,
-                      "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
-                      "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
-                      "decreased')",
-                      {sigma});
-      }
-
-      Shell shell;
-      shell.sigma = sigma;
-      shell.x = std::move(beads.x);
-      shell.y = std::move(beads.y);
-      shell.z = std::move(beads.z);
-      shell.r = std::move(beads.r);
-      beads.clear();
-      shell.rg = series.filling.rg;
-      shell.volume = series.filling.volume;
-      series.shells.push_back(std::move(shell));
-      if (shellcoords) write_shellcoords(*shellcoords, series.shells.back());
-
+      sink.on_event(ShellBuildStarted{k, sigma});
+      series.shells.push_back(build_one(sigma, series));
+      sink.on_event(ShellBuilt{&series.shells.back()});
       if (k == series.nsigma && settings.inter == Interaction::DoubleSumLarge) {
-        series.surface = surface_analysis(settings, input.header.title, primary.aer,
-                                          series.shells.back(), series.filling, out);
+        series.surface = measure(series.shells.back(), series);
       }
     }
   } catch (RunStop& stop) {
@@ -230,8 +158,94 @@ ShellSeries build_shells(const Settings& settings, const CaseInput& input,
     }
     throw;
   }
-  if (shellcoords) shellcoords->flush();
   return series;
+}
+
+}  // namespace
+
+ShellSeries build_shells(const Settings& settings, const CaseInput& input,
+                         const PrimaryModel& primary, ShellSink& sink) {
+  // The sphere index serves the automatic search and every shell of the case.
+  const PrimaryIndex index(primary);
+  const int limit = largest_shell(settings.inter);
+  const auto search = [&](CountRange a, CountRange b, int nmx, ShellSink& s) {
+    return search_shell_counts(a, b, nmx, index, s);
+  };
+  BeadModel beads;
+  const auto build_one = [&](Real sigma, ShellSeries& series) {
+    const int nshell = cut_rough_shell(sigma, limit, index, series.filling, beads);
+    if (nshell < 0) sink.on_event(RoughShellOverflow{sigma, limit});
+    sink.on_event(FillingAndShellCut{series.filling.size(), nshell});
+    if (nshell < 0) {
+      throw RunStop(records::Console,
+                    "('    SIGMAMIN (lowest shell minibead radius) must be increased')");
+    }
+    if (nshell == 0) {
+      // No lattice point fell inside the particle: nothing to solve, and an
+      // extrapolation through an empty model would be meaningless.
+      throw RunStop(records::Console | records::Log,
+                    "('    FOR SIGMA=',F7.2,/,'    NO MINIBEAD OF THE FILLING MODEL LIES INSIDE "
+                    "THE PARTICLE',/,'    SIGMAMAX (largest shell minibead radius) must be "
+                    "decreased')",
+                    {sigma});
+    }
+    Shell shell;
+    shell.sigma = sigma;
+    shell.x = std::move(beads.x);
+    shell.y = std::move(beads.y);
+    shell.z = std::move(beads.z);
+    shell.r = std::move(beads.r);
+    beads.clear();
+    shell.rg = series.filling.rg;
+    shell.volume = series.filling.volume;
+    return shell;
+  };
+  const auto measure = [&](const Shell& shell, const ShellSeries& series) {
+    const SurfaceAnalysis s = surface_analysis(settings.factorr, shell, series.filling);
+    sink.on_event(SurfaceMeasured{input.header.title, primary.aer, &shell, &series.filling, true, s});
+    return s;
+  };
+  return build_series(settings, input, search, sink, build_one, measure);
+}
+
+ShellSeries build_subunit_shells(const Settings& settings, const CaseInput& input,
+                                 const SubunitStructure& subunits, ShellSink& sink) {
+  const int limit = largest_shell(settings.inter);
+  const auto search = [&](CountRange a, CountRange b, int nmx, ShellSink& s) {
+    return search_subunit_shell_counts(a, b, nmx, subunits, s);
+  };
+  const auto build_one = [&](Real sigma, const ShellSeries&) {
+    Shell shell = subunit_shell_model(subunits, sigma);
+    if (subunits.nextra > 0) {
+      sink.on_event(ExtraBeadsAdded{subunits.nextra, shell.size() - subunits.nextra, shell.size()});
+    }
+    if (shell.size() > limit) {
+      throw RunStop(records::Console | records::Log,
+                    "('    FOR SIGMA=',F7.2,' THE SHELL HAS',I6,' MINIBEADS, MORE THAN',I6,/,"
+                    "'   SIGMAMIN (lowest shell minibead radius) must be increased')",
+                    {sigma, shell.size(), limit});
+    }
+    if (shell.size() == 0) {
+      throw RunStop(records::Console | records::Log,
+                    "('    FOR SIGMA=',F7.2,' THE SHELL HAS NO MINIBEADS')", {sigma});
+    }
+    return shell;
+  };
+  const auto measure = [&](const Shell& shell, const ShellSeries& series) {
+    const SurfaceAnalysis s = surface_without_filling(shell);
+    sink.on_event(SurfaceMeasured{input.header.title, 0.0f, &shell, &series.filling, false, s});
+    return s;
+  };
+  return build_series(settings, input, search, sink, build_one, measure);
+}
+
+ShellSeries build_shells(const Settings& settings, const CaseInput& input,
+                         const ShellSource& source, ShellSink& sink) {
+  if (const auto* primary = std::get_if<std::reference_wrapper<const PrimaryModel>>(&source))
+    return build_shells(settings, input, primary->get(), sink);
+  return build_subunit_shells(settings, input,
+                              std::get<std::reference_wrapper<const SubunitStructure>>(source).get(),
+                              sink);
 }
 
 }  // namespace mortavel

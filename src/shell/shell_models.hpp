@@ -3,16 +3,17 @@
 // shell model per sigma from the primary model.
 #pragma once
 
+#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/settings.hpp"
 #include "model/case_input.hpp"
 #include "model/primary_model.hpp"
 #include "model/shell_series.hpp"
-#include "records/outputs.hpp"
+#include "shell/shell_events.hpp"
 #include "structure/subunit_file.hpp"
 
 namespace mortavel {
@@ -33,16 +34,28 @@ struct SeriesFault {
 std::optional<SeriesFault> undetermined_extrapolation(const Settings& settings,
                                                       const ShellSizeInput& in);
 
-// SHELLMODELS, from the shell-size values of `input` (read from `source`).
-// With INTER 3 the smallest shell's surface is measured. `shellcoords`
-// (internal working mode only, else null) receives every shell.
+// SHELLMODELS, from the shell-size values of `input` (read from `source`),
+// one shell per sigma cut from the filling model of the primary model. With
+// INTER 3 the smallest shell's surface is measured. `sink` is told of the
+// series, the search and every shell as they come.
 // Stops the run (RunStop) on an invalid NSIGMA or bound, a failed automatic
 // search, an empty shell, or a shell larger than the interaction allows.
-// For subunit structures `subunits` is the structure (the primary model is
-// empty): every shell is built on the body surfaces and holds the extra beads
-// last, with their own radii.
 ShellSeries build_shells(const Settings& settings, const CaseInput& input,
-                         const PrimaryModel& primary, records::Outputs& out,
-                         std::ostream* shellcoords, const SubunitStructure* subunits = nullptr);
+                         const PrimaryModel& primary, ShellSink& sink);
+
+// The same for a subunit structure, which has no primary model: every shell
+// is built on the body surfaces and holds the extra beads last, with their
+// own radii; the series keeps no filling model.
+ShellSeries build_subunit_shells(const Settings& settings, const CaseInput& input,
+                                 const SubunitStructure& subunits, ShellSink& sink);
+
+// What the shells of a case are built on: the primary model, or the bodies
+// of a subunit structure. The kinds table gives each kind's.
+using ShellSource = std::variant<std::reference_wrapper<const PrimaryModel>,
+                                 std::reference_wrapper<const SubunitStructure>>;
+
+// The series of the source, by one of the two above.
+ShellSeries build_shells(const Settings& settings, const CaseInput& input,
+                         const ShellSource& source, ShellSink& sink);
 
 }  // namespace mortavel

@@ -20,21 +20,8 @@ constexpr CountRange first_range{400, 500};
 
 bool in_range(int n, CountRange r) { return n > r.lo && n <= r.hi; }
 
-void trial_line(records::Outputs& out, Real sigma, int n) {
-  records::emit(out, records::Console | records::Log,
-                "('    For sigma=',F6.3,' the number of minibeads is N=',I5)", {sigma, n});
-}
-
-void finding_line(records::Outputs& out, CountRange r) {
-  records::emit(out, records::Console | records::Log,
-                "('    Finding sigma so that N is between',I5,' and',I5)", {r.lo, r.hi});
-}
-
-SigmaBounds failed(records::Outputs& out) {
-  records::emit(out, records::Console | records::Log,
-                "(' Maximum number of trials=',I2,' exceeded',/,' Estimation of first and last "
-                "sigmas has failed',/,' Employ manual assignment of sigmas')",
-                {max_trials});
+SigmaBounds failed(ShellSink& sink) {
+  sink.on_event(SearchFailed{max_trials});
   return SigmaBounds{};
 }
 
@@ -77,41 +64,36 @@ Real centres_rg(const PrimaryModel& primary) {
 }
 
 SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
-                      records::Outputs& out) {
+                                ShellSink& sink) {
   // Trial shells are built and dropped; only their counts matter here.
   FillingModel fill;
   BeadModel beads;
-  records::emit(out, records::Console | records::Log,
-                "(' Estimation of first and last sigma for ','the shell extrapolation')");
+  sink.on_event(SearchStarted{});
   SigmaBounds found;
   auto trial = [&](Real& sigma) {
-    const int n = cut_rough_shell(sigma, nmx, primary, fill, beads, out);
-    trial_line(out, sigma, n);
+    const int n = cut_rough_shell(sigma, nmx, primary, fill, beads);
+    if (n < 0) sink.on_event(RoughShellOverflow{sigma, nmx});
+    sink.on_event(TrialShell{sigma, n});
     return n;
   };
-  finding_line(out, a);
+  sink.on_event(RangeSought{a});
   const auto first = damped_search(
       2.0f * centres_rg(primary.model()) / std::sqrt(static_cast<Real>(a.hi)), a, trial);
-  if (!first) return failed(out);
+  if (!first) return failed(sink);
   std::tie(found.sigmamax, found.sigmamax_minibeads) = *first;
 
-  finding_line(out, b);
+  sink.on_event(RangeSought{b});
   const auto last = damped_search(
       found.sigmamax * std::sqrt(static_cast<Real>(found.sigmamax_minibeads) / static_cast<Real>(b.hi)), b, trial);
-  if (!last) return failed(out);
+  if (!last) return failed(sink);
   std::tie(found.sigmamin, found.sigmamin_minibeads) = *last;
-
-  records::emit(out, records::Console | records::Log,
-                "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
-                "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
-                {found.sigmamax, found.sigmamax_minibeads, found.sigmamin, found.sigmamin_minibeads});
+  sink.on_event(SearchSucceeded{found});
   return found;
 }
 
 SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
-                                        const SubunitStructure& s, records::Outputs& out) {
-  records::emit(out, records::Console | records::Log,
-                "(' Estimation of first and last sigma for ','the shell extrapolation')");
+                                        const SubunitStructure& s, ShellSink& sink) {
+  sink.on_event(SearchStarted{});
   const CountRange ra{a.lo - s.nextra, a.hi - s.nextra};
   const CountRange rb{b.lo - s.nextra, b.hi - s.nextra};
   // A closed cylinder takes no minibead wider than itself: trials stay below
@@ -124,13 +106,13 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
     if (cap > 0.0f && sigma > cap) sigma = cap;
     const int shell = subunit_shell(s, sigma).size();
     const int n = shell + s.nextra > nmx ? -1 : shell;
-    trial_line(out, sigma, n);
+    sink.on_event(TrialShell{sigma, n});
     return n;
   };
   SigmaBounds found;
-  finding_line(out, ra);
+  sink.on_event(RangeSought{ra});
   // Without any surface or range to reach there is nothing to search for.
-  if (!(s.surface > 0.0f) || ra.hi <= 0 || rb.hi <= 0) return failed(out);
+  if (!(s.surface > 0.0f) || ra.hi <= 0 || rb.hi <= 0) return failed(sink);
   Real sigma = std::sqrt(s.surface / (static_cast<float>(constants::pi_subunits) * static_cast<Real>(ra.hi)));
   bool ok = false;
   for (int t = 1; t <= max_trials; ++t) {
@@ -150,53 +132,34 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
       sigma = sigma / 2.0f;
     }
   }
-  if (!ok) return failed(out);
+  if (!ok) return failed(sink);
 
-  finding_line(out, rb);
+  sink.on_event(RangeSought{rb});
   const auto last = damped_search(
       found.sigmamax * std::sqrt(static_cast<Real>(found.sigmamax_minibeads) / static_cast<Real>(rb.hi)), rb, trial);
-  if (!last) return failed(out);
+  if (!last) return failed(sink);
   std::tie(found.sigmamin, found.sigmamin_minibeads) = *last;
-  records::emit(out, records::Console | records::Log,
-                "(' Estimation of first and last sigmas has been succesfull',/,' For sigma1=',F6.3,"
-                "'  N1=',I6,' For sigma2=',F6.3,'  N2=',I6)",
-                {found.sigmamax, found.sigmamax_minibeads, found.sigmamin, found.sigmamin_minibeads});
+  sink.on_event(SearchSucceeded{found});
   return found;
 }
 
 SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
-                     const PrimaryIndex& primary, records::Outputs& out,
-                     const SubunitStructure* subunits) {
-  const int nmx = largest_shell(settings.inter);
-  const SigmaBounds found = subunits ? search_subunit_shell_counts(a, b, nmx, *subunits, out)
-                                     : search_shell_counts(a, b, nmx, primary, out);
-  if (found.sigmamax_minibeads != -1 && found.sigmamin_minibeads != -1) {
-    records::emit(out, records::Console | records::Log,
-                  "(' Succesful automatic determination of bounds for SIGMA',/,' SIGMAMIN =',F6.2,"
-                  "'  with ',I4,' minibeads',/,' SIGMAMAX =',F6.2,'  with ',I4,' minibeads')",
-                  {found.sigmamin, found.sigmamin_minibeads, found.sigmamax, found.sigmamax_minibeads});
-    return found;
-  }
+                                  const ShellCountSearch& search, ShellSink& sink) {
+  const SigmaBounds found = search(a, b, largest_shell(settings.inter), sink);
+  if (found.sigmamax_minibeads != -1 && found.sigmamin_minibeads != -1) return found;
   throw RunStop(records::Console | records::Log,
                 "('*** ERROR. It was not possible to estimate  SIGMAMIN',' and SIGMAMAX',/,'    "
                 "Use your own estimates. Program stops')");
 }
 
-SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& primary,
-                              records::Outputs& out, const SubunitStructure* subunits) {
+SigmaBounds find_sigma_bounds(const Settings& settings, const ShellCountSearch& search,
+                              ShellSink& sink) {
   // INTER -9 asks for far larger smallest shells. Trials are still limited
   // to NMX beads, so with the usual 2000 that search cannot succeed.
   const CountRange b = settings.inter_number() == -9 ? CountRange{13000, 15000} : CountRange{1800, 2000};
-  records::emit(out, records::Console | records::Log,
-                "(' SigmaMin and SigmaMax to be estimated automatically')");
-  records::emit(out, records::Console,
-                "('    According to INTER=',I1,' :',/,'       For SIGMAMAX, N between',I6,'  and',"
-                "I6,/,'       For SIGMAMIN, N between',I6,'  and',I6)",
-                {settings.inter_number(), first_range.lo, first_range.hi, b.lo, b.hi});
-  const SigmaBounds found = estimate_sigma_bounds(settings, first_range, b, primary, out, subunits);
-  records::emit(out, records::Console | records::Log,
-                "(' Number of points in extrapolations ','(values of SIGMA): ',I2)",
-                {automatic_nsigma});
+  sink.on_event(AutomaticSearchAsked{settings.inter_number(), first_range, b});
+  const SigmaBounds found = estimate_sigma_bounds(settings, first_range, b, search, sink);
+  sink.on_event(BoundsFound{found, automatic_nsigma});
   return found;
 }
 

@@ -3,29 +3,17 @@
 // 2000, found by building trial shells.
 #pragma once
 
+#include <functional>
+
 #include "core/settings.hpp"
-#include "records/outputs.hpp"
-#include "shell/filling_model.hpp"
-#include "model/shell_series.hpp"
 #include "model/bead_model.hpp"
 #include "model/primary_model.hpp"
+#include "model/shell_series.hpp"
+#include "shell/filling_model.hpp"
+#include "shell/shell_events.hpp"
 #include "structure/subunit_file.hpp"
 
 namespace mortavel {
-
-// Outcome of a search; all four are -1 after a failed one.
-struct SigmaBounds {
-  Real sigmamax = -1.0f;        // angstrom
-  int sigmamax_minibeads = -1;  // minibeads of its shell
-  Real sigmamin = -1.0f;        // angstrom
-  int sigmamin_minibeads = -1;
-};
-
-// A shell count n lies in the range (lo, hi] when lo < n <= hi.
-struct CountRange {
-  int lo = 0;
-  int hi = 0;
-};
 
 // Radius of gyration of the primary sphere centres (angstrom), the mean
 // squared distance over all ordered pairs of centres, halved.
@@ -36,25 +24,25 @@ constexpr int automatic_nsigma = 7;
 
 // SIGMAFIND: two damped searches of at most 10 trial shells each (limit nmx).
 SigmaBounds search_shell_counts(CountRange a, CountRange b, int nmx, const PrimaryIndex& primary,
-                      records::Outputs& out);
-
-// SIGMAEST: runs the search and reports it; stops the run when it failed.
-SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
-                     const PrimaryIndex& primary, records::Outputs& out,
-                     const SubunitStructure* subunits = nullptr);
+                                ShellSink& sink);
 
 // SIGMAFINDSUB: the search over shells built on the surfaces of the subunits
 // (extra beads not counted; the ranges are lowered by their number). Every
 // trial has a positive sigma no larger than the thinnest closed cylinder, so
 // the search ends after at most 10 trials per range.
 SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
-                                        const SubunitStructure& subunits, records::Outputs& out);
+                                        const SubunitStructure& subunits, ShellSink& sink);
+
+// One of the two searches above, for the model of the case.
+using ShellCountSearch = std::function<SigmaBounds(CountRange a, CountRange b, int nmx, ShellSink&)>;
+
+// SIGMAEST: runs the search and reports it; stops the run when it failed.
+SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
+                                  const ShellCountSearch& search, ShellSink& sink);
 
 // SIGMAAUTO: the bounds of an automatic series of automatic_nsigma shells, or
 // a stop of the run.
-// For subunit structures (IMODE 41) `subunits` is the structure and the
-// primary model is empty.
-SigmaBounds find_sigma_bounds(const Settings& settings, const PrimaryIndex& primary,
-                              records::Outputs& out, const SubunitStructure* subunits = nullptr);
+SigmaBounds find_sigma_bounds(const Settings& settings, const ShellCountSearch& search,
+                              ShellSink& sink);
 
 }  // namespace mortavel

@@ -6,7 +6,6 @@
 
 #include "core/cell_grid.hpp"
 #include "core/constants.hpp"
-#include "records/free_output.hpp"
 #include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 
@@ -223,7 +222,7 @@ BeadModel subunit_shell(const SubunitStructure& s, Real sigma) {
   return kept;
 }
 
-Shell subunit_shell_model(const SubunitStructure& s, Real sigma, records::Outputs& out) {
+Shell subunit_shell_model(const SubunitStructure& s, Real sigma) {
   const BeadModel b = subunit_shell(s, sigma);
   Shell shell;
   shell.sigma = sigma;
@@ -239,9 +238,6 @@ Shell subunit_shell_model(const SubunitStructure& s, Real sigma, records::Output
       shell.z.push_back(e.z);
       shell.r.push_back(e.semilong);
     }
-    records::emit(out, Log,
-                  "(' Adding',I4,' beads to the',I5,' beads in the shell.',' Total beads:',I5)",
-                  {s.nextra, b.size(), shell.size()});
   }
   shell.rg = std::sqrt(s.rg2);
   shell.volume = s.volume;
@@ -262,14 +258,10 @@ bool inside_body(BodyType type, double a, double c, double x, double y, double z
 
 }  // namespace
 
-FillingModel subunit_filling(const SubunitStructure& s, int nreq, records::Outputs& out) {
+FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::string& source,
+                             const SubunitFillingSink& tell) {
   const Real sigma = static_cast<Real>(std::pow(0.17904890 * s.volume / nreq, 0.333));
-  records::emit(out, Console | Log,
-                "('   * Building filling model for VELDRANK structure',/,'     The filling model "
-                "will have approximately',I5,' minibeads',/,'     From the total volume of the "
-                "VELDRANK structure:',1P,E10.3,',',/,'        the minibead radius is "
-                "estimated:',0P,F6.2)",
-                {nreq, s.volume, sigma});
+  tell(SubunitFillingStarted{nreq, s.volume, sigma});
   constexpr int box_capacity = 100000;
   FillingModel fill;
   for (int i = 0; i < s.nsub; ++i) {
@@ -279,6 +271,18 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, records::Outpu
     const std::array<Real, 3> box{static_cast<Real>(2 * a), static_cast<Real>(2 * a),
                                   static_cast<Real>(2 * c)};
     const FillLattice lat = FillLattice::in_box(sigma, box);
+    if (lat.points() > max_lattice_points) {
+      // One subunit far thinner than the others (or than its own length)
+      // sets a minibead so small for the others that the scan would take
+      // hours: the case ends here.
+      throw CaseStop(RunStop(Console | Log,
+                             "(' *** ERROR: ',A,', subunit',I4,':',/,5X,'its filling lattice for "
+                             "the minibead radius',1P,E10.3,' would hold',E10.2,' points,',/,5X,"
+                             "'above the limit of',E10.2,' (semi-axes',E10.3,' and',E10.3,"
+                             "' Angstroms):',/,5X,'no filling model can be built: this case ends')",
+                             {source, i + 1, sigma, lat.points(), max_lattice_points, b.semilong,
+                              b.semishort}));
+    }
     std::vector<std::array<Real, 3>> pts;
     long long tried = 0;
     for (int kz = 1; kz <= lat.nz; ++kz) {
@@ -309,15 +313,14 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, records::Outpu
       rg2 /= count;
     }
     const double volume = tried > 0 ? count * (double(box[0]) * box[1] * box[2]) / tried : 0.0;
-    records::emit(out, Console | Log, "('     Subunit',I3,' . Number of minibeads:',I5)",
-                  {i + 1, count});
-    records::emit(out, Log, "('     Volume=',1P,E10.3,'  Rg2=',1P,E10.3)", {volume, rg2});
+    tell(SubunitFilled{i + 1, count, volume, rg2});
     const Rotation m = body_rotation(b.theta, b.phi);
     for (const auto& p : pts) {
       const double q[3] = {p[0] - a, p[1] - a, p[2] - c};
       if (fill.size() + 1 > constants::filling_capacity) {
-        RunStop stop = RunStop::with_text(Console, records::free_line({" *** ERROR SUBROUTINE FILLINSUB"}));
-        stop.add_text(Console, records::free_line({"     NFILL EXCEEDS NFILLMAX=", constants::filling_capacity}));
+        // Free-format lines: a blank, then the text and the count in 12 columns.
+        RunStop stop(Console, "('  *** ERROR SUBROUTINE FILLINSUB')");
+        stop.add(Console, "('      NFILL EXCEEDS NFILLMAX=',I12)", {constants::filling_capacity});
         throw stop;
       }
       std::array<double, 3> w{};
@@ -336,17 +339,11 @@ FillingModel subunit_filling(const SubunitStructure& s, int nreq, records::Outpu
       fill.z.push_back(e.z);
       fill.r.push_back(e.semilong);
     }
-    records::emit(out, Console | Log,
-                  "('     Number of extra beads added to filling model:',I4)", {s.nextra});
+    tell(FillingExtraBeadsAdded{s.nextra});
   }
-  records::emit(out, Console | Log, "('     Filling model completed. Number of minibeads:',I5)",
-                {fill.size()});
-  if (fill.size() > 0) {
-    records::emit(out, Log,
-                  "('     Coordinates of first and last minibeads and',/,'        first and last "
-                  "extrabeads:     ')");
-    records::emit(out, Log, "(7X,I5,3(F9.3))", {1, fill.x[0], fill.y[0], fill.z[0]});
-  }
+  SubunitFillingDone done{fill.size(), std::nullopt};
+  if (fill.size() > 0) done.first = std::array<Real, 3>{fill.x[0], fill.y[0], fill.z[0]};
+  tell(done);
   fill.volume = s.volume;
   fill.rg = std::sqrt(s.rg2);
   return fill;

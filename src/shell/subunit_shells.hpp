@@ -4,11 +4,15 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "core/numeric.hpp"
 #include "model/bead_model.hpp"
 #include "model/shell_series.hpp"
-#include "records/outputs.hpp"
 #include "structure/subunit_file.hpp"
 
 namespace mortavel {
@@ -28,10 +32,38 @@ BeadModel subunit_shell(const SubunitStructure& s, Real sigma);
 // The shell of one sigma as the shell step keeps it: the surface minibeads,
 // then the extra beads with their own radii; the radius of gyration and the
 // volume of the structure.
-Shell subunit_shell_model(const SubunitStructure& s, Real sigma, records::Outputs& out);
+Shell subunit_shell_model(const SubunitStructure& s, Real sigma);
+
+// What building a filling model of subunits does, told as it happens, so
+// that the console shows it as it goes and a stop comes after it.
+struct SubunitFillingStarted {
+  int requested = 0;  // minibeads asked for
+  Real volume = 0.0f;  // of the structure, angstrom^3
+  Real sigma = 0.0f;   // the minibead radius estimated from it
+};
+struct SubunitFilled {
+  int subunit = 0;  // from 1
+  int minibeads = 0;
+  double volume = 0.0;  // from the lattice count, angstrom^3
+  double rg2 = 0.0;     // angstrom^2
+};
+struct FillingExtraBeadsAdded {
+  int extra = 0;
+};
+struct SubunitFillingDone {
+  int minibeads = 0;
+  std::optional<std::array<Real, 3>> first;  // the first minibead's centre
+};
+using SubunitFillingNote =
+    std::variant<SubunitFillingStarted, SubunitFilled, FillingExtraBeadsAdded, SubunitFillingDone>;
+using SubunitFillingSink = std::function<void(const SubunitFillingNote&)>;
 
 // FILLINSUB: about `nreq` equal minibeads filling every subunit, then the
-// extra beads with their own radii. Stops the run on overflow.
-FillingModel subunit_filling(const SubunitStructure& s, int nreq, records::Outputs& out);
+// extra beads with their own radii. Stops the run on overflow. A subunit
+// whose lattice would exceed max_lattice_points (semi-axes far apart, or far
+// smaller than the structure) ends the case, naming `source` (the subunit
+// file) and the subunit.
+FillingModel subunit_filling(const SubunitStructure& s, int nreq, const std::string& source,
+                             const SubunitFillingSink& tell);
 
 }  // namespace mortavel

@@ -3,9 +3,8 @@
 // rotational correction factor of the double-sum method (Factor Q).
 #pragma once
 
-#include <string>
-#include "core/settings.hpp"
-#include "records/outputs.hpp"
+#include <vector>
+
 #include "model/shell_series.hpp"
 
 namespace mortavel {
@@ -14,11 +13,13 @@ namespace mortavel {
 // minibeads whose squared centre distance is at most 1.1*(2 sigma)^2.
 std::vector<int> touching_neighbours(const Shell& shell);
 
-// Measures `shell` (built with filling model `fill`), writes the report lines
-// and the summary line (with the case title and the primary radius AER), and
-// derives Factor Q when the run's FACTORR is negative.
-SurfaceAnalysis surface_analysis(const Settings& settings, const std::string& title, Real aer,
-                                 const Shell& shell, const FillingModel& fill,
-                                 records::Outputs& out);
+// Measures `shell`, built with filling model `fill`, and derives Factor Q
+// when the run's FACTORR is negative.
+SurfaceAnalysis surface_analysis(float factorr, const Shell& shell, const FillingModel& fill);
+
+// Neff only, for a shell built without a filling model (subunit
+// structures): S and the ratios need the filling model, and so does Factor
+// Q, so FACTORR is left as it is.
+SurfaceAnalysis surface_without_filling(const Shell& shell);
 
 }  // namespace mortavel

@@ -127,17 +127,16 @@ void draw_shell_models(const Settings& settings, const CaseHeader& header,
 
 void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
-                      records::FileOpener& files, records::Outputs& out,
+                      bool draws_filling, records::FileOpener& files, records::Outputs& out,
                       std::istream& operator_in, bool is_interactive) {
   const OperatorPause pause{&operator_in, is_interactive};
-  const bool is_subunits = settings.kind == InputKind::Subunits;
-  const int extra = is_subunits ? std::max(nextra, 0) : 0;
+  const int extra = std::max(nextra, 0);
 
   ModelView bead_model{"bead model", beads.x, beads.y, beads.z, beads.r, colours(beads.size(), extra), ""};
   bead_model.is_plain_bead_model = true;
   show_model(bead_model, header, files, out, pause);
 
-  if (is_subunits && settings.internal) {
+  if (draws_filling && settings.internal) {
     records::emit(out, records::Console | records::Log, "(' Generate visual file for filling model')");
     show_model({"filling model", filling.x, filling.y, filling.z, filling.r,
                 colours(filling.size(), extra), "-fil"},

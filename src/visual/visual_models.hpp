@@ -31,12 +31,12 @@ void draw_shell_models(const Settings& settings, const CaseHeader& header,
                        records::Outputs& out, std::istream& operator_in, bool is_interactive);
 
 // Bead files (IMODE 11) and subunit structures (IMODE 41): the bead model with
-// no suffix, then, for IMODE 41 in internal working mode, the filling model
-// ("-fil"). Beads keep their own radii. For IMODE 41 the last `nextra` beads
-// of each model (the extra beads of the subunit file) have colour 4.
+// no suffix, then, with `draws_filling` (IMODE 41) in internal working mode,
+// the filling model ("-fil"). Beads keep their own radii. The last `nextra`
+// beads of each model (the extra beads of a subunit file) have colour 4.
 void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
-                      records::FileOpener& files, records::Outputs& out,
+                      bool draws_filling, records::FileOpener& files, records::Outputs& out,
                       std::istream& operator_in, bool is_interactive);
 
 }  // namespace mortavel::visual

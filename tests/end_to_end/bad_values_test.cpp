@@ -400,6 +400,7 @@ struct StructureRow {
   std::string first;  // {file} is the structural file
   std::string rest = "";
   bool ends_only_the_case = false;
+  bool is_solved_first = false;
   Lines changed = {};  // lines of the main data file the structure needs
 };
 
@@ -439,7 +440,7 @@ TEST(BadValues, StructuralFiles) {
        "     the number of beads (columns 1-6 of line 2) must be at least 1\n", true},
       {"SPIDER header length at odds with its columns", 31,
        testing::spider_file(ball, testing::Endian::Little, 1200.0f),
-       " ERROR IN SUBROUTINE SPIPDB: LABBYT.NE.LABBYT2", "", true,
+       " ERROR IN SUBROUTINE SPIPDB: LABBYT.NE.LABBYT2", "", true, false,
        {{Field::Itypemic, "2"}}},
       {"atom coordinate of 1e19", 21, pdb,
        " *** READ ERROR: {file}:8: columns 31-38 (x coordinate): the value 1e+19 is beyond "
@@ -466,6 +467,14 @@ TEST(BadValues, StructuralFiles) {
        " *** ERROR: {file}, line     2:",
        "     subunit 1: PHI = -3e+38 degrees is beyond the range of single precision in "
        "radians\n", true},
+      // Once spun for hours over a lattice of 4e18 points after its shells
+      // were solved, when the filling model of the subunits was built.
+      {"closed cylinder 1e-30 long", 41, "1\n4  0. 0. 0.  0. 0.  1e-30 10.\n0\n",
+       " *** ERROR: {file}, subunit   1:",
+       "     its filling lattice for the minibead radius 3.925E-11 would hold  4.00E+18 points,\n"
+       "     above the limit of  2.00E+09 (semi-axes 1.000E-30 and 1.000E+01 Angstroms):\n"
+       "     no filling model can be built: this case ends\n",
+       true, true},
       // Once spun for twelve minutes over a billion empty rows.
       {"PIXBIT box without columns", 34, zero_columns,
        " *** READ ERROR: {file}: record 1: the box holds no voxel along x (NCOLUMNS): its length "
@@ -487,7 +496,8 @@ TEST(BadValues, StructuralFiles) {
   for (const StructureRow& r : rows) {
     SCOPED_TRACE(r.name);
     const Kind& k = kind_of(r.imode);
-    Row row{r.name, {r.imode}, r.changed, Field::File, r.first, r.rest, r.ends_only_the_case};
+    Row row{r.name, {r.imode}, r.changed, Field::File, r.first, r.rest, r.ends_only_the_case,
+            r.is_solved_first};
     check_row(row, r.structure, std::string("broken") + k.extension);
   }
 }

@@ -6,6 +6,8 @@
 
 #include "core/constants.hpp"
 #include "props/geometry.hpp"
+#include "records/outputs.hpp"
+#include "report/non_hydrodynamic_report.hpp"
 #include "test_models.hpp"
 
 namespace mortavel {
@@ -73,7 +75,7 @@ TEST(Vrgld, SphereAndDumbbell) {
   std::ostringstream log;
   records::Outputs out;
   out.log = &log;
-  report_filling_rg_and_volume(two.view(), l, out, records::Log);
+  write_nonhydrodynamic_note(FillingSizeFound{size_properties(two.view(), l)}, out);
   EXPECT_EQ(log.str(),
             "                                Volume:  6.702E-23 cm3\n"
             "                    Radius of gyration:  5.235E-08 cm\n"

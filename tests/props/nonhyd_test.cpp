@@ -1,5 +1,5 @@
 // The non-hydrodynamic step of a case: the automatic h ranges, the model and
-// mode chosen per kind of input, and its report lines.
+// mode chosen per kind of input (through the kind's row), and its report lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "props/non_hydrodynamic.hpp"
+#include "run/input_kinds.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/structure_notes_text.hpp"
 #include "support/run_stops.hpp"
@@ -27,10 +28,12 @@ NonHydInput asked(int nh, Real hmax_per_cm, int ns, Real rmax_cm, long trials) {
 }
 
 struct Case {
-  Settings settings;
+  const InputKindRow& kind;
   BeadModel beads;
-  PrimaryModel primary;
-  FillingModel filling;
+  CaseModels models;
+  PrimaryModel& primary = models.primary;
+  ShellSeries series;
+  FillingModel& filling = series.filling;
   HydroResult hr;
   RandomState rng;
   NonHydResult result;
@@ -39,10 +42,16 @@ struct Case {
   std::ostringstream& log = cap.log;
   std::ostringstream& res = cap.res;
 
-  explicit Case(InputKind kind) { settings.kind = kind; }
-  void run(const NonHydInput& input) {
-    result = non_hydrodynamic_properties(settings, input, beads, primary, filling, hr, rng, cap.out).result;
+  explicit Case(InputKind k) : kind(input_kind(k)) {}
+  // The step of the kind, with the filling model the kind gives it.
+  const FillingModel& run(const NonHydInput& input) {
+    CaseInput case_input;
+    CaseFilling case_filling(kind.build_filling, case_input, models, series, cap.out);
+    result = kind.nonhydrodynamic(input, models, case_filling, beads, hr, rng, cap.out);
+    kept_filling = case_filling.get();
+    return kept_filling;
   }
+  FillingModel kept_filling;
 };
 
 template <class Model>
@@ -201,12 +210,8 @@ TEST(Nonhyd, SubunitFillingModelAndNoDistanceIntervals) {
     Case k(InputKind::Subunits);
     fill_with(k.beads, test::packed_ball(6.0, 1.0));
     k.hr.phys.rg_cm = 1.0e-7f;
-    NonHydrodynamicStep step = non_hydrodynamic_properties(
-        k.settings, asked(r.nh, 1.0e7f, r.ns, r.rmax, 0), k.beads, k.primary, k.filling, k.hr, k.rng,
-        k.cap.out, &s);
-    k.result = step.result;
-    ASSERT_TRUE(step.subunit_filling);
-    const FillingModel& filled = *step.subunit_filling;
+    k.models.subunits = s;
+    const FillingModel& filled = k.run(asked(r.nh, 1.0e7f, r.ns, r.rmax, 0));
     EXPECT_GT(filled.size(), 1500);
     EXPECT_EQ(filled.r.back(), 3.0f);  // the extra bead, last, with its radius
     EXPECT_EQ(static_cast<int>(k.result.p_h.size()), std::max(r.nh, 0));

@@ -157,7 +157,9 @@ TEST(PropertyWarnings, EachUnphysicalValueWithItsLikelyCause) {
     FinalProperties p = sound();
     p.rg = p.volume = p.s = p.intrinsic_viscosity = 0.0f;
     p.dt = nan;
-    rows.push_back({"an NMR case", with(Interaction::Rpy, InputKind::Nmr), water(), p, shells,
+    ModelFacts nmr_shells = shells;
+    nmr_shells.properties = table_rows(true);
+    rows.push_back({"an NMR case", with(Interaction::Rpy, InputKind::Nmr), water(), p, nmr_shells,
                     {" *** Warning: the translational diffusion coefficient is not a number: the "
                      "extrapolation to zero minibead radius left the physical range; check the "
                      "shells and their fits (--internal writes them to NAME.ext, --plots draws "

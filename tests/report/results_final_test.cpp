@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/final_results.hpp"
+#include "run/input_kinds.hpp"
 #include "solver/derived_properties.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/sample_conditions.hpp"
@@ -62,7 +63,7 @@ TEST(Finalres, ResultsBlock) {
     s.kind = row.kind;
     s.inter = row.inter;
     Captured cap;
-    write_final_results(s, testing::water_at_20c(), sample_properties(), derived_properties(testing::water_at_20c(), sample_properties()), cap.out);
+    write_final_results(s, kind_report(input_kind(row.kind)), testing::water_at_20c(), sample_properties(), derived_properties(testing::water_at_20c(), sample_properties()), cap.out);
     EXPECT_EQ(cap.res.str(), block);
     EXPECT_EQ(cap.log.str(), block + log_end);
     EXPECT_EQ(cap.console.str(), "");
@@ -87,13 +88,13 @@ TEST(Finalres, NotesOnAssumedValuesInOrder) {
       block_top + "                   Intrinsic viscosity:  3.300E+00 cm3/g\n" + sedimentation;
   Settings s;
   Captured cap;
-  write_final_results(s, c, sample_properties(), derived_properties(c, sample_properties()), cap.out);
+  write_final_results(s, kind_report(input_kind(s.kind)), c, sample_properties(), derived_properties(c, sample_properties()), cap.out);
   EXPECT_EQ(cap.res.str(), block + notes);
   EXPECT_EQ(cap.log.str(), block + notes + log_end);
 
   c.mw_computed = c.vbar_computed = c.eta_assumed = false;
   Captured some;
-  write_final_results(s, c, sample_properties(), derived_properties(c, sample_properties()), some.out);
+  write_final_results(s, kind_report(input_kind(s.kind)), c, sample_properties(), derived_properties(c, sample_properties()), some.out);
   EXPECT_EQ(some.res.str(),
             block +
             "      Solution density assumed 1.00 g/cm3 (water, 20C)\n"

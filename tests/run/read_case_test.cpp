@@ -12,6 +12,7 @@
 #include "records/input_error.hpp"
 #include "records/run_stop.hpp"
 #include "report/input_echo.hpp"
+#include "run/input_kinds.hpp"
 #include "support/captured_outputs.hpp"
 
 namespace mortavel {
@@ -656,7 +657,7 @@ TEST(InputEcho, CaseOpeningByWorkingMode) {
     s.ivolg = 1;
     s.ivolv = 1;
     Captured run;
-    write_case_opening(s, r.input->header, CaseNames(r.input->header.nameout), run.out);
+    write_case_opening(s, kind_report(input_kind(s.kind)), r.input->header, CaseNames(r.input->header.nameout), run.out);
     EXPECT_EQ(run.console.str(), row.text);
     EXPECT_EQ(run.log.str(), row.text);
     EXPECT_EQ(run.res.str(), "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/extrapolation_report.hpp"
 #include "shell/extrapolation.hpp"
 #include "shell_fixtures.hpp"
 
@@ -70,8 +71,7 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Captured o;
-    const PolyFit f = fit_polynomial(c.x, c.y, c.m, o.out);
+    const PolyFit f = fit_polynomial(c.x, c.y, c.m);
     ASSERT_FALSE(f.singular);
     EXPECT_EQ(f.coefficient_count, c.m);
     double scale = 0.0;
@@ -79,7 +79,6 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
     for (int j = 0; j < c.m; ++j) EXPECT_NEAR(f.coefficients[j], c.a[j], 2e-5 * scale) << "a" << j;
     EXPECT_NEAR(f.standard_deviation, c.sd, 2e-5 * scale);
     EXPECT_NEAR(f.correlation, c.r, 2e-5);
-    EXPECT_EQ(o.console.str(), "");
   }
 }
 
@@ -95,21 +94,16 @@ TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Captured o;
-    const PolyFit f = fit_polynomial(r.x, r.y, r.m, o.out);
+    const PolyFit f = fit_polynomial(r.x, r.y, r.m);
     EXPECT_TRUE(f.singular);
-    EXPECT_EQ(o.console.str(), " AVISO**********EL SISTEMA DE AJUSTE ES INDETERMINADO\n");
     for (Real a : f.coefficients) EXPECT_EQ(a, 0.0f);
   }
 }
 
 TEST(Fitprint, ReportsCoefficientsPointsAndQuality) {
-  Captured o;
   const std::vector<Real> x{3, 2, 1}, y{7, 5, 3};
   std::ostringstream report;
-  const std::vector<int> degrees{1};
-  const auto fits = fit_polynomials(&report, degrees, x, y, " TRASLATIONAL DIFFUSION COEFFI", o.out);
-  ASSERT_EQ(fits.size(), 1u);
+  write_fit_report(report, " TRASLATIONAL DIFFUSION COEFFI", fit_polynomial(x, y, 2), x, y);
   const std::string r = report.str();
   const char* want[] = {
       // One element of two lines (parentheses: joined on purpose).
@@ -146,7 +140,9 @@ TEST(Extrapolate, FinalPropertiesComeFromTheDegreeOrderFits) {
   settings.order = 2;
   Captured o;
   std::ostringstream report;
-  const FinalProperties f = extrapolate(settings, sigma, t, o.out, &report).props;
+  const Extrapolation e = extrapolate(settings, sigma, t);
+  write_extrapolation(sigma, t, e, o.out, &report);
+  const FinalProperties& f = e.props;
   EXPECT_NEAR(f.dt, 1.0f, 1e-3f);
   EXPECT_NEAR(f.dr, 2.0f, 1e-3f);
   EXPECT_NEAR(f.rg, 3.0f, 1e-3f);
@@ -200,7 +196,9 @@ TEST(Extrapolate, SingularFitLeavesZeroAndTheRunGoesOn) {
   Settings settings;
   settings.order = 2;
   Captured o;
-  const FinalProperties f = extrapolate(settings, sigma, t, o.out, nullptr).props;
+  const Extrapolation e = extrapolate(settings, sigma, t);
+  write_extrapolation(sigma, t, e, o.out, nullptr);
+  const FinalProperties& f = e.props;
   EXPECT_EQ(f.dt, 0.0f);
   EXPECT_EQ(f.s, 0.0f);
   EXPECT_NE(o.console.str().find("EL SISTEMA DE AJUSTE ES INDETERMINADO"), std::string::npos);

@@ -79,13 +79,12 @@ TEST(FillingModel, IndexedBuildersGiveTheFullScanModels) {
     const PrimaryIndex index(c.model);
     for (Real sigma : c.sigmas) {
       SCOPED_TRACE(sigma);
-      Captured o;
       if (c.has_surface_points) {
         EXPECT_GT(points_decided_by_strictness(c.model, sigma), 0) << "row misses its purpose";
       }
       FillingModel fast, slow;
       BeadModel fast_beads, slow_beads;
-      const int n_fast = cut_rough_shell(sigma, 20000, index, fast, fast_beads, o.out);
+      const int n_fast = cut_rough_shell(sigma, 20000, index, fast, fast_beads);
       const int n_slow = cut_rough_shell_by_scan(sigma, 20000, c.model, slow, slow_beads);
       ASSERT_GT(fast.size(), 0);
       expect_same_fill(fast, slow);
@@ -93,7 +92,7 @@ TEST(FillingModel, IndexedBuildersGiveTheFullScanModels) {
       expect_same_beads(fast_beads, slow_beads);
 
       // The limit cuts both at the same minibead.
-      EXPECT_EQ(cut_rough_shell(sigma, n_slow - 1, index, fast, fast_beads, o.out), -1);
+      EXPECT_EQ(cut_rough_shell(sigma, n_slow - 1, index, fast, fast_beads), -1);
       EXPECT_EQ(cut_rough_shell_by_scan(sigma, n_slow - 1, c.model, slow, slow_beads), -1);
       expect_same_beads(fast_beads, slow_beads);
     }
@@ -186,10 +185,9 @@ TEST(FillingModel, ShellMinibeadsAreThoseMissingATouchingNeighbour) {
   const PrimaryModel m = testing::voxel_sphere(7.0, 1.0);
   const Real sigma = 0.8f;
   const PrimaryIndex index(m);
-  Captured o;
   FillingModel fill;
   BeadModel shell;
-  const int n = cut_rough_shell(sigma, 20000, index, fill, shell, o.out);
+  const int n = cut_rough_shell(sigma, 20000, index, fill, shell);
   // Independent of the 2.2 sigma threshold: count neighbours at 2 sigma.
   std::vector<int> want;
   for (int i = 0; i < fill.size(); ++i) {
@@ -222,7 +220,6 @@ TEST(FillingModel, FillingVolumeAndRadiusOfGyrationOfASphere) {
   m.r = {10.0f};
   m.box = {20.0f, 20.0f, 20.0f};
   const PrimaryIndex index(m);
-  Captured o;
   const double pi = 3.14159265358979;
   const double sphere = 4.0 / 3.0 * pi * 1000.0;
   for (Real sigma : {0.6f, 0.3f}) {
@@ -272,22 +269,16 @@ TEST(FillingModel, CafillOfSmallModels) {
       << o.console.str();
 }
 
-TEST(FillingModel, RoughShellAboveItsLimitReportsAndGivesMinusOne) {
+// The caller reports the overflow (shell_models_test, "shell above NMX").
+TEST(FillingModel, RoughShellAboveItsLimitGivesMinusOne) {
   const PrimaryModel m = testing::voxel_sphere(5.0, 1.0);
   const PrimaryIndex index(m);
-  Captured o;
   FillingModel fill;
   BeadModel beads;
-  const int n = cut_rough_shell(1.0f, 20000, index, fill, beads, o.out);
+  const int n = cut_rough_shell(1.0f, 20000, index, fill, beads);
   ASSERT_GT(n, 1);
-  EXPECT_EQ(cut_rough_shell(1.0f, n, index, fill, beads, o.out), n);
-  EXPECT_EQ(o.console.str(), "");
-  EXPECT_EQ(cut_rough_shell(1.0f, n - 1, index, fill, beads, o.out), -1);
-  const std::string want = "    FOR SIGMA=   1.00\n    NUMBER OF BEADS IN ROUGH SHELL MODEL GREATER "
-                           "THAN PROGRAM DIMENSION=" +
-                           std::string(6 - std::to_string(n - 1).size(), ' ') +
-                           std::to_string(n - 1) + "\n";
-  EXPECT_EQ(o.console.str(), want);
+  EXPECT_EQ(cut_rough_shell(1.0f, n, index, fill, beads), n);
+  EXPECT_EQ(cut_rough_shell(1.0f, n - 1, index, fill, beads), -1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "shell/extrapolation.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
+#include "shell_fixtures.hpp"
 #include "support/captured_outputs.hpp"
 #include "solver/supermatrix.hpp"
 #include "structure/density_map.hpp"
@@ -44,12 +45,13 @@ FinalProperties solve(const PrimaryModel& primary, Captured& o) {
   records::LineSource data(text, "mortavel.dat");
   const CaseInput input = *read_case(InputKind::Voxels, data);
   const Settings settings;
-  const ShellSeries series = build_shells(settings, input, primary, o.out, nullptr);
+  ShellReport lines(settings, o.out, nullptr);
+  const ShellSeries series = build_shells(settings, input, primary, lines);
   PackedSupermatrix a;
   SolverState state;
   const ShellSolution solution =
-      solve_shells(settings, solution_conditions(input), series, a, state, o.out);
-  return extrapolate(settings, series.sigma, solution.table, o.out, nullptr).props;
+      solve_shells(settings, solution_conditions(input), series, table_rows(false), a, state, lines);
+  return testing::extrapolated(settings, series.sigma, solution.table, o.out);
 }
 
 TEST(MapProtein, UbiquitinMapGivesTheAtomicDtAndRg) {

@@ -32,14 +32,17 @@ struct Case {
   SolutionConditions cond;
   ShellSeries series;
   Captured o;
+  ShellReport lines{settings, o.out, nullptr};
   PackedSupermatrix a;
   SolverState state;
   Case() {
     const CaseInput input = testing::voxel_case("3\n2.2\n3.0\n");
     cond = solution_conditions(input);
-    series = build_shells(settings, input, testing::voxel_sphere(7.0, 1.0), o.out, nullptr);
+    series = build_shells(settings, input, testing::voxel_sphere(7.0, 1.0), lines);
   }
-  ShellSolution solve() { return solve_shells(settings, cond, series, a, state, o.out); }
+  ShellSolution solve() {
+    return solve_shells(settings, cond, series, table_rows(false), a, state, lines);
+  }
 };
 
 TEST(ShellCalc, TableHoldsEachShellsSolverResults) {

@@ -12,7 +12,10 @@
 #include "model/primary_model.hpp"
 #include "records/line_source.hpp"
 #include "records/outputs.hpp"
+#include "report/extrapolation_report.hpp"
+#include "report/shell_report.hpp"
 #include "run/read_case.hpp"
+#include "shell/extrapolation.hpp"
 #include "support/captured_outputs.hpp"
 
 namespace mortavel::testing {
@@ -25,6 +28,15 @@ inline CaseInput voxel_case(const std::string& shell_lines) {
                           "293.\n0.01\n50000.\n0.73\n1.0\n0\n0\n0\n1\n");
   records::LineSource data(text, "mortavel.dat");
   return *read_case(InputKind::Voxels, data);
+}
+
+// The extrapolation of a shell loop's table, with its lines written to `out`
+// as the case loop writes them (no .ext report).
+inline FinalProperties extrapolated(const Settings& settings, std::span<const Real> sigma,
+                                    const PropertyTable& table, records::Outputs& out) {
+  const Extrapolation e = extrapolate(settings, sigma, table);
+  write_extrapolation(sigma, table, e, out, nullptr);
+  return e.props;
 }
 
 // Moves a model to start at 0 on every axis and sets its box, as the

@@ -34,12 +34,13 @@ struct Series {
   Run solve(Settings s) {
     sphere.aer = 1.0f;
     Captured o;
-    const ShellSeries series = build_shells(s, input, sphere, o.out, nullptr);
+    ShellReport lines(s, o.out, nullptr);
+    const ShellSeries series = build_shells(s, input, sphere, lines);
     PackedSupermatrix a;
     SolverState state;
     Run r;
-    r.solution = solve_shells(s, cond, series, a, state, o.out);
-    r.props = extrapolate(s, series.sigma, r.solution.table, o.out, nullptr).props;
+    r.solution = solve_shells(s, cond, series, table_rows(false), a, state, lines);
+    r.props = testing::extrapolated(s, series.sigma, r.solution.table, o.out);
     r.log = o.log.str();
     r.res = o.res.str();
     return r;
@@ -93,7 +94,8 @@ TEST(ShellMethods, FactorQScalesTheRotation) {
   s.factorr = -1.0f;
   series.sphere.aer = 1.0f;
   Captured o;
-  const ShellSeries built = build_shells(s, series.input, series.sphere, o.out, nullptr);
+  ShellReport lines(s, o.out, nullptr);
+  const ShellSeries built = build_shells(s, series.input, series.sphere, lines);
   ASSERT_TRUE(built.surface && built.surface->factor_q);
   const float q = *built.surface->factor_q;
   EXPECT_FLOAT_EQ(q, 0.782f + 0.06363f * built.surface->ratio_nf);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/shell_report.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_models.hpp"
 #include "shell/surface.hpp"
@@ -28,7 +29,8 @@ struct StepRun {
   Captured o;
   explicit StepRun(const std::string& lines) : input(testing::voxel_case(lines)) {}
   void build(const PrimaryModel& m, std::ostream* coords = nullptr) {
-    series = build_shells(settings, input, m, o.out, coords);
+    ShellReport lines(settings, o.out, coords);
+    series = build_shells(settings, input, m, lines);
   }
 };
 
@@ -98,8 +100,7 @@ TEST(ShellModels, BuildsAndStoresOneShellPerSigma) {
     const Shell& s = run.series.shells[k];
     FillingModel fill;
     BeadModel beads;
-    Captured o;
-    const int n = cut_rough_shell(run.series.sigma[k], 2000, index, fill, beads, o.out);
+    const int n = cut_rough_shell(run.series.sigma[k], 2000, index, fill, beads);
     EXPECT_EQ(s.sigma, run.series.sigma[k]);
     EXPECT_EQ(s.size(), n);
     EXPECT_EQ(s.x, beads.x);
@@ -344,9 +345,7 @@ TEST(Surface, NeffIsSummedInSinglePrecision) {
   fill.z = shell.z;
   fill.r = shell.r;
   fill.volume = 4000.0f;
-  Settings settings;
-  Captured o;
-  const SurfaceAnalysis s = surface_analysis(settings, "row", 1.0f, shell, fill, o.out);
+  const SurfaceAnalysis s = surface_analysis(1.0f, shell, fill);
   EXPECT_EQ(s.neff, 833.49469f);
   EXPECT_EQ(s.surface, 833.49469f * 4.0f);
 }

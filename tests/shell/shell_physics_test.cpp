@@ -37,7 +37,8 @@ struct Pipeline {
     const CaseInput input = testing::voxel_case(lines);
     cond = solution_conditions(input);
     cond.mw = 100000.0f;
-    series = build_shells(settings, input, sphere, o.out, nullptr);
+    ShellReport report(settings, o.out, nullptr);
+    series = build_shells(settings, input, sphere, report);
   }
 };
 
@@ -45,8 +46,11 @@ TEST(ShellPhysics, ExtrapolatedVoxelSphereIsARigidSphere) {
   Pipeline run("6\n1.2\n2.4\n");
   PackedSupermatrix a;
   SolverState state;
-  const ShellSolution solution = solve_shells(run.settings, run.cond, run.series, a, state, run.o.out);
-  const FinalProperties f = extrapolate(run.settings, run.series.sigma, solution.table, run.o.out, nullptr).props;
+  ShellReport lines(run.settings, run.o.out, nullptr);
+  const ShellSolution solution =
+      solve_shells(run.settings, run.cond, run.series, table_rows(false), a, state, lines);
+  const FinalProperties f =
+      testing::extrapolated(run.settings, run.series.sigma, solution.table, run.o.out);
 
   const double rg_cm = f.rg;
   const double radius = std::sqrt(5.0 / 3.0) * rg_cm;  // solid sphere: Rg^2 = 3/5 R^2

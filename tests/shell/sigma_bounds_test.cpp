@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/shell_report.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/shell_models.hpp"
 #include "shell/sigma_bounds.hpp"
@@ -46,8 +47,10 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   const PrimaryModel m = testing::voxel_sphere(8.0, 1.0);
   const PrimaryIndex index(m);
   Captured o;
+  const Settings settings;
+  ShellReport lines(settings, o.out, nullptr);
   const CountRange a{100, 130}, b{300, 360};
-  const SigmaBounds found = search_shell_counts(a, b, 2000, index, o.out);
+  const SigmaBounds found = search_shell_counts(a, b, 2000, index, lines);
   EXPECT_GT(found.sigmamax_minibeads, a.lo);
   EXPECT_LE(found.sigmamax_minibeads, a.hi);
   EXPECT_GT(found.sigmamin_minibeads, b.lo);
@@ -72,7 +75,7 @@ TEST(SigmaBounds, SearchesEndInsideTheirRanges) {
   // Each trial of the search is a real shell of that radius.
   FillingModel f2;
   BeadModel b2;
-  EXPECT_EQ(cut_rough_shell(found.sigmamin, 2000, index, f2, b2, o.out), found.sigmamin_minibeads);
+  EXPECT_EQ(cut_rough_shell(found.sigmamin, 2000, index, f2, b2), found.sigmamin_minibeads);
   EXPECT_NE(o.log.str().find(" Estimation of first and last sigmas has been succesfull\n"),
             std::string::npos);
 }
@@ -89,7 +92,8 @@ TEST(SigmaBounds, FailedSearchStopsTheRun) {
   Settings settings;
   const CaseInput input = testing::voxel_case("-1\n");
   Captured o;
-  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { build_shells(settings, input, m, o.out, nullptr); }));
+  ShellReport lines(settings, o.out, nullptr);
+  EXPECT_TRUE(testing::stops_the_run(o.out, [&] { build_shells(settings, input, m, lines); }));
   const std::string console = o.console.str();
   EXPECT_NE(console.find(" Maximum number of trials=10 exceeded\n Estimation of first and last "
                          "sigmas has failed\n Employ manual assignment of sigmas\n"),

@@ -38,8 +38,9 @@ FinalProperties solve_series(const Settings& settings, const ShellSeries& series
   cond.mw = static_cast<Real>(mw);
   PackedSupermatrix a;
   SolverState state;
-  const ShellSolution solution = solve_shells(settings, cond, series, a, state, o.out);
-  return extrapolate(settings, series.sigma, solution.table, o.out, nullptr).props;
+  ShellReport lines(settings, o.out, nullptr);
+  const ShellSolution solution = solve_shells(settings, cond, series, table_rows(false), a, state, lines);
+  return testing::extrapolated(settings, series.sigma, solution.table, o.out);
 }
 
 // The extrapolated properties of the subunit file `text`, with the
@@ -51,8 +52,8 @@ FinalProperties subunit_properties(const std::string& text, const std::string& l
   Settings settings;
   settings.kind = InputKind::Subunits;
   const CaseInput input = testing::voxel_case(lines);
-  const PrimaryModel none;
-  const ShellSeries series = build_shells(settings, input, none, o.out, nullptr, &s);
+  ShellReport report(settings, o.out, nullptr);
+  const ShellSeries series = build_subunit_shells(settings, input, s, report);
   return solve_series(settings, series, input, o);
 }
 
@@ -167,7 +168,8 @@ TEST(SubunitPhysics, CylinderAgreesWithTheVoxelisedCylinder) {
   Captured o;
   Settings settings;
   const CaseInput input = testing::voxel_case("6\n1.2\n2.4\n");
-  const ShellSeries series = build_shells(settings, input, m, o.out, nullptr);
+  ShellReport lines(settings, o.out, nullptr);
+  const ShellSeries series = build_shells(settings, input, m, lines);
   const FinalProperties vox = solve_series(settings, series, input, o);
 
   RecordProperty("dt_ratio", std::to_string(sub.dt / vox.dt));

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "records/run_stop.hpp"
+#include "report/non_hydrodynamic_report.hpp"
+#include "report/shell_report.hpp"
 #include "shell/sigma_bounds.hpp"
 #include "shell/subunit_shells.hpp"
 #include "support/captured_outputs.hpp"
@@ -182,21 +186,18 @@ TEST(SubunitShell, MinibeadsFarTooSmallForTheBodiesStopTheRun) {
 
 TEST(SubunitShell, ExtraBeadsKeepTheirRadiiInTheShellAndItsBeadModel) {
   const SubunitStructure s = structure("1\n1 0 0 0 0 0 10 10\n2\n20 0 0 3\n-20 0 0 4.5\n");
-  Captured o;
-  const Shell shell = subunit_shell_model(s, 1.0f, o.out);
+  const Shell shell = subunit_shell_model(s, 1.0f);
   const BeadModel b = shell.beads();
   ASSERT_GT(b.size(), 2);
   EXPECT_EQ(b.r[b.size() - 2], 3.0f);
   EXPECT_EQ(b.r[b.size() - 1], 4.5f);
   EXPECT_EQ(b.r[0], 1.0f);
   EXPECT_NEAR(shell.rg, std::sqrt(s.rg2), 1e-4);
-  EXPECT_NE(o.log.str().find(" Adding   2 beads to the"), std::string::npos) << o.log.str();
 }
 
 TEST(SubunitFilling, SphereGivesAboutTheRequestedMinibeadsInside) {
   const SubunitStructure s = structure("1\n1 3 4 5 0 0 20 20\n0\n");
-  Captured o;
-  const FillingModel f = subunit_filling(s, 2000, o.out);
+  const FillingModel f = subunit_filling(s, 2000, "bodies.txt", [](const SubunitFillingNote&) {});
   EXPECT_GT(f.size(), 1700);
   EXPECT_LT(f.size(), 2300);
   const double sigma = std::pow(0.17904890 * s.volume / 2000, 0.333);
@@ -211,7 +212,8 @@ TEST(SubunitFilling, FlatBodyInTheXyPlaneAndExtraBeadsLast) {
   // A type-3 body of radius 30 and half-thickness 10, its axis along x.
   const SubunitStructure s = structure("1\n3 0 0 0 90 0 30 10\n3\n50 0 0 2\n60 0 0 3\n70 0 0 4\n");
   Captured o;
-  const FillingModel f = subunit_filling(s, 2000, o.out);
+  const FillingModel f = subunit_filling(
+      s, 2000, "bodies.txt", [&](const SubunitFillingNote& n) { write_subunit_filling_note(n, o.out); });
   ASSERT_GT(f.size(), 1000);
   for (int i = 0; i < f.size() - 3; ++i) {
     ASSERT_TRUE(std::isfinite(f.x[i]));
@@ -224,10 +226,47 @@ TEST(SubunitFilling, FlatBodyInTheXyPlaneAndExtraBeadsLast) {
             std::string::npos);
 }
 
+// A subunit far thinner than the structure is large (or than itself is
+// long) sets a filling minibead so small that its lattice would take hours
+// to scan: the case ends at once, naming the file and the subunit, and what
+// the building did before comes first.
+TEST(SubunitFilling, LatticeFarTooLargeEndsTheCase) {
+  struct Row { const char* name; const char* bodies; const char* subunit; };
+  const Row rows[] = {
+      {"closed cylinder 1e-30 long", "1\n4 0 0 0 0 0 1e-30 10\n0\n", "subunit   1"},
+      {"ellipsoid of semi-axes 1e-6 and 1e6", "1\n1 0 0 0 0 0 1e-6 1e6\n0\n", "subunit   1"},
+      {"tiny sphere, then a flat closed cylinder",
+       "2\n1 0 0 0 0 0 1e-3 1e-3\n4 50 0 0 0 0 1e-30 10\n0\n", "subunit   2"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const SubunitStructure s = structure(r.bodies);
+    std::vector<SubunitFillingNote> notes;
+    try {
+      subunit_filling(s, 2000, "bodies.txt",
+                      [&](const SubunitFillingNote& n) { notes.push_back(n); });
+      ADD_FAILURE() << "built";
+    } catch (const CaseStop& e) {
+      Captured o;
+      e.write(o.out);
+      const std::string console = o.console.str();
+      EXPECT_EQ(console.find(" *** ERROR: bodies.txt, " + std::string(r.subunit) +
+                             ":\n     its filling lattice for the minibead radius"),
+                0u)
+          << console;
+      EXPECT_NE(console.find("above the limit of  2.00E+09"), std::string::npos) << console;
+    }
+    ASSERT_FALSE(notes.empty());
+    EXPECT_TRUE(std::holds_alternative<SubunitFillingStarted>(notes.front()));
+  }
+}
+
 TEST(SubunitBounds, SearchFindsBothRangesOnAnEllipsoid) {
   const SubunitStructure s = structure("1\n1 0 0 0 0 0 60 20\n2\n0 0 70 5\n0 0 -70 5\n");
   Captured o;
-  const SigmaBounds f = search_subunit_shell_counts({400, 500}, {1800, 2000}, 2000, s, o.out);
+  const Settings settings;
+  ShellReport lines(settings, o.out, nullptr);
+  const SigmaBounds f = search_subunit_shell_counts({400, 500}, {1800, 2000}, 2000, s, lines);
   EXPECT_GT(f.sigmamax_minibeads, 398);
   EXPECT_LE(f.sigmamax_minibeads, 498);
   EXPECT_GT(f.sigmamin_minibeads, 1798);
@@ -245,7 +284,9 @@ TEST(SubunitBounds, TrialWithoutMinibeadsNeitherZeroesSigmaNorLoops) {
   const SubunitStructure s = structure("1\n2 0 0 0 0 0 0.1 50\n0\n");
   ASSERT_EQ(subunit_shell(s, 3.0f).size(), 0);
   Captured o;
-  const SigmaBounds f = search_subunit_shell_counts({400, 500}, {1800, 2000}, 2000, s, o.out);
+  const Settings settings;
+  ShellReport lines(settings, o.out, nullptr);
+  const SigmaBounds f = search_subunit_shell_counts({400, 500}, {1800, 2000}, 2000, s, lines);
   const std::string console = o.console.str();
   EXPECT_NE(console.find("the number of minibeads is N=    0"), std::string::npos) << console;
   EXPECT_EQ(console.find("For sigma= 0.000"), std::string::npos) << console;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run/input_kinds.hpp"
 #include "support/captured_outputs.hpp"
 #include "support/memory_files.hpp"
 
@@ -201,7 +202,9 @@ TEST(Visualbeadmodels, BeadFileBeadsAreAllYellow) {
     std::size_t yellow, blue;
   };
   const Row rows[] = {
-      {"bead file ignores nextra", 11, 3, 50, 0},
+      // The case loop passes the extra beads of a subunit file, none for a bead file.
+      {"bead file", 11, 0, 50, 0},
+      {"subunit structure, extra beads last", 41, 3, 47, 3},
   };
   const std::string yellow = "{ diffuseColor 1.0 1.0 0.0 }", blue = "{ diffuseColor 0.0 0.0 1.0 }";
   for (const auto& row : rows) {
@@ -211,7 +214,8 @@ TEST(Visualbeadmodels, BeadFileBeadsAreAllYellow) {
     Settings settings;
     settings.kind = static_cast<InputKind>(row.imode);
     std::istringstream operator_in;
-    draw_bead_models(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra, files, c.out, operator_in,
+    draw_bead_models(settings, named("sub"), bead_model(50), FillingModel{}, row.nextra,
+                     find_input_kind(row.imode)->draws_filling_with_beads, files, c.out, operator_in,
                      false);
     // The bead model has no suffix.
     EXPECT_EQ(files.names(), (std::set<std::string>{"sub.bea", "sub.vrml"}));

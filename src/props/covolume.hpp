@@ -8,7 +8,7 @@
 #include "core/numeric.hpp"
 #include "props/random_state.hpp"
 #include "props/sphere_view.hpp"
-#include "records/outputs.hpp"
+#include "records/progress.hpp"
 
 namespace mortavel {
 
@@ -23,17 +23,16 @@ struct CovolEstimate {
   Real error = 0.0f;
 };
 
-// COVOL. Returns nothing when the model has more than 6000 beads (after the
-// program's message on the console) or when fewer than 10 trials leave the
-// subsets empty. Every trial takes 6 numbers from the generator. Body A is
+// COVOL. Returns nothing when the model has more than 6000 beads (the caller
+// reports it) or when fewer than 10 trials leave the subsets empty. Every trial takes 6 numbers from the generator. Body A is
 // indexed in a uniform cell grid, so each bead of the moved copy meets only
 // the beads of A within reach; the overlap verdict of every trial is the one
-// of the full pair scan.
+// of the full pair scan. `progress` (a terminal, or null) shows the trials done.
 std::optional<CovolEstimate> covolume(const SphereView& m, long trials, int seed, RandomState& rng,
-                                   records::Outputs& out);
+                                      records::Progress* progress = nullptr);
 
 // The same simulation with the full scan of every bead pair in every trial.
 std::optional<CovolEstimate> covolume_direct(const SphereView& m, long trials, int seed,
-                                          RandomState& rng, records::Outputs& out);
+                                             RandomState& rng, records::Progress* progress = nullptr);
 
 }  // namespace mortavel

@@ -5,19 +5,13 @@
 #include <cmath>
 #include <sstream>
 
-#include "props/covol.hpp"
+#include "props/covolume.hpp"
 #include "test_models.hpp"
 
 namespace mortavel {
 namespace {
 
 using test::Spheres;
-
-struct Streams {
-  std::ostringstream console;
-  records::Outputs out;
-  Streams() { out.console = &console; }
-};
 
 // Two spheres of radius a overlap when their centres are within 2a: the
 // covolume is the volume of a sphere of radius 2a, 8 * (4/3) pi a^3.
@@ -27,8 +21,7 @@ TEST(Covol, SingleSphereIsEightVolumes) {
     Spheres one;
     one.add(3.0, -2.0, 10.0, a);
     RandomState rng;
-    Streams s;
-    const auto e = covolume(one.view(), 100000, covol_seed, rng, s.out);
+    const auto e = covolume(one.view(), 100000, covol_seed, rng);
     ASSERT_TRUE(e.has_value());
     const double exact = 8.0 * 4.0 / 3.0 * M_PI * a * a * a;
     EXPECT_GT(e->error, 0.0f);
@@ -62,9 +55,8 @@ TEST(Covol, CellSearchGivesTheFullScanResult) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RandomState fast_rng, direct_rng;
-    Streams s;
-    const auto fast = covolume(row.model.view(), row.trials, covol_seed, fast_rng, s.out);
-    const auto direct = covolume_direct(row.model.view(), row.trials, covol_seed, direct_rng, s.out);
+    const auto fast = covolume(row.model.view(), row.trials, covol_seed, fast_rng);
+    const auto direct = covolume_direct(row.model.view(), row.trials, covol_seed, direct_rng);
     ASSERT_TRUE(fast && direct);
     EXPECT_EQ(fast->covolume, direct->covolume);
     EXPECT_EQ(fast->error, direct->error);
@@ -77,14 +69,13 @@ TEST(Covol, CellSearchGivesTheFullScanResult) {
 TEST(Covol, IdenticalRunsAndContinuedSequence) {
   const Spheres m = test::cloud(60, 6.0, 6.0, 6.0, 1.0, 2.0, 9);
   RandomState run1, run2;
-  Streams s;
-  const auto first1 = covolume(m.view(), 2000, covol_seed, run1, s.out);
-  const auto first2 = covolume(m.view(), 2000, covol_seed, run2, s.out);
+  const auto first1 = covolume(m.view(), 2000, covol_seed, run1);
+  const auto first2 = covolume(m.view(), 2000, covol_seed, run2);
   ASSERT_TRUE(first1 && first2);
   EXPECT_EQ(first1->covolume, first2->covolume);
   EXPECT_EQ(first1->error, first2->error);
   // A second case of the same run continues the sequence: other trials.
-  const auto second = covolume(m.view(), 2000, covol_seed, run1, s.out);
+  const auto second = covolume(m.view(), 2000, covol_seed, run1);
   ASSERT_TRUE(second);
   EXPECT_NE(second->covolume, first1->covolume);
 }
@@ -92,23 +83,17 @@ TEST(Covol, IdenticalRunsAndContinuedSequence) {
 TEST(Covol, SizeLimitAndTooFewTrials) {
   Spheres limit = test::cloud(covol_max_beads, 400.0, 400.0, 400.0, 1.0, 1.0, 1);
   RandomState rng;
-  Streams ok;
-  EXPECT_TRUE(covolume(limit.view(), 10, covol_seed, rng, ok.out).has_value());
-  EXPECT_EQ(ok.console.str(), "");
+  EXPECT_TRUE(covolume(limit.view(), 10, covol_seed, rng).has_value());
 
   limit.add(0.0, 0.0, 0.0, 1.0);
   const int served = rng.served;
-  Streams refused;
-  EXPECT_FALSE(covolume(limit.view(), 10, covol_seed, rng, refused.out).has_value());
-  EXPECT_EQ(refused.console.str(),
-            " ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO 6001\n"
-            " THIS VERSION OF COVOL SUBROUTINE ACCEPTS UP TO 6000 BEADS\n");
+  // The step reports the refusal (see nonhyd_test).
+  EXPECT_FALSE(covolume(limit.view(), 10, covol_seed, rng).has_value());
   EXPECT_EQ(rng.served, served);  // no random numbers taken
 
   Spheres one;
   one.add(0.0, 0.0, 0.0, 1.0);
-  Streams few;
-  EXPECT_FALSE(covolume(one.view(), 9, covol_seed, rng, few.out).has_value());
+  EXPECT_FALSE(covolume(one.view(), 9, covol_seed, rng).has_value());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "core/numeric.hpp"
 #include "props/sphere_view.hpp"
-#include "records/outputs.hpp"
 
 namespace mortavel {
 
@@ -62,14 +61,19 @@ std::vector<double> distance_distribution(const SphereView& m, double rmax, int 
 std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns);
 
 struct ScatteringTables {
+  int mode = 1;             // 1 spheres, 2 points
+  std::vector<Real> h;      // the h values of P(h), cm^-1
   std::vector<double> p_h;  // P(h), normalised, one per h
+  int ns = 0;               // intervals of p(r) asked for
+  double delta_cm = 0.0;    // their width (0 without intervals)
   std::vector<Real> p_r;    // p(r) in cm^-1, as printed, one per interval
 };
 
 // DISCAT: checks the mode and the sizes (stopping the run with the program's
-// message on the console), computes and prints the tables on the results
-// file. `h` holds nh values (cm^-1) when nh > 0; rmax is in model units.
-ScatteringTables scattering_tables(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
-                        int nh, std::span<const Real> h, int ns, Real rmax);
+// message on the console) and computes the tables, which the results file
+// shows (write_scattering_tables). `h` holds nh values (cm^-1)
+// when nh > 0; rmax is in model units.
+ScatteringTables scattering_tables(int itype, const SphereView& m, Real unit_cm, int nh,
+                                   std::span<const Real> h, int ns, Real rmax);
 
 }  // namespace mortavel

@@ -1,7 +1,7 @@
 // Monte Carlo covolume: body A is the model aligned with its longest chord
 // and centred in its box; every trial places a randomly rotated copy B at a
 // random point of the sampling box and asks whether the two overlap.
-#include "props/covol.hpp"
+#include "props/covolume.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,6 @@
 
 #include "core/cell_grid.hpp"
 #include "props/pair_extent.hpp"
-#include "records/layout.hpp"
 #include "records/progress.hpp"
 
 namespace mortavel {
@@ -200,15 +199,9 @@ class CellScan {
 
 template <class Scan>
 std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed, RandomState& rng,
-                                      records::Outputs& out) {
+                                      records::Progress* progress_terminal) {
   const int n = m.size();
-  if (n > covol_max_beads) {
-    records::emit(out, records::Console,
-                  "(' ERROR IN COVOL SUBROUTINE. NUMBER OF BEAD EQUAL TO ',I4,/,"
-                  "' THIS VERSION OF COVOL SUBROUTINE ACCEPTS UP TO ',I4,' BEADS')",
-                  {n, covol_max_beads});
-    return std::nullopt;
-  }
+  if (n > covol_max_beads) return std::nullopt;
   // Fewer than 10 trials leave every subset empty: no estimate.
   const long per_subset = trials / 10;
   if (n == 0 || per_subset <= 0) return std::nullopt;
@@ -217,7 +210,7 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
   const Scan scan(a);
   std::array<Accum, 10> subset{};
   std::array<Real, 6> u{};
-  records::ProgressLine progress(out.progress, "Covolume, Monte Carlo trials", 10 * per_subset);
+  records::ProgressLine progress(progress_terminal, "Covolume, Monte Carlo trials", 10 * per_subset);
   long done = 0;
   for (Accum& estimate : subset) {
     long count = 0;
@@ -248,13 +241,13 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
 }  // namespace
 
 std::optional<CovolEstimate> covolume(const SphereView& m, long trials, int seed, RandomState& rng,
-                                   records::Outputs& out) {
-  return simulate<CellScan>(m, trials, seed, rng, out);
+                                      records::Progress* progress) {
+  return simulate<CellScan>(m, trials, seed, rng, progress);
 }
 
 std::optional<CovolEstimate> covolume_direct(const SphereView& m, long trials, int seed,
-                                          RandomState& rng, records::Outputs& out) {
-  return simulate<FullScan>(m, trials, seed, rng, out);
+                                             RandomState& rng, records::Progress* progress) {
+  return simulate<FullScan>(m, trials, seed, rng, progress);
 }
 
 }  // namespace mortavel

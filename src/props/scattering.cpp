@@ -1,12 +1,11 @@
-// P(h) and p(r) of sphere models, with their tables on the results file.
-#include "props/discat.hpp"
+// P(h) and p(r) of sphere models.
+#include "props/scattering.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
-#include "records/free_output.hpp"
-#include "records/layout.hpp"
 #include "records/run_stop.hpp"
 
 namespace mortavel {
@@ -381,55 +380,31 @@ std::vector<double> distance_distribution(const SphereView& m, double rmax, int 
 
 namespace {
 
-void print_p_of_h(records::Outputs& out, std::span<const Real> h, const std::vector<double>& p) {
-  records::emit(out, records::Res,
-                "(/,/,15X,' Calculation of scattering form factor, P vs h',/,34X,'h',11X,'P(h)')");
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    records::emit(out, records::Res, "(20X,2(5X,1P,E10.2))", {h[k], p[k]});
-  }
-}
-
-// The distance table; p_cm holds p in cm^-1, delta_cm the interval width.
-void print_p_of_r(records::Outputs& out, int ns, double delta_cm, const std::vector<Real>& p_cm) {
-  records::emit(out, records::Res,
-                "(/,/,10X,' Distribution of distances',/,/,8X,I3,' intervals between RMIN and RMAX "
-                "centered at R; ',/,10X,' Values of p(R)',/,/)",
-                {ns});
-  records::emit(out, records::Res, "(5X,'   RMIN(cm)    RMAX(cm)     R(cm)    p(R)(cm^(-1))')");
-  double sum = 0.0;
-  for (int k = 0; k < static_cast<int>(p_cm.size()); ++k) {
-    records::emit(out, records::Res, "(5X,4(1X,1P,E11.3))",
-                  {k * delta_cm, (k + 1) * delta_cm, (k + 0.5) * delta_cm, p_cm[k]});
-    sum += p_cm[k];
-  }
-  // Without intervals there is nothing to sum: the check shows 0.
-  const double check = p_cm.empty() ? 0.0 : delta_cm * sum;
-  records::emit(out, records::Res,
-                "(/,10X,' Check for normalization:',/,10X,' (RMAX-RMIN)*SUM(p(R))=',1P,E11.3,'  SHOULD BE= 1')",
-                {check});
-}
-
-[[noreturn]] void stop(std::initializer_list<records::Value> message) {
-  throw RunStop::with_text(records::Console, records::free_line(message));
+// A free-format line: a blank, then the text and each count in 12 columns.
+[[noreturn]] void stop(std::string_view layout, std::initializer_list<records::Value> values) {
+  throw RunStop(records::Console, layout, values);
 }
 
 }  // namespace
 
-ScatteringTables scattering_tables(records::Outputs& out, int itype, const SphereView& m, Real unit_cm,
-                        int nh, std::span<const Real> h, int ns, Real rmax) {
+ScatteringTables scattering_tables(int itype, const SphereView& m, Real unit_cm, int nh,
+                                   std::span<const Real> h, int ns, Real rmax) {
   if (itype != 1 && itype != 2) {
-    stop({"***ERROR IN DISCAT: ITYPE=", itype, " NOT VALID"});
+    stop("(' ***ERROR IN DISCAT: ITYPE=',I12,' NOT VALID')", {itype});
   }
   if (nh > discat_nhmax) {
-    stop({"***ERROR NH=", nh, "  GREATER THAN NHMAX=", discat_nhmax});
+    stop("(' ***ERROR NH=',I12,'  GREATER THAN NHMAX=',I12)", {nh, discat_nhmax});
   }
   if (ns > discat_nsmax) {
-    stop({"***ERROR NS=", ns, "  GREATER THAN NSMAX=", discat_nsmax});
+    stop("(' ***ERROR NS=',I12,'  GREATER THAN NSMAX=',I12)", {ns, discat_nsmax});
   }
   const int n = m.size();
   const std::span<const Real> hs = h.first(std::max(nh, 0));
   const double l = unit_cm;
   ScatteringTables t;
+  t.mode = itype;
+  t.h.assign(hs.begin(), hs.end());
+  t.ns = ns;
 
   if (itype == 1) {
     if (nh > 0) {
@@ -442,13 +417,12 @@ ScatteringTables scattering_tables(records::Outputs& out, int itype, const Spher
         for (int k = 1; k < nh; ++k) t.p_h[k] /= t.p_h[0];
         t.p_h[0] = 1.0;
       }
-      print_p_of_h(out, hs, t.p_h);
     }
     if (ns > 0) {
       const std::vector<double> p = distance_distribution(m, rmax, ns);
       t.p_r.resize(ns);
       for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(p[k] / l);
-      print_p_of_r(out, ns, double(rmax) / ns * l, t.p_r);
+      t.delta_cm = double(rmax) / ns * l;
     }
     return t;
   }
@@ -471,16 +445,13 @@ ScatteringTables scattering_tables(records::Outputs& out, int itype, const Spher
     const double delta_cm = double(rmax) / ns * l;
     t.p_r.resize(ns);
     for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(counts[k] / (n2 * delta_cm));
-    print_p_of_r(out, ns, delta_cm, t.p_r);
-  } else {
-    print_p_of_r(out, ns, 0.0, t.p_r);
+    t.delta_cm = delta_cm;
   }
   if (nh > 0) {
     t.p_h = point_scattering_sums(m, unit_cm, hs);
     for (double& v : t.p_h) v /= n2;
     t.p_h[0] = 1.0;  // whatever h_1 is
   }
-  print_p_of_h(out, hs, t.p_h);
   return t;
 }
 

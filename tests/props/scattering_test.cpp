@@ -7,8 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "props/discat.hpp"
+#include "props/scattering.hpp"
 #include "props/geometry.hpp"
+#include "report/non_hydrodynamic_report.hpp"
 #include "support/run_stops.hpp"
 #include "test_models.hpp"
 
@@ -25,6 +26,14 @@ struct Streams {
     out.res = &res;
   }
 };
+
+// The tables, and their lines as the results file shows them.
+ScatteringTables tables_written(Streams& s, int itype, const SphereView& m, Real unit_cm, int nh,
+                                std::span<const Real> h, int ns, Real rmax) {
+  ScatteringTables t = scattering_tables(itype, m, unit_cm, nh, h, ns, rmax);
+  write_scattering_tables(t, s.out);
+  return t;
+}
 
 // Sphere amplitude from the spherical Bessel function: Phi = 3 j1(x) / x.
 double sphere_amplitude(double x) {
@@ -76,7 +85,7 @@ TEST(Discat, SingleSphere) {
   one.add(1.0, 2.0, 3.0, a);
   const std::vector<Real> h = h_grid(51, 4.0 / (a * 1e-8));
   Streams s;
-  const ScatteringTables t = scattering_tables(s.out, 1, one.view(), l, 51, h, 100, Real(2.0 * a));
+  const ScatteringTables t = tables_written(s, 1, one.view(), l, 51, h, 100, Real(2.0 * a));
   ASSERT_EQ(t.p_h.size(), 51u);
   EXPECT_EQ(t.p_h[0], 1.0);
   for (int k = 1; k < 51; ++k) {
@@ -115,7 +124,7 @@ TEST(Discat, GuinierRegionGivesTheRadiusOfGyration) {
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
     Streams s;
-    const ScatteringTables t = scattering_tables(s.out, mode, model.view(), l, 21, h, 0, 0.0f);
+    const ScatteringTables t = tables_written(s, mode, model.view(), l, 21, h, 0, 0.0f);
     double expected = rg;
     if (mode == 2) {  // points: no 0.6 a^2 term, equal weights
       double cx = 0, cy = 0, cz = 0, m2 = 0;
@@ -280,7 +289,7 @@ TEST(Discat, PointHistogram) {
   const Real l = 1e-8f;
   Streams s;
   // rmax equal to the largest distance: it stays in the last interval.
-  const ScatteringTables t = scattering_tables(s.out, 2, m.view(), l, 0, {}, 7, 7.0f);
+  const ScatteringTables t = tables_written(s, 2, m.view(), l, 0, {}, 7, 7.0f);
   const double norm = 9.0 * 1.0 * 1e-8;  // N^2 delta L
   // Interval trunc(d * 0.999999): the self-distances in [0,1), 3 in [2,3), 4 in
   // [3,4) and 7, equal to rmax, in the last one [6,7].
@@ -294,7 +303,7 @@ TEST(Discat, PointHistogram) {
 
   // A distance beyond rmax / 0.999999 is not counted.
   Streams s2;
-  const ScatteringTables t2 = scattering_tables(s2.out, 2, m.view(), l, 0, {}, 7, 6.9f);
+  const ScatteringTables t2 = tables_written(s2, 2, m.view(), l, 0, {}, 7, 6.9f);
   EXPECT_EQ(t2.p_r[6], 0.0f);
   EXPECT_NEAR(test::number_after(s2.res.str(), "(RMAX-RMIN)*SUM(p(R))="), 7.0 / 9.0, 1e-3);
 }
@@ -302,7 +311,7 @@ TEST(Discat, PointHistogram) {
 TEST(Discat, SpheresPrintPofHFirst) {
   Spheres m = test::cloud(5, 10.0, 10.0, 10.0, 1.0, 2.0, 2);
   Streams s;
-  scattering_tables(s.out, 1, m.view(), 1e-8f, 3, h_grid(3, 1e6), 4, 30.0f);
+  tables_written(s, 1, m.view(), 1e-8f, 3, h_grid(3, 1e6), 4, 30.0f);
   const std::string res = s.res.str();
   ASSERT_NE(res.find("Distribution of distances"), std::string::npos);
   EXPECT_LT(res.find("Calculation of scattering form factor"), res.find("Distribution of distances"));
@@ -325,7 +334,7 @@ TEST(Discat, ChecksStopTheRun) {
     SCOPED_TRACE(row.name);
     Streams s;
     EXPECT_TRUE(testing::stops_the_run(
-        s.out, [&] { scattering_tables(s.out, row.itype, m.view(), 1e-8f, row.nh, {}, row.ns, 1.0f); }));
+        s.out, [&] { tables_written(s, row.itype, m.view(), 1e-8f, row.nh, {}, row.ns, 1.0f); }));
     EXPECT_EQ(s.console.str(), row.message);
     EXPECT_EQ(s.res.str(), "");
   }
