@@ -112,7 +112,7 @@ bool is_unit_length(const std::array<Real, 3>& u) {
 }
 
 std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
-                                 NmrNotes& notes) {
+                                 NmrNotes& notes, const AtomRowOrigins* origins) {
   std::vector<Residue> res(max_dipoles - 1);  // indices 1..1999
   int nres = 0;
   char previous_chain = '?';
@@ -120,7 +120,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
   // 64 bits: the offset grows by up to 9999 at every change of chain, and a
   // file of many short chains passes what an int holds.
   long long offset = 0;
-  int last_number = 0;
+  long long last_number = 0;
   std::optional<long long> last_skipped;
   records::LineSource lines(pdb, source);
   while (std::optional<std::string> text = lines.next_line()) {
@@ -136,25 +136,37 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
       previous_chain = chain;
       has_chain = true;
     }
-    // Columns 23-26: the residue sequence number, four digits wide.
-    int number = 0;
-    try {
-      number = static_cast<int>(records::read_int_field(line, 23, 4));
-    } catch (const records::FieldError& e) {
-      throw records::field_input_error(source, lines.line_number(), 23, 4, "residue number", e);
+    // Columns 23-26: the residue sequence number, four digits wide; an
+    // mmCIF row gives its own, of any width.
+    const auto line_index = static_cast<std::size_t>(lines.line_number() - 1);
+    const bool has_origin = origins && line_index < origins->rows.size();
+    long long number = 0;
+    if (has_origin) {
+      number = origins->residue_numbers[line_index];
+    } else {
+      try {
+        number = records::read_int_field(line, 23, 4);
+      } catch (const records::FieldError& e) {
+        throw records::field_input_error(source, lines.line_number(), 23, 4, "residue number", e);
+      }
     }
     last_number = number;
     const long long k = number + offset;
     if (k < 1 || k >= max_dipoles) {
       // One line per residue, at its first atom.
       if (k != last_skipped) {
-        notes.push_back(ResidueSkipped{number, chain, k, source, lines.line_number()});
+        ResidueSkipped skipped{number, chain, k, source, lines.line_number()};
+        if (has_origin) {
+          skipped.line = 0;
+          skipped.atom_row = static_cast<long>(origins->rows[line_index]);
+        }
+        notes.push_back(skipped);
         last_skipped = k;
       }
       continue;
     }
     Residue& r = res[static_cast<std::size_t>(k - 1)];
-    r.number = number;
+    r.number = static_cast<int>(number);
     r.chain = chain;
     r.name = line.substr(17, 3);
     const auto xyz = [&](int first) {

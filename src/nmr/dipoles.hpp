@@ -10,6 +10,7 @@
 
 #include "core/numeric.hpp"
 #include "nmr/nmr_notes.hpp"
+#include "structure/mmcif_reader.hpp"
 
 namespace mortavel::nmr {
 
@@ -37,8 +38,11 @@ bool is_unit_length(const std::array<Real, 3>& u);
 // 1..1999 are skipped (ResidueSkipped, one note per residue). The last note
 // holds the tables of the bond file (BondTablesBuilt): the six atoms per
 // residue index, the dipole and the four unit vectors it is built from.
+// The lines of an mmCIF file come with their `origins`: the residue number
+// is the row's own, whatever its width, and a skipped residue is named by
+// its row of the atom table.
 std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, int iflag,
-                                 NmrNotes& notes);
+                                 NmrNotes& notes, const AtomRowOrigins* origins = nullptr);
 
 // A user dipole file: the count n in columns 1-3, then n vectors in free
 // format. A count wider than its columns, a list shorter than declared or a

@@ -54,8 +54,10 @@ std::vector<Dipole> case_dipoles(const CaseInput& input, const AtomicStructure& 
   notes.push_back(BondSearchStarted{});
   // The bonds are read by PDB columns: an mmCIF file gives its atom rows as
   // the PDB lines of the entry.
-  std::istringstream pdb(pdb_columns_text(structure));
-  std::vector<Dipole> d = bond_vectors(pdb, structure.source, n.iflag, notes);
+  AtomRowOrigins origins;
+  std::istringstream pdb(structure.mmcif ? mmcif_as_pdb_atoms(*structure.mmcif, &origins)
+                                         : structure.pdb_text);
+  std::vector<Dipole> d = bond_vectors(pdb, structure.source, n.iflag, notes, &origins);
   if (d.empty()) {
     throw CaseStop(RunStop::with_text(
         Console | Log | Res,

@@ -45,11 +45,12 @@ struct UserDipoleFileNamed {
 // The bonds come from the structure; in internal mode the bond file opens here.
 struct BondSearchStarted {};
 struct ResidueSkipped {
-  int number = 0;
+  long long number = 0;
   char chain = ' ';
   long long index = 0;
   std::string source;
-  long line = 0;
+  long line = 0;      // of a PDB text
+  long atom_row = 0;  // of the _atom_site table of an mmCIF file, in place of a line
 };
 // The tables of the bond file, one row per residue index.
 struct BondTablesBuilt {

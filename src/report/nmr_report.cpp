@@ -332,8 +332,10 @@ void write_dipole_notes(const nmr::NmrNotes& notes, NmrFiles& files, records::Ou
                                    std::string(1, n.chain) + " gives index " +
                                    std::to_string(n.index) + " outside 1 - " +
                                    std::to_string(nmr::max_dipoles - 1) +
-                                   ": skipped for the dipoles (" + n.source + " line " +
-                                   std::to_string(n.line) + ")\n");
+                                   ": skipped for the dipoles (" + n.source +
+                                   (n.atom_row > 0 ? ", _atom_site row " + std::to_string(n.atom_row)
+                                                   : " line " + std::to_string(n.line)) +
+                                   ")\n");
           } else if constexpr (std::is_same_v<N, nmr::BondTablesBuilt>) {
             if (bon) write_bond_tables(n.residues, *bon);
           }

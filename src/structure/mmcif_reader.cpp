@@ -138,6 +138,9 @@ class AtomRows {
   static std::string element(const std::vector<CifValue>& row) {
     return row[6].is_given ? row[6].text : std::string();
   }
+  static long residue_number(const std::vector<CifValue>& row) {
+    return row[10].is_given ? std::atol(row[10].text.c_str()) : 0L;
+  }
   static std::string model(const std::vector<CifValue>& row) {
     return row[13].is_given ? row[13].text : std::string();
   }
@@ -153,7 +156,7 @@ class AtomRows {
     z = coordinate(r[4].raw, t_.source, i, "Cartn_z");
     const std::string chain = r[9].is_given ? r[9].text : std::string(" ");
     const long serial = r[11].is_given ? std::atol(r[11].text.c_str()) : long(i + 1);
-    const long seq = r[10].is_given ? std::atol(r[10].text.c_str()) : 0L;
+    const long seq = residue_number(r);
     return (is_atom ? "ATOM  " : "HETATM") + records::int_field(serial, 5) + " " +
            pdb_name_field(name(r), element(r)) + " " + records::text_field(residue(r), 3) + " " +
            records::text_field(chain, 1) + records::int_field(seq, 4) + "    " +
@@ -188,7 +191,7 @@ PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNo
   return model;
 }
 
-std::string mmcif_as_pdb_atoms(const MmcifTables& tables) {
+std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origins) {
   const AtomRows atoms(tables);
   std::string pdb;
   std::optional<std::string> first_model;
@@ -202,6 +205,10 @@ std::string mmcif_as_pdb_atoms(const MmcifTables& tables) {
     Real x = 0, y = 0, z = 0;
     pdb += atoms.pdb_line(i, *is_atom, x, y, z);
     pdb += '\n';
+    if (origins) {
+      origins->rows.push_back(i + 1);
+      origins->residue_numbers.push_back(AtomRows::residue_number(row));
+    }
   }
   pdb += "END\n";
   return pdb;

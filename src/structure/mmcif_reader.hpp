@@ -41,8 +41,15 @@ PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNo
 
 // The atom rows of the first model, hydrogens included, as the PDB ATOM and
 // HETATM lines of the entry (to column 54, the coordinates), in file order,
-// then END: what readers of PDB columns take.
-std::string mmcif_as_pdb_atoms(const MmcifTables& tables);
+// then END: what readers of PDB columns take. When `origins` is given, it
+// receives, for each line but END, the row of the atom table it stands for
+// and the row's whole residue number, which columns 23-26 cannot hold
+// beyond four digits ("****").
+struct AtomRowOrigins {
+  std::vector<std::size_t> rows;        // of the _atom_site table, from 1
+  std::vector<long> residue_numbers;    // auth_seq_id
+};
+std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origins = nullptr);
 
 // The sequence of every polymer entity, once per chain of it
 // (_entity_poly.pdbx_strand_id), from _entity_poly_seq, in the order of the

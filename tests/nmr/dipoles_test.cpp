@@ -2,6 +2,8 @@
 // prolines, residue numbers) and from a user list.
 #include "nmr/dipoles.hpp"
 
+#include "structure/mmcif_reader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +130,46 @@ TEST(Dipoles, ResidueNumbersOutsideTheTableAreSkippedWithALogLine) {
   EXPECT_EQ(d[0].name, "SER");
   EXPECT_NE(log.find("Residue number -1 of chain A gives index -1 outside 1 - 1999"),
             std::string::npos) << log;
+}
+
+// An mmCIF residue number that columns 23-26 cannot hold (123456, -5001)
+// once stopped the case with a message on "columns 23-26" of a line that is
+// `loop_`; it is skipped like any number outside the table, named by its row.
+TEST(Dipoles, MmcifResidueNumbersOfAnyWidthAreSkippedByTheirRow) {
+  std::string cif =
+      "data_T\nloop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.label_atom_id\n"
+      "_atom_site.label_comp_id\n_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n"
+      "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n";
+  int id = 0;
+  const auto add_residue = [&](const char* res, long number, double x0) {
+    const struct { const char* name; double x, y, z; } atoms[] = {
+        {"N", 0.0, 0.0, 0.0}, {"CA", 1.2, 0.8, 0.0}, {"C", 2.5, 0.1, 0.0},
+        {"CB", 1.3, 1.6, 1.2}, {"HA", 1.1, 1.4, -0.9}, {"H", -0.4, -0.9, 0.1}};
+    for (const auto& a : atoms) {
+      cif += "ATOM " + std::to_string(++id) + " " + a.name + " " + res + " A " +
+             std::to_string(number) + " " + std::to_string(x0 + a.x) + " " +
+             std::to_string(a.y) + " " + std::to_string(a.z) + "\n";
+    }
+  };
+  add_residue("ALA", 123456, 0.0);
+  add_residue("GLY", -5001, step);
+  add_residue("SER", 7, 2 * step);
+  const MmcifTables tables = read_mmcif_tables(cif, "t.cif");
+  AtomRowOrigins origins;
+  std::istringstream in(mmcif_as_pdb_atoms(tables, &origins));
+  testing::Captured c;
+  const auto d = bond_vectors(in, "t.cif", 2, testing::NmrNotesInto{c}, &origins);
+  const std::string log = c.log.str();
+  EXPECT_NE(log.find(" Residue number 123456 of chain A gives index 123456 outside 1 - 1999: "
+                     "skipped for the dipoles (t.cif, _atom_site row 1)\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find(" Residue number -5001 of chain A gives index -5001 outside 1 - 1999: "
+                     "skipped for the dipoles (t.cif, _atom_site row 7)\n"),
+            std::string::npos) << log;
+  ASSERT_EQ(d.size(), 7u);
+  EXPECT_EQ(d[6].name, "SER");
+  EXPECT_EQ(d[6].residue, 7);
+  EXPECT_TRUE(d[6].is_valid);
 }
 
 // Every change of chain adds the last residue number to the index: 220,000
