@@ -47,6 +47,9 @@ struct Settings {
   int ivolg = 0;          // volume corrections: radius of gyration,
   int ivolr = 0;          //   rotational friction,
   int ivolv = 0;          //   intrinsic viscosity
+  // Every model of a structure file read as one particle (old entries split
+  // over models); by default only the first model is read.
+  bool all_models = false;
   bool plots = false;     // also write the SVG plots and the viewer-ready shell scenes
   SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 

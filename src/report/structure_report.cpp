@@ -139,6 +139,13 @@ class NoteWriter {
     records::emit(out_, Console | Log, "(' Reading atomic coordinates from PDB file: ',A30,/)",
                   {n.filestruct});
   }
+  void operator()(const ModelsLeftOut& n) {
+    records::emit_text(out_, Console | Log | Res,
+                       " *** Warning: " + n.source + " holds " + std::to_string(n.models) +
+                           " models: the first is the particle, the other " +
+                           std::to_string(n.models - 1) +
+                           " are left out (--all-models reads every model as one particle)\n");
+  }
   void operator()(const AtomicModelBuilt& n) {
     records::emit(out_, Console | Log,
                   "(' There are ',I6,' spheres (extended atoms) ','in the primary hydrodynamic "

@@ -19,33 +19,33 @@ namespace mortavel {
 
 namespace {
 
-CaseModels build_from_bead_file(const CaseInput& input, StructureNotes& notes) {
+CaseModels build_from_bead_file(const Settings&, const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
   m.beads = read_bead_file(input.header.structure_path(), notes);
   return m;
 }
 
-CaseModels build_from_voxels(const CaseInput& input, StructureNotes& notes) {
+CaseModels build_from_voxels(const Settings&, const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
   m.primary = voxel_primary_model(input.header, notes);
   return m;
 }
 
-CaseModels build_from_map(const CaseInput& input, StructureNotes& notes) {
+CaseModels build_from_map(const Settings&, const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
   m.primary = map_primary_model(input.header, *input.map, notes);
   return m;
 }
 
 // The structure is read once and kept with the model.
-CaseModels build_from_atoms(const CaseInput& input, StructureNotes& notes) {
+CaseModels build_from_atoms(const Settings& s, const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
   m.atoms = read_case_structure(input.header, notes);
-  m.primary = atomic_primary_model(*m.atoms, input.aer.value_or(0.0f), notes);
+  m.primary = atomic_primary_model(*m.atoms, input.aer.value_or(0.0f), notes, s.all_models);
   return m;
 }
 
-CaseModels build_from_subunits(const CaseInput& input, StructureNotes& notes) {
+CaseModels build_from_subunits(const Settings&, const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
   m.subunits = read_subunit_file(input.header.structure_path(), notes);
   return m;

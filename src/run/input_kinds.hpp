@@ -41,7 +41,7 @@ struct CaseModels {
 
 // Builds the models from the structural file; what the reading did goes to
 // the notes.
-using BuildModels = CaseModels (*)(const CaseInput&, StructureNotes&);
+using BuildModels = CaseModels (*)(const Settings&, const CaseInput&, StructureNotes&);
 
 // What the shells of the case are built on, from its models. Stops the run
 // when there is nothing to build them on.

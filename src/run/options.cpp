@@ -71,6 +71,9 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   app.add_flag("--plots", s.plots,
                "also write NAME-extrapolation.svg, NAME-scattering.svg and the shell scene as "
                "NAME-she.wrl and NAME-she.x3d");
+  app.add_flag("--all-models", s.all_models,
+               "read every model of an atomic structure file as one particle (old entries split "
+               "over models); by default only the first model is read");
   app.add_option("--order", s.order, "degree of the extrapolation polynomial (1 to 10)")
       ->capture_default_str();
   app.add_option("--ivolg", s.ivolg, "volume correction of the radius of gyration (0 or 1)")

@@ -39,7 +39,7 @@ CaseModels build_case_models(const Settings& settings, const CaseInput& input,
   CaseStructureFiles files(settings.internal, run.pdblog, opener);
   CaseModels models;
   try {
-    models = kind.build_models(input, notes);
+    models = kind.build_models(settings, input, notes);
   } catch (...) {
     write_structure_notes(notes, settings.internal, files, out);
     throw;

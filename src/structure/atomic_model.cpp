@@ -14,13 +14,13 @@ AtomicStructure read_case_structure(const CaseHeader& header, StructureNotes& no
 }
 
 PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,
-                                  StructureNotes& notes) {
+                                  StructureNotes& notes, bool all_models) {
   PrimaryModel model;
   if (structure.mmcif) {
-    model = read_mmcif_spheres(*structure.mmcif, aer, notes);
+    model = read_mmcif_spheres(*structure.mmcif, aer, notes, all_models);
   } else {
     std::istringstream pdb(structure.pdb_text);
-    model = read_pdb_spheres(pdb, structure.source, aer, notes);
+    model = read_pdb_spheres(pdb, structure.source, aer, notes, all_models);
   }
   model.aer = aer;
   // Nothing can be built from no atom: say so with the file's name, before

@@ -16,6 +16,6 @@ AtomicStructure read_case_structure(const CaseHeader& header, StructureNotes& no
 // The spheres of the accepted atoms, with the reader the file's kind asks
 // for (AtomicModelBuilt). No accepted atom is an InputError naming the file.
 PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,
-                                  StructureNotes& notes);
+                                  StructureNotes& notes, bool all_models = false);
 
 }  // namespace mortavel

@@ -84,7 +84,7 @@ MmcifTables read_mmcif_tables(const std::string& text, const std::string& source
       {{"_atom_site.",
         {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z", "?group_PDB",
          "?type_symbol", "?auth_atom_id", "?auth_comp_id", "?auth_asym_id", "?auth_seq_id", "?id",
-         "?label_entity_id", "?pdbx_PDB_model_num"}},
+         "?label_entity_id", "?pdbx_PDB_model_num", "?label_alt_id", "?pdbx_PDB_ins_code"}},
        {"_entity.", {"id", "type"}},
        {"_entity_poly_seq.", {"entity_id", "num", "mon_id"}},
        {"_entity_poly.", {"entity_id", "?pdbx_strand_id"}},
@@ -141,6 +141,16 @@ class AtomRows {
   static long residue_number(const std::vector<CifValue>& row) {
     return row[10].is_given ? std::atol(row[10].text.c_str()) : 0L;
   }
+  // The alternate location, blank for none.
+  static char altloc(const std::vector<CifValue>& row) {
+    return row[14].is_given && !row[14].text.empty() ? row[14].text[0] : ' ';
+  }
+  // What tells the residue apart, as columns 22-27 of the PDB line do.
+  static std::string residue_key(const std::vector<CifValue>& row) {
+    return (row[9].is_given ? row[9].text : std::string()) + "|" +
+           (row[10].is_given ? row[10].text : std::string()) + "|" +
+           (row[15].is_given ? row[15].text : std::string());
+  }
   static std::string model(const std::vector<CifValue>& row) {
     return row[13].is_given ? row[13].text : std::string();
   }
@@ -170,21 +180,32 @@ class AtomRows {
 
 }  // namespace
 
-PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNotes& notes) {
+PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNotes& notes,
+                                bool all_models) {
   const AtomRows atoms(tables);
+  ConformerChoice conformer;
+  std::vector<std::string> models;  // in order of first appearance
   PrimaryModel model;
   PrimaryModelBuilder builder(model, notes);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const std::vector<CifValue>& row = atoms.row(i);
     const std::optional<bool> is_atom = atoms.is_atom(row);
     if (!is_atom) continue;
-    if (pdb_column14(AtomRows::name(row), AtomRows::element(row)) == 'H') continue;
+    const std::string model_id = AtomRows::model(row);
+    if (std::find(models.begin(), models.end(), model_id) == models.end()) models.push_back(model_id);
+    if (!all_models && model_id != models.front()) continue;
+    const std::string element = AtomRows::element(row);
+    if (is_hydrogen(element, pdb_column14(AtomRows::name(row), element))) continue;
     if (!*is_atom && AtomRows::residue(row) == "HOH") continue;
+    if (!conformer.keeps(AtomRows::residue_key(row), AtomRows::altloc(row))) continue;
     builder.check_room();
     Real x = 0, y = 0, z = 0;
     // The PDB-reading log shows the PDB atom line of the row.
     const std::string line = atoms.pdb_line(i, *is_atom, x, y, z);
     builder.add_atom(line, x, y, z);
+  }
+  if (models.size() > 1 && !all_models) {
+    notes.push_back(ModelsLeftOut{tables.source, static_cast<int>(models.size())});
   }
   builder.finish(aer);
   model.aer = aer;

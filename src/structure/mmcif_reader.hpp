@@ -31,13 +31,16 @@ struct MmcifTables {
 MmcifTables read_mmcif_tables(const std::string& text, const std::string& source);
 
 // The atom rows to the primary model, in file order, under the PDB reader's
-// rules: every ATOM row whose atom name, placed in the PDB name columns, has
-// no H in column 14; every HETATM row of the same kind but waters (HOH); all
-// models one after another; every row of an alternate location, as the PDB
-// file carries them. Each accepted row goes to the PDB-reading log as the PDB
-// line it stands for. A coordinate that is not a number is an InputError
-// naming the source and the row of the atom table.
-PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNotes& notes);
+// rules: every ATOM row but hydrogens (by type_symbol, else by H in column 14
+// of the atom name placed in the PDB name columns); every HETATM row of the
+// same kind but waters (HOH); of alternate locations (label_alt_id), the
+// first each residue lists. Of several models (pdbx_PDB_model_num), only the
+// first is read, with a ModelsLeftOut note, unless `all_models`. Each
+// accepted row goes to the PDB-reading log as the PDB line it stands for. A
+// coordinate that is not a number is an InputError naming the source and the
+// row of the atom table.
+PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNotes& notes,
+                                bool all_models = false);
 
 // The atom rows of the first model, hydrogens included, as the PDB ATOM and
 // HETATM lines of the entry (to column 54, the coordinates), in file order,

@@ -23,12 +23,28 @@ std::string pdblog_name(int sequence) {
   return buf;
 }
 
+bool is_hydrogen(std::string_view element, char column14) {
+  const auto first = element.find_first_not_of(' ');
+  if (first == std::string_view::npos) return column14 == 'H';
+  element = element.substr(first, element.find_last_not_of(' ') - first + 1);
+  return element.size() == 1 && (element[0] == 'H' || element[0] == 'h' || element[0] == 'D' ||
+                                 element[0] == 'd');
+}
+
+bool ConformerChoice::keeps(const std::string& residue, char altloc) {
+  if (altloc == ' ') return true;
+  const auto [at, fresh] = chosen_.try_emplace(residue, altloc);
+  if (fresh || at->second == altloc) return true;
+  ++left_out_;
+  return false;
+}
+
 bool pdb_line_accepted(const std::string& raw) {
   // Columns 1-4 record name, 14 first letter of a name written from column 14,
-  // 18-20 residue name.
+  // 18-20 residue name, 77-78 element.
   std::string line = raw;
   if (line.size() < 80) line.resize(80, ' ');
-  const bool not_hydrogen = line[13] != 'H';
+  const bool not_hydrogen = !is_hydrogen(std::string_view(line).substr(76, 2), line[13]);
   if (line.compare(0, 4, "ATOM") == 0) return not_hydrogen;
   if (line.compare(0, 4, "HETA") == 0) return not_hydrogen && line.compare(17, 3, "HOH") != 0;
   return false;
@@ -132,21 +148,38 @@ std::optional<Real> pdb_field_value(Real v) {
 }
 
 PrimaryModel read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer,
-                              StructureNotes& notes) {
+                              StructureNotes& notes, bool all_models) {
   PrimaryModel model;
   PrimaryModelBuilder builder(model, notes);
 
   std::string line;
   long line_no = 0;
+  ConformerChoice conformer;
+  int models = 0;             // MODEL records seen
+  bool first_ended = false;   // past the first model's ENDMDL
   while (std::getline(pdb, line)) {
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("MODEL", 0) == 0) {
+      // A MODEL record without the ENDMDL before it ends the first model too.
+      if (++models > 1) first_ended = true;
+      continue;
+    }
+    if (line.rfind("ENDMDL", 0) == 0) {
+      first_ended = true;
+      continue;
+    }
+    if (first_ended && !all_models) continue;
     if (!pdb_line_accepted(line)) continue;
+    // Column 17 the alternate location; 22 chain, 23-26 number, 27 insertion code.
+    const char altloc = line.size() > 16 ? line[16] : ' ';
+    if (!conformer.keeps(line.size() > 21 ? line.substr(21, 6) : std::string(), altloc)) continue;
     builder.check_room();
     const auto v = pdb_coordinates(line, source, line_no);
     builder.add_atom(line, v[0], v[1], v[2]);
   }
   if (pdb.bad()) throw records::InputError(source, line_no, "read failure");
+  if (models > 1 && !all_models) notes.push_back(ModelsLeftOut{source, models});
   builder.finish(aer);
   return model;
 }

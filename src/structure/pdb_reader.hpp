@@ -3,6 +3,9 @@
 // AER per accepted atom.
 #pragma once
 
+#include <map>
+#include <string_view>
+
 #include <array>
 #include <istream>
 #include <optional>
@@ -18,15 +21,38 @@ namespace mortavel {
 // leading zeros, more digits after the 999th reading.
 std::string pdblog_name(int sequence);
 
+// Whether an atom is a hydrogen: by its element when the file gives one
+// (H or D, any case, blanks around), else by its name, which has H in the
+// column 14 of its PDB line. A PDB v3 name written from column 13 (HG21,
+// HD11) is a hydrogen by its element; the pseudo-PDB lines this program
+// writes (X in column 14, no element) are not.
+bool is_hydrogen(std::string_view element, char column14);
+
 // True for a line that becomes a sphere: ATOM, or HETATM other than water,
-// whose atom name does not have H in column 14.
+// that is not a hydrogen (elements in columns 77-78).
 bool pdb_line_accepted(const std::string& line);
+
+// One conformer of a structure with alternate locations: in each residue,
+// the atoms without an alternate location and those of the first location
+// listed; the atoms of the other locations are left out. `residue` is any
+// text that tells the residue apart (chain, number, insertion code).
+class ConformerChoice {
+ public:
+  bool keeps(const std::string& residue, char altloc);
+  long left_out() const { return left_out_; }
+
+ private:
+  std::map<std::string, char> chosen_;
+  long left_out_ = 0;
+};
 
 // Reads `pdb` from its current position to its end into a model of spheres
 // of radius `aer`, translated to start at 0. The reading log's lines go to
 // `notes` (SpheresReading, SpheresPlaced).
+// Of a file of several models (MODEL ... ENDMDL), only the first is read,
+// with a ModelsLeftOut note, unless `all_models`.
 PrimaryModel read_pdb_spheres(std::istream& pdb, const std::string& source, Real aer,
-                              StructureNotes& notes);
+                              StructureNotes& notes, bool all_models = false);
 
 // The x, y, z fields of an accepted line; a bad field is an InputError that
 // names `source`, `line_no` and the columns.

@@ -79,6 +79,11 @@ struct SpheresPlaced {
 struct AtomsReading {
   std::string filestruct;
 };
+// A file of several models (an NMR ensemble): only the first was read.
+struct ModelsLeftOut {
+  std::string source;
+  int models = 0;  // in the file
+};
 struct AtomicModelBuilt {
   int spheres = 0;
   Real aer = 0.0f;
@@ -200,7 +205,7 @@ using StructureNote =
                  MapModelStarted, MapConversionEntered, SpiderHeaderSizes, SpiderHeaderLength,
                  SpiderHeaderSkipped, MrcOpened, MrcByteOrderGuessed, MrcAxesDefaulted,
                  MrcHeaderRead, MrcTrailingBytes, MrcGridStepDiffers, MapConversionFinished,
-                 SpiderParameters, TextGridParameters, MapScanned, MapModelBuilt>;
+                 SpiderParameters, TextGridParameters, MapScanned, MapModelBuilt, ModelsLeftOut>;
 
 using StructureNotes = std::vector<StructureNote>;
 

@@ -261,10 +261,17 @@ TEST(Mmcif, SameAtomsAsThePdbLines) {
   const PrimaryModel from_pdb = read_pdb_text(small_pdb, c);
   const PrimaryModel from_cif = read_mmcif_spheres(read_mmcif_tables(small_cif, "t.cif"), 2.9f,
                                                    testing::StructureNotesInto{c});
-  // N, both conformers of CA, HD21 (its name starts in column 13), ZN, and
-  // the N of the second model: no H, no water.
-  EXPECT_EQ(from_pdb.size(), 6);
+  // N, the first conformer of CA and ZN of the first model: no hydrogen
+  // (HD21, written from column 13, is one by its element), no water.
+  EXPECT_EQ(from_pdb.size(), 3);
   expect_same_model(from_pdb, from_cif);
+  // Every model as one particle adds the N of the second.
+  std::istringstream in(small_pdb);
+  const PrimaryModel all_pdb = read_pdb_spheres(in, "t.pdb", 2.9f, testing::StructureNotesInto{c}, true);
+  const PrimaryModel all_cif = read_mmcif_spheres(read_mmcif_tables(small_cif, "t.cif"), 2.9f,
+                                                  testing::StructureNotesInto{c}, true);
+  EXPECT_EQ(all_pdb.size(), 4);
+  expect_same_model(all_pdb, all_cif);
 }
 
 TEST(Mmcif, SequenceOfEveryChainOfTheEntity) {
@@ -281,13 +288,78 @@ TEST(Mmcif, SequenceOfEveryChainOfTheEntity) {
 // (truncated) with three models.
 TEST(RealEntries, PdbAndMmcifGiveTheSamePrimaryModel) {
   struct Row { const char* entry; int atoms; };
-  const Row rows[] = {{"1ubq", 602}, {"1ejg", 541}, {"2k39_truncated", 318}};
+  const Row rows[] = {{"1ubq", 602}, {"1ejg", 327}, {"2k39_truncated", 78}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.entry);
     const PrimaryModel pdb = read_file_model(data_dir + r.entry + ".pdb");
     const PrimaryModel cif = read_file_model(data_dir + r.entry + ".cif");
     EXPECT_EQ(pdb.size(), r.atoms);
     expect_same_model(pdb, cif);
+  }
+}
+
+// Crambin at 0.54 A lists up to three conformers of a residue and every
+// hydrogen: its model is that of the same file with the first conformer
+// alone and no hydrogen at all. Once every conformer became spheres, and
+// its Dt moved by 4 %.
+TEST(RealEntries, OneConformerAndNoHydrogen) {
+  testing::ScratchDir dir;
+  std::string one_conformer, no_hydrogen, v3_names;
+  std::istringstream in(testing::read_file(data_dir + "1ejg.pdb"));
+  for (std::string line; std::getline(in, line);) {
+    const bool is_atom = line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
+    std::string padded = line;
+    padded.resize(80, ' ');
+    if (is_atom && padded[16] != ' ') {
+      if (padded[16] != 'A') continue;  // 1EJG lists A first in every residue
+      padded[16] = ' ';
+      one_conformer += padded + "\n";
+    } else {
+      one_conformer += line + "\n";
+    }
+    if (!(is_atom && padded.compare(76, 2, " H") == 0)) no_hydrogen += line + "\n";
+    // The same hydrogens with their names moved to column 13, as PDB v3
+    // writes four-character names: only the element tells them apart.
+    if (is_atom && padded.compare(76, 2, " H") == 0 && padded[12] == ' ') {
+      padded = padded.substr(0, 12) + padded.substr(13, 3) + " " + padded.substr(16);
+      v3_names += padded + "\n";
+    } else {
+      v3_names += line + "\n";
+    }
+  }
+  testing::write_file("one.pdb", one_conformer);
+  testing::write_file("noh.pdb", no_hydrogen);
+  testing::write_file("v3.pdb", v3_names);
+  const PrimaryModel whole = read_file_model(data_dir + "1ejg.pdb");
+  for (const char* copy : {"one.pdb", "noh.pdb", "v3.pdb"}) {
+    SCOPED_TRACE(copy);
+    expect_same_model(whole, read_file_model(copy));
+  }
+}
+
+// An NMR ensemble is one particle in several models: its model is that of
+// its first model alone, with a warning on what was left out. Once all
+// three models became one particle of three times the atoms.
+TEST(RealEntries, FirstModelOfAnEnsemble) {
+  testing::ScratchDir dir;
+  const std::string whole = testing::read_file(data_dir + "2k39_truncated.pdb");
+  const auto end = whole.find("ENDMDL");
+  ASSERT_NE(end, std::string::npos);
+  testing::write_file("model1.pdb", whole.substr(0, end) + "ENDMDL\nEND\n");
+  for (const char* entry : {"2k39_truncated.pdb", "2k39_truncated.cif"}) {
+    SCOPED_TRACE(entry);
+    StructureNotes notes;
+    const PrimaryModel first = atomic_primary_model(read_atomic_structure(data_dir + entry), 2.9f, notes);
+    expect_same_model(first, read_file_model("model1.pdb"));
+    bool warned = false;
+    for (const StructureNote& n : notes) {
+      if (const auto* left = std::get_if<ModelsLeftOut>(&n)) warned = left->models == 3;
+    }
+    EXPECT_TRUE(warned);
+    StructureNotes all_notes;
+    // The three models of the truncated file hold the same atoms.
+    EXPECT_EQ(atomic_primary_model(read_atomic_structure(data_dir + entry), 2.9f, all_notes, true).size(),
+              3 * first.size());
   }
 }
 
@@ -345,7 +417,7 @@ TEST(AtomicStructure, OneReadingServesTheModelTheSequenceAndTheBonds) {
     const AtomicStructure s = read_atomic_structure(name);
     std::filesystem::remove(name);
     StructureNotes notes;
-    EXPECT_EQ(atomic_primary_model(s, 2.9f, notes).size(), 6);
+    EXPECT_EQ(atomic_primary_model(s, 2.9f, notes).size(), 3);
     const std::string columns = pdb_columns_text(s);
     // The atom lines, hydrogens included, in the PDB columns.
     EXPECT_NE(columns.find("ATOM      5 HD21 SER A   2       2.200   2.600   3.000"),

@@ -30,6 +30,12 @@ std::string atom(const char* record, const char* name, const char* residue, doub
   return buf;
 }
 
+// The line padded to column 76, then the element in columns 77-78.
+std::string with_element(std::string line, const char* element) {
+  line.resize(76, ' ');
+  return line + element;
+}
+
 TEST(PdbLineAcceptance, Table) {
   struct Row { const char* name; std::string line; bool accepted; };
   const Row rows[] = {
@@ -43,6 +49,10 @@ TEST(PdbLineAcceptance, Table) {
       {"TER", "TER       2      ALA A   1", false},
       {"MODEL", "MODEL        1", false},
       {"short line", "ATOM", true},
+      {"PDB v3 hydrogen from column 13, element H", with_element(atom("ATOM", "HG21", "THR", 1, 2, 3), " H"), false},
+      {"deuterium by its element", with_element(atom("ATOM", "DG21", "THR", 1, 2, 3), " D"), false},
+      {"carbon with H in column 14 by name only", with_element(atom("ATOM", " HX ", "LIG", 1, 2, 3), " C"), true},
+      {"mercury", with_element(atom("HETATM", "HG  ", " HG", 1, 2, 3), "HG"), true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -74,12 +84,24 @@ TEST(PdbRead, TranslatesToOriginAndMeasuresTheBox) {
             std::string::npos);
 }
 
-TEST(PdbRead, SeveralModelsGiveAllTheirAtoms) {
+TEST(PdbRead, SeveralModelsGiveTheFirstOrAllOfThem) {
   Captured s;
   const std::string a = atom("ATOM", " CA ", "GLY", 0, 0, 0);
   const std::string text = "MODEL        1\n" + a + "\n" + a + "\nENDMDL\nMODEL        2\n" + a +
-                           "\n" + a + "\nENDMDL\n";
-  EXPECT_EQ(read(text, s).size(), 4);
+                           "\n" + a + "\nENDMDL\nMODEL        3\n" + a + "\nENDMDL\n";
+  EXPECT_EQ(read(text, s).size(), 2);
+  EXPECT_NE(s.console.str().find(" *** Warning: test.pdb holds 3 models: the first is the particle, "
+                                 "the other 2 are left out (--all-models reads every model as one "
+                                 "particle)\n"),
+            std::string::npos)
+      << s.console.str();
+  Captured all;
+  std::istringstream in(text);
+  EXPECT_EQ(read_pdb_spheres(in, "test.pdb", 2.9f, testing::StructureNotesInto{all}, true).size(), 5);
+  EXPECT_EQ(all.console.str().find("models"), std::string::npos);
+  // A MODEL record without the ENDMDL before it ends the first model too.
+  Captured unclosed;
+  EXPECT_EQ(read("MODEL 1\n" + a + "\nMODEL 2\n" + a + "\n", unclosed).size(), 1);
 }
 
 TEST(PdbRead, LogNamesHaveThreeDigitsAtLeast) {
