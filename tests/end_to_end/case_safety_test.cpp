@@ -437,6 +437,18 @@ TEST(CaseSafety, EveryFileACaseWritesWasCheckedBeforeItRan) {
   }
 }
 
+// In a forked child: becomes the program with the blank-separated `args`.
+[[noreturn]] void exec_program(const std::string& args) {
+  std::vector<std::string> words{MORTAVEL_EXE};
+  std::istringstream split(args);
+  for (std::string w; split >> w;) words.push_back(w);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
 // The program run in the working directory with every file it writes held
 // to `file_size_limit` bytes (0: no limit), as a full disk stops writes: a
 // write past the limit fails (EFBIG) instead of ending the process. The
@@ -456,14 +468,7 @@ int run_program_with_limit(const std::string& args, rlim_t file_size_limit) {
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::signal(SIGXFSZ, SIG_IGN);
     }
-    std::vector<std::string> words{MORTAVEL_EXE};
-    std::istringstream split(args);
-    for (std::string w; split >> w;) words.push_back(w);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    exec_program(args);
   }
   ::close(console[1]);
   std::string text;
@@ -683,14 +688,7 @@ pid_t start_program(const std::string& args, int stderr_fd = -1) {
     ::dup2(stderr_fd >= 0 ? stderr_fd : out, 2);
     ::dup2(in, 0);
     ::setenv("TMPDIR", tmp.c_str(), 1);
-    std::vector<std::string> words{MORTAVEL_EXE};
-    std::istringstream split(args);
-    for (std::string w; split >> w;) words.push_back(w);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    exec_program(args);
   }
   return pid;
 }
