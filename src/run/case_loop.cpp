@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "core/checked_file.hpp"
+#include "core/constants.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -198,6 +200,17 @@ ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const
   return m;
 }
 
+// The solver works on the models moved near the origin (by `moved_by`,
+// angstrom); the centre of diffusion is reported where it lies in the
+// coordinates of the structural input, so that it can be laid over it.
+void place_in_input_frame(DiffusionCorrection& d, const std::array<Real, 3>& moved_by) {
+  for (int k = 0; k < 3; ++k) {
+    const double shift_cm = double(moved_by[k]) * constants::angstrom_cm;
+    d.physical.centre_cm[k] = static_cast<Real>(d.physical.centre_cm[k] + shift_cm);
+    d.corrected.centre_cm[k] = static_cast<Real>(d.corrected.centre_cm[k] + shift_cm);
+  }
+}
+
 // A case whose lines are all read: its models, solution, reports and files.
 void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseStreams& streams,
                 std::istream& operator_in, bool interactive) {
@@ -299,8 +312,9 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                              results.last, run.rng, out);
   }
   if (input.idiff6 == 1) {
-    const DiffusionCorrection d =
+    DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
+    place_in_input_frame(d, models.moved_by());
     write_diffusion_report(s, d, out);
     results.diffusion = d.corrected;
   }
@@ -327,6 +341,10 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
     visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, files, out,
                               operator_in, interactive);
   }
+  visual::write_pqr_models(s, input.header, kind.uses_shells ? &solved : nullptr,
+                           models.subunits ? models.subunits->nextra : 0,
+                           kind.draws_bead_model ? nullptr : &models.primary, models.moved_by(),
+                           files);
   // Last, so that it lists every warning the case wrote.
   write_json_results(JsonCase{s, input, results, series.sigma, table, fits, streams.warnings,
                               nmr_results ? &*nmr_results : nullptr, kind_lines,
