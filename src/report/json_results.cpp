@@ -40,6 +40,15 @@ Json with_provenance(Real v, const char* provenance) {
   return Json{{"value", number(v)}, {"provenance", provenance}};
 }
 
+const char* computed_provenance(MassSource source) {
+  switch (source) {
+    case MassSource::Sequence: return "computed_from_sequence";
+    case MassSource::Residues: return "computed_from_residues";
+    case MassSource::Assumed: return "assumed";
+  }
+  return "assumed";
+}
+
 const char* treatment_name(Interaction i) {
   switch (i) {
     case Interaction::Oseen: return "direct_oseen";
@@ -69,12 +78,9 @@ Json settings_part(const JsonCase& c) {
   Json j{{"temperature_k", with_provenance(k.t, k.t_assumed ? "assumed" : "given")},
          {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
          {"molecular_weight_da",
-          with_provenance(k.mw, !k.mw_computed           ? "given"
-                                : k.computed_are_typical ? "assumed"
-                                                         : "computed_from_sequence")},
-         {"vbar_cm3_g", with_provenance(k.vbar, !k.vbar_computed         ? "given"
-                                                : k.computed_are_typical ? "assumed"
-                                                                         : "computed_from_sequence")},
+          with_provenance(k.mw, k.mw_computed ? computed_provenance(k.computed_from) : "given")},
+         {"vbar_cm3_g",
+          with_provenance(k.vbar, k.vbar_computed ? computed_provenance(k.computed_from) : "given")},
          {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
          {"extrapolation_degree", s.order},
          {"internal_mode", s.internal},
