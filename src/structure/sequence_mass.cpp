@@ -292,7 +292,8 @@ ModelResidueSums model_residue_sums(const std::vector<SequenceResidue>& residues
       continue;
     }
     const std::string code(trimmed(res.code));
-    auto at = std::find_if(m.unknown.begin(), m.unknown.end(), [&](const auto& c) { return c.first == code; });
+    auto at = std::find_if(m.unknown.begin(), m.unknown.end(),
+                           [&](const auto& counted) { return counted.first == code; });
     if (at == m.unknown.end()) {
       m.unknown.emplace_back(code, 1);
     } else {
