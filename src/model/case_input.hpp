@@ -101,9 +101,22 @@ struct NmrInput {
   std::string dipole_path() const;
 };
 
+// The atoms of an atomic structure file that a case reads, as the command
+// line chooses them; the defaults read the file as a main data file does.
+struct AtomSelection {
+  // The model, from 1 in the order of the file; 0 the first (or all of them
+  // with --all-models).
+  int model = 0;
+  std::vector<std::string> chains;  // author chain ids; empty: every chain
+  std::string assembly;             // a biological assembly id; empty: the model as read
+
+  bool is_whole_file() const { return model == 0 && chains.empty() && assembly.empty(); }
+};
+
 struct CaseInput {
   std::string source;  // the main data file, for messages
   CaseHeader header;
+  AtomSelection atoms;  // atomic structures only; set by the command line
   std::optional<MapInput> map;                // density maps only
   std::optional<Real> aer;  // angstrom; line 4 of atomic-coordinate cases
   std::optional<ShellSizeInput> shell_sizes;  // every kind but bead files

@@ -36,6 +36,7 @@
 #include "records/outputs.hpp"
 #include "records/run_stop.hpp"
 #include "report/diffusion_report.hpp"
+#include "report/ensemble_report.hpp"
 #include "report/extrapolation_report.hpp"
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
@@ -58,6 +59,8 @@
 #include "shell/shell_models.hpp"
 #include "solver/beadhyd.hpp"
 #include "solver/derived_properties.hpp"
+#include "solver/ensemble_values.hpp"
+#include "solver/quoted_values.hpp"
 #include "visual/visual_models.hpp"
 
 namespace mortavel {
@@ -439,6 +442,30 @@ std::unique_ptr<CheckedFile> create_run_file(const std::string& name) {
   return std::make_unique<CheckedFile>(fd, name);
 }
 
+// The mean and sd over the models of an ensemble: the table and
+// NAME-ensemble.json, or the JSON document on standard output with --json -.
+void write_ensemble(const EnsembleSummary& e, std::ostream& out, const RunFileNames& names,
+                    bool json_to_stdout) {
+  if (json_to_stdout) {
+    if (!e.models.empty()) write_ensemble_json(out, e);
+    return;
+  }
+  write_ensemble_table(out, e);
+  if (e.models.empty()) return;
+  const std::string file = e.name + "-ensemble.json";
+  names.check_run_file(file, "the ensemble file");
+  const std::unique_ptr<CheckedFile> json = create_run_file(file);
+  write_ensemble_json(json->stream(), e);
+  if (const int error = json->close()) throw run_file_stop("write", json->path(), error);
+}
+
+// Whether `c`, a case of `plan`, is the last model of its ensemble.
+bool ends_ensemble(const StructurePlan& plan, const PlannedCase& c) {
+  if (c.ensemble.empty()) return false;
+  const auto next = plan.cases.begin() + (&c - plan.cases.data()) + 1;
+  return next == plan.cases.end() || next->ensemble != c.ensemble;
+}
+
 }  // namespace
 
 int run_program(const Settings& s, std::ostream& console, std::istream& operator_in,
@@ -580,6 +607,7 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
       run.summary = create_run_file(std::string(summary_file));
     }
     std::istringstream no_operator;
+    EnsembleTally ensembles;
     for (const PlannedCase& c : plan.cases) {
       if (c.failure) {
         err << "mortavel: " << *c.failure << "\n";
@@ -597,6 +625,11 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
           write_quoted_table(out, c.file, CaseNames(c.input.header.nameout).base(), *current->outcome,
                              current->warnings);
         }
+        if (!c.ensemble.empty() && current->outcome) {
+          const CaseOutcome& o = *current->outcome;
+          ensembles.add(c.ensemble, CaseNames(c.input.header.nameout).base(),
+                        quoted_values(o.conditions, o.props, o.fits, o.properties));
+        }
       } catch (const CaseStop& e) {
         err << "mortavel: " << c.file << ": the case failed:\n";
         records::Outputs to_err = current->out;
@@ -605,6 +638,7 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
         has_failed_case = true;
       }
       current.reset();
+      if (ends_ensemble(plan, c)) write_ensemble(ensembles.take(c.ensemble), out, file_names, plan.json_to_stdout);
     }
     if (run.summary) {
       if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);

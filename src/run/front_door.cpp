@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "run/input_kinds.hpp"
 #include "run/quantity_text.hpp"
 #include "shell/shell_models.hpp"
+#include "structure/atom_selection.hpp"
 
 namespace mortavel {
 
@@ -134,6 +136,45 @@ std::string output_name(const std::string& wanted, const std::vector<CaseFile>& 
   }
 }
 
+// The author chain ids of --chains A,B.
+std::vector<std::string> chain_list(const std::string& text) {
+  std::vector<std::string> chains;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    std::string id = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
+    if (id.empty()) throw UsageError("--chains " + text + ": expected author chain ids separated by commas, as in A,B");
+    if (std::find(chains.begin(), chains.end(), id) == chains.end()) chains.push_back(id);
+    if (comma == std::string::npos) return chains;
+    start = comma + 1;
+  }
+}
+
+// The suffix of model k of an ensemble: -m01 ... -m99, then -m100.
+std::string model_suffix(int k) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "-m%02d", k);
+  return buf;
+}
+
+// The cases of --each-model: one per model of `whole`'s file, named after
+// `base`, each a model of the ensemble `base`.
+std::vector<PlannedCase> model_cases(const PlannedCase& whole, const std::string& base, int models,
+                                     const std::vector<CaseFile>& files, std::set<std::string>& taken) {
+  std::vector<PlannedCase> cases;
+  for (int k = 1; k <= models; ++k) {
+    PlannedCase c = whole;
+    c.input.atoms.model = k;
+    c.ensemble = base;
+    const std::string name = output_name(base + model_suffix(k), files, taken);
+    taken.insert(lower(name));
+    c.input.header.nameout = padded(name, case_name_width);
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
 }  // namespace
 
 std::optional<InputKind> kind_from_name(const std::string& path) {
@@ -209,6 +250,14 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
   nonhyd.rmax_cm = -1.0f;             // up to the longest distance of the model
   nonhyd.trials = o.covolume_trials;
 
+  if (o.each_model && settings.all_models) {
+    throw UsageError("--each-model runs every model as its own case; --all-models reads them all "
+                     "as one particle: give one of them");
+  }
+  AtomSelection selection;
+  if (!o.chains.empty()) selection.chains = chain_list(o.chains);
+  selection.assembly = o.assembly;
+
   std::set<std::string> taken;
   for (const std::string& file : o.files) {
     PlannedCase c;
@@ -231,7 +280,16 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
     const bool exists = fs::is_regular_file(file);
     if (!exists) c.failure = file + ": cannot open the structural file (no such file?)";
 
-    if (row.reads_atom_radius) in.aer = aer;
+    if (row.reads_atom_radius) {
+      in.aer = aer;
+      in.atoms = selection;
+    } else {
+      for (const auto& [given, option] : {std::pair{o.each_model, "--each-model"},
+                                          std::pair{!o.chains.empty(), "--chains"},
+                                          std::pair{!o.assembly.empty(), "--assembly"}}) {
+        if (given) throw UsageError(file + ": " + option + " applies to atomic structure files only");
+      }
+    }
     if (row.reads_map_lines) {
       if (o.threshold.empty()) {
         throw UsageError(file + ": a map needs --threshold, the density above which a grid point "
@@ -290,7 +348,15 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
     }
     taken.insert(lower(base));
     in.header.nameout = padded(base, case_name_width);
-    plan.cases.push_back(std::move(c));
+    const int models = o.each_model && exists ? count_models(file) : 1;
+    if (o.each_model && exists && models == 1) {
+      plan.notes.push_back(file + " holds one model: --each-model runs it as one case");
+    }
+    if (models > 1) {
+      for (PlannedCase& m : model_cases(c, base, models, files, taken)) plan.cases.push_back(std::move(m));
+    } else {
+      plan.cases.push_back(std::move(c));
+    }
   }
   plan.out_dir = o.out_dir;
   return plan;

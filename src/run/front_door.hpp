@@ -33,6 +33,10 @@ struct StructureOptions {
   std::string name;         // one file only
   std::string json;         // "-": the JSON documents go to standard output
   bool verbose = false;     // the engine's console lines, on standard error
+  // Atomic structures: every model its own case, then their mean and sd.
+  bool each_model = false;
+  std::string chains;       // "A,B": only these author chains
+  std::string assembly;     // a biological assembly id of the file
 };
 
 // One case of a command-line run.
@@ -43,6 +47,9 @@ struct PlannedCase {
   // Why the case cannot run, found while planning (its file is missing): it
   // fails alone, with this message, and the other files still run.
   std::optional<std::string> failure;
+  // The base name of the ensemble the case is a model of (--each-model),
+  // whose mean and standard deviation follow its last model; empty for none.
+  std::string ensemble;
 };
 
 struct StructurePlan {

@@ -45,7 +45,7 @@ CaseModels build_from_map(const Settings&, const CaseInput& input, StructureNote
 // The structure is read once and kept with the model.
 CaseModels build_from_atoms(const Settings& s, const CaseInput& input, StructureNotes& notes) {
   CaseModels m;
-  m.atoms = read_case_structure(input.header, notes);
+  m.atoms = read_case_structure(input, s.all_models, notes);
   m.primary = atomic_primary_model(*m.atoms, input.aer.value_or(0.0f), notes, s.all_models);
   return m;
 }

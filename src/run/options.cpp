@@ -130,6 +130,13 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   only(app.add_option("--out", st.out_dir, "the folder of the results (default: the working folder)"));
   only(app.add_option("--name", st.name, "the base name of the results (one file only; default: the file's name)"));
   only(app.add_option("--json", st.json, "-: the JSON documents on standard output instead of the table and NAME.json"));
+  only(app.add_flag("--each-model", st.each_model,
+                    "atoms: every model of the file its own case, NAME-m01, NAME-m02, ..., then the "
+                    "mean and standard deviation over the models (NAME-ensemble.json)"));
+  only(app.add_option("--chains", st.chains, "atoms: only these author chains, as in A,B"));
+  only(app.add_option("--assembly", st.assembly,
+                      "atoms: the biological assembly with this id (REMARK 350, or "
+                      "_pdbx_struct_assembly_gen of an mmCIF file) built from the model read"));
   only(app.add_flag("--verbose", st.verbose, "the full console report of each case, on standard error"));
 
   std::string solver = "cholesky";

@@ -4,13 +4,16 @@
 #include <sstream>
 
 #include "records/input_error.hpp"
+#include "structure/atom_selection.hpp"
 #include "structure/pdb_reader.hpp"
 
 namespace mortavel {
 
-AtomicStructure read_case_structure(const CaseHeader& header, StructureNotes& notes) {
-  notes.push_back(AtomsReading{header.filestruct});
-  return read_atomic_structure(header.structure_path());
+AtomicStructure read_case_structure(const CaseInput& input, bool all_models, StructureNotes& notes) {
+  notes.push_back(AtomsReading{input.header.filestruct});
+  AtomicStructure structure = read_atomic_structure(input.header.structure_path());
+  select_atoms(structure, input.atoms, all_models);
+  return structure;
 }
 
 PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,

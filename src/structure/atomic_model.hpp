@@ -10,8 +10,9 @@
 
 namespace mortavel {
 
-// Reads FILESTRUCT of the case, once (AtomsReading).
-AtomicStructure read_case_structure(const CaseHeader& header, StructureNotes& notes);
+// Reads FILESTRUCT of the case, once (AtomsReading), narrowed to the atoms
+// the case chooses (select_atoms).
+AtomicStructure read_case_structure(const CaseInput& input, bool all_models, StructureNotes& notes);
 
 // The spheres of the accepted atoms, with the reader the file's kind asks
 // for (AtomicModelBuilt). No accepted atom is an InputError naming the file.

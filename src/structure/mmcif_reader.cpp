@@ -84,7 +84,8 @@ MmcifTables read_mmcif_tables(const std::string& text, const std::string& source
       {{"_atom_site.",
         {"label_atom_id", "label_comp_id", "Cartn_x", "Cartn_y", "Cartn_z", "?group_PDB",
          "?type_symbol", "?auth_atom_id", "?auth_comp_id", "?auth_asym_id", "?auth_seq_id", "?id",
-         "?label_entity_id", "?pdbx_PDB_model_num", "?label_alt_id", "?pdbx_PDB_ins_code"}},
+         "?label_entity_id", "?pdbx_PDB_model_num", "?label_alt_id", "?pdbx_PDB_ins_code",
+         "?label_asym_id"}},
        {"_entity.", {"id", "type"}},
        {"_entity_poly_seq.", {"entity_id", "num", "mon_id"}},
        {"_entity_poly.", {"entity_id", "?pdbx_strand_id"}},
@@ -115,6 +116,8 @@ class AtomRows {
   explicit AtomRows(const MmcifTables& t) : t_(t) {}
 
   std::size_t size() const { return t_.atoms.rows.size(); }
+  // The row of the file's table that row `i` stands for, from 0.
+  std::size_t file_row(std::size_t i) const { return t_.atom_rows.empty() ? i : t_.atom_rows[i]; }
   const std::vector<CifValue>& row(std::size_t i) const { return t_.atoms.rows[i]; }
 
   // ATOM or HETATM; nullopt for rows of other groups.
@@ -161,11 +164,11 @@ class AtomRows {
   // 23-26 residue number (I4) | 31-54 x, y, z (3F8.3)
   std::string pdb_line(std::size_t i, bool is_atom, Real& x, Real& y, Real& z) const {
     const std::vector<CifValue>& r = row(i);
-    x = coordinate(r[2].raw, t_.source, i, "Cartn_x");
-    y = coordinate(r[3].raw, t_.source, i, "Cartn_y");
-    z = coordinate(r[4].raw, t_.source, i, "Cartn_z");
+    x = coordinate(r[2].raw, t_.source, file_row(i), "Cartn_x");
+    y = coordinate(r[3].raw, t_.source, file_row(i), "Cartn_y");
+    z = coordinate(r[4].raw, t_.source, file_row(i), "Cartn_z");
     const std::string chain = r[9].is_given ? r[9].text : std::string(" ");
-    const long serial = r[11].is_given ? std::atol(r[11].text.c_str()) : long(i + 1);
+    const long serial = r[11].is_given ? std::atol(r[11].text.c_str()) : long(file_row(i) + 1);
     const long seq = residue_number(r);
     return (is_atom ? "ATOM  " : "HETATM") + records::int_field(serial, 5) + " " +
            pdb_name_field(name(r), element(r)) + " " + records::text_field(residue(r), 3) + " " +
@@ -234,7 +237,7 @@ std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origin
     pdb += line;
     pdb += '\n';
     if (origins) {
-      origins->rows.push_back(i + 1);
+      origins->rows.push_back(atoms.file_row(i) + 1);
       origins->residue_numbers.push_back(AtomRows::residue_number(row));
     }
   }
@@ -262,7 +265,8 @@ std::vector<SequenceResidue> read_mmcif_model_residues(const MmcifTables& tables
   return residues;
 }
 
-SequenceReading read_mmcif_sequence(const MmcifTables& tables) {
+SequenceReading read_mmcif_sequence(const MmcifTables& tables,
+                                    const std::map<std::string, int>* copies) {
   const CifTable& seq = tables.sequence;
   const CifTable& polys = tables.polymers;
   const CifTable& ids = tables.entities;
@@ -318,7 +322,16 @@ SequenceReading read_mmcif_sequence(const MmcifTables& tables) {
     if (chains.empty()) chains.push_back(" ");
     const auto found = monomers.find(entity);
     if (found == monomers.end()) continue;
+    std::vector<std::string> read_chains;
     for (const std::string& chain : chains) {
+      int times = 1;
+      if (copies) {
+        const auto n = copies->find(chain);
+        times = n == copies->end() ? 0 : n->second;
+      }
+      for (int k = 0; k < times; ++k) read_chains.push_back(chain);
+    }
+    for (const std::string& chain : read_chains) {
       int number = 0;
       for (const std::string& code : found->second) {
         if (static_cast<int>(reading.residues.size()) == sequence_capacity) {

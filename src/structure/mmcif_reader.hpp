@@ -24,6 +24,10 @@ struct MmcifTables {
   CifTable polymers;       // _entity_poly
   CifTable entities;       // _entity.id
   CifTable atom_entities;  // _atom_site label_entity_id, auth_asym_id
+  // The row of the file's atom table each row of `atoms` stands for, from
+  // 0, once a selection of atoms (atom_selection.hpp) has changed the rows;
+  // empty while they are the file's.
+  std::vector<std::size_t> atom_rows;
 };
 
 // Parses `text`. A text gemmi cannot parse, or one without an atom table
@@ -57,8 +61,11 @@ std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origin
 
 // The sequence of every polymer entity, once per chain of it
 // (_entity_poly.pdbx_strand_id), from _entity_poly_seq, in the order of the
-// entity table; of several monomers at one position, the first.
-SequenceReading read_mmcif_sequence(const MmcifTables& tables);
+// entity table; of several monomers at one position, the first. With
+// `copies`, each chain as many times as it gives (author chain id -> count;
+// a chain it does not list, none).
+SequenceReading read_mmcif_sequence(const MmcifTables& tables,
+                                    const std::map<std::string, int>* copies = nullptr);
 
 // The residues of the first model, in file order: one per run of atom rows
 // of the same chain, number and insertion code (auth_asym_id, auth_seq_id,
