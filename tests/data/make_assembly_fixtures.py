@@ -47,3 +47,8 @@ seqres = [l for l in lines if l.startswith("SEQRES")]
 seqres += [l[:11] + "B" + l[12:] for l in seqres]
 header = [l for l in lines if l.startswith(("HEADER", "TITLE", "COMPND"))]
 open("atoms/1ubq_2fold_built.pdb", "w").write("\n".join(header + seqres + atoms + ["END"]) + "\n")
+
+# The same file as mmCIF, its assemblies in _pdbx_struct_assembly_gen and
+# _pdbx_struct_oper_list, hydrogens none (1ubq has none) and waters kept.
+st.setup_entities()
+st.make_mmcif_document().write_file("atoms/1ubq_2fold.cif")
