@@ -14,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz::split_choice(data, size, choice)) return 0;
   constexpr std::array<const char*, 4> endings = {".pdb", ".pdb.gz", ".cif", ".cif.gz"};
   const fuzz::InputFile file(choice.rest, endings[choice.selector % endings.size()]);
-  CaseHeader header;
+  CaseInput input;
+  CaseHeader& header = input.header;
   header.filestruct = file.path();
   fuzz::DiscardedOutputs sink;
   fuzz::expect_clean_outcome<StructureNotes>(sink, [&](StructureNotes& notes) {
-    const AtomicStructure structure = read_case_structure(header, notes);
+    const AtomicStructure structure = read_case_structure(input, false, notes);
     const PrimaryModel model = atomic_primary_model(structure, 1.8f, notes);
     SolutionConditions c;
     c.mw = -1.0f;
