@@ -170,6 +170,12 @@ std::vector<PlannedCase> model_cases(const PlannedCase& whole, const std::string
     const std::string name = output_name(base + model_suffix(k), files, taken);
     taken.insert(lower(name));
     c.input.header.nameout = padded(name, case_name_width);
+    // The title says which model the results file is of.
+    std::string title = c.input.header.title;
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    const std::string which = " model " + std::to_string(k);
+    title.resize(std::min(title.size(), 20 - std::min<std::size_t>(which.size(), 20)));
+    c.input.header.title = padded(title + which, 20);
     cases.push_back(std::move(c));
   }
   return cases;
