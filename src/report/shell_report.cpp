@@ -150,8 +150,8 @@ void ShellReport::on_event(const ShellEvent& event) {
         } else if constexpr (std::is_same_v<E, RangeMissed>) {
           records::emit(out, Console | Log | Res,
                         "(' *** Warning: no minibead radius gives a shell of more than',I6,' and "
-                        "at most',I6,' minibeads:',/,'     the count jumps over that range; sigma="
-                        "',F6.3,' with N=',I6,', the nearest count, is taken')",
+                        "at most',I6,' minibeads:',/,'     sigma=',F6.3,' with N=',I6,', the "
+                        "nearest count reached, is taken')",
                         {e.range.lo, e.range.hi, e.sigma, e.minibeads});
         } else if constexpr (std::is_same_v<E, SearchSucceeded>) {
           const SigmaBounds& f = e.found;

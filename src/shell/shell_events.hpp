@@ -62,8 +62,9 @@ struct SearchFailed {
   int trials = 0;
   bool is_out_of_trials = false;
 };
-// No radius gives a count inside `range`: the count jumps over it. The
-// search takes `sigma`, whose `minibeads` are the nearest count reached.
+// No radius gives a count inside `range`: the count jumps over it, or the
+// largest radius allowed still has too many. The search takes `sigma`,
+// whose `minibeads` are the nearest count reached.
 struct RangeMissed {
   CountRange range;
   Real sigma = 0.0f;
@@ -197,9 +198,9 @@ struct ShellLoopFinished {
 
 using ShellEvent =
     std::variant<SeriesRead, AutomaticSearchAsked, SearchStarted, RangeSought, TrialShell,
-                 SearchFailed, RangeMissed, SearchSucceeded, BoundsFound, SigmaRangeChosen, SeriesStarted,
-                 ShellBuildStarted, RoughShellOverflow, FillingAndShellCut, ExtraBeadsAdded,
-                 ShellBuilt, SurfaceMeasured, ShellLoopStarted, ShellSolveStarted,
+                 SearchFailed, RangeMissed, SearchSucceeded, BoundsFound, SigmaRangeChosen,
+                 SeriesStarted, ShellBuildStarted, RoughShellOverflow, FillingAndShellCut,
+                 ExtraBeadsAdded, ShellBuilt, SurfaceMeasured, ShellLoopStarted, ShellSolveStarted,
                  SolverCallStarted, SolverCallNotes, ShellStep, DirectSolveAnnounced,
                  IterativeSolveAnnounced, CallResults, CorrectionFactors, ShellNotConverged,
                  ShellSolved, ShellLoopFinished>;

@@ -276,15 +276,14 @@ TEST(SigmaBounds, SearchLinesKeepTheirLayout) {
             "    For sigma= 0.749 the number of minibeads is N=   -1\n"
             " *** Warning: no minibead radius gives a shell of more than   400 and at most   500 "
             "minibeads:\n"
-            "     the count jumps over that range; sigma= 1.428 with N=   390, the nearest count, "
-            "is taken\n"
+            "     sigma= 1.428 with N=   390, the nearest count reached, is taken\n"
             " Maximum number of trials=11 exceeded\n"
             " Estimation of first and last sigmas has failed\n"
             " Employ manual assignment of sigmas\n");
   EXPECT_EQ(o.log.str(), o.console.str());
   EXPECT_EQ(o.res.str().find(" *** Warning: no minibead radius gives a shell"), 0u) << o.res.str();
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("sigma= 1.428 with N= 390, the nearest count"), std::string::npos)
+  EXPECT_NE(warnings[0].find("minibeads: sigma= 1.428 with N= 390, the nearest count"), std::string::npos)
       << warnings[0];
 }
 
