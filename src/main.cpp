@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
   // The progress line of long steps, on a terminal only.
   std::optional<mortavel::records::Progress> progress;
   if (::isatty(2) != 0) progress.emplace(std::cerr);
+  if (outcome.structures) {
+    const int status = mortavel::run_structure_files(*outcome.structures, std::cout, std::cerr,
+                                                     progress ? &*progress : nullptr);
+    std::cout.flush();
+    return status;
+  }
   const int status = mortavel::run_program(*outcome.settings, std::cout, std::cin, ::isatty(0) != 0,
                                            progress ? &*progress : nullptr);
   std::cout.flush();

@@ -24,18 +24,28 @@ SolutionConditions solution_conditions(const CaseInput& input) {
   SolutionConditions c;
   c.t = input.temperature.t;
   c.eta = input.temperature.eta;
-  c.t_assumed = c.t == -1.0f;
-  if (c.t_assumed) c.t = 293.0f;
-  c.eta_assumed = c.eta == -1.0f;
-  if (c.eta_assumed) c.eta = 0.01f;
+  c.t_assumed = c.t == -1.0f || input.temperature.t_is_default;
+  if (c.t == -1.0f) c.t = 293.0f;
+  c.eta_assumed = c.eta == -1.0f || input.temperature.eta_is_default;
+  if (c.eta == -1.0f) c.eta = 0.01f;
   if (input.solute) {
     c.mw = input.solute->mw;
     c.vbar = input.solute->vbar;
     c.rho = input.solute->rho;
-    c.rho_assumed = c.rho <= 0.0f;
-    if (c.rho_assumed) c.rho = 1.0f;
+    c.rho_assumed = c.rho <= 0.0f || input.solute->rho_is_default;
+    if (c.rho <= 0.0f) c.rho = 1.0f;
   }
   return c;
+}
+
+const char* mass_provenance(const SolutionConditions& c) {
+  if (!c.mw_computed) return "given";
+  return c.computed_are_typical ? "assumed" : "computed_from_sequence";
+}
+
+const char* vbar_provenance(const SolutionConditions& c) {
+  if (!c.vbar_computed) return "given";
+  return c.computed_are_typical ? "assumed" : "computed_from_sequence";
 }
 
 }  // namespace mortavel

@@ -61,6 +61,9 @@ struct ShellSizeInput {
 struct TemperatureInput {
   Real t = 0.0f;    // K
   Real eta = 0.0f;  // poise
+  // Chosen by the command line for the user (20 C; water at T), not given.
+  bool t_is_default = false;
+  bool eta_is_default = false;
 };
 
 // Molecular weight, partial specific volume and solution density, as read.
@@ -68,6 +71,7 @@ struct SoluteInput {
   Real mw = 0.0f;    // Da
   Real vbar = 0.0f;  // cm3/g
   Real rho = 0.0f;   // g/cm3; <= 0 selects the default
+  bool rho_is_default = false;  // water at T, chosen by the command line
   long mw_line = 0;
   long vbar_line = 0;
 };
@@ -135,6 +139,11 @@ struct SolutionConditions {
 
   Real buoyancy() const { return 1.0f - vbar * rho; }
 };
+
+// Where MW and VBAR came from, as the JSON file and the command line's
+// table name it: "given", "computed_from_sequence" or "assumed".
+const char* mass_provenance(const SolutionConditions& c);
+const char* vbar_provenance(const SolutionConditions& c);
 
 // The defaults applied to what was read: T -1 is 293 K, ETA -1 is 0.01 poise,
 // RHO <= 0 is 1.0 g/cm3.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "core/numeric.hpp"
 #include "model/case_input.hpp"
@@ -40,6 +41,15 @@ struct CaseResults {
   // asked for, else that of the last solver call.
   Mat3 exported_drr{};
   NonHydResult non_hydrodynamic_properties;
+};
+
+// What a case that ended well hands back to the command line's table.
+struct CaseOutcome {
+  SolutionConditions conditions;
+  FinalProperties props;
+  std::vector<PropertyFit> fits;     // of the extrapolation; none for one bead model
+  std::vector<Property> properties;  // those the case reports
+  bool is_extrapolated = false;
 };
 
 }  // namespace mortavel

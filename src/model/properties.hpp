@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ struct PropertyFit {
   Real standard_deviation = 0.0f;  // of the fit
   Real correlation = 0.0f;         // correlation coefficient
   bool singular = false;           // the normal equations were singular: all 0
+  // The standard error of c0, the extrapolated value, from the scatter of
+  // the points about the fit with n - (degree + 1) degrees of freedom; none
+  // when there are no more points than coefficients.
+  std::optional<double> intercept_error;
 
   Real at(Real sigma) const {
     Real y = 0.0f;

@@ -7,6 +7,7 @@
 #include "records/input_error.hpp"
 #include "records/line_source.hpp"
 #include "records/run_stop.hpp"
+#include "structure/pdb_reader.hpp"
 
 namespace mortavel::nmr {
 
@@ -122,14 +123,44 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
   long long offset = 0;
   long long last_number = 0;
   std::optional<long long> last_skipped;
-  records::LineSource lines(pdb, source);
-  while (std::optional<std::string> text = lines.next_line()) {
-    std::string line = *text;
-    if (line.compare(0, 6, "ENDMDL") == 0) break;  // the first model of an ensemble
+  // The first model of an ensemble, read whole: the conformer of each
+  // residue is known only after its lines.
+  std::vector<std::string> text;
+  {
+    records::LineSource lines(pdb, source);
+    while (std::optional<std::string> line = lines.next_line()) {
+      if (line->compare(0, 6, "ENDMDL") == 0) break;
+      line->resize(std::max<std::size_t>(line->size(), 80), ' ');
+      text.push_back(std::move(*line));
+    }
+  }
+  const auto origin_of = [&](std::size_t line_index) -> std::optional<long> {
+    if (origins && line_index < origins->rows.size()) return origins->residue_numbers[line_index];
+    return std::nullopt;
+  };
+  // What tells a residue apart (chain, number, insertion code), as the
+  // primary model's reader tells it.
+  const auto residue_key = [&](std::size_t line_index) {
+    const std::string& line = text[line_index];
+    const std::optional<long> number = origin_of(line_index);
+    return line.substr(21, 1) + (number ? std::to_string(*number) + " " : line.substr(22, 5));
+  };
+  // One conformer, that of the primary model: in each residue, the atoms
+  // without an alternate location and those of the first location that the
+  // model's atoms (no hydrogens, no waters) list. A residue whose only
+  // alternate locations are on its hydrogens takes the first of them.
+  ConformerChoice conformer;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (pdb_line_accepted(text[i])) conformer.keeps(residue_key(i), text[i][16]);
+  }
+
+  for (std::size_t line_index = 0; line_index < text.size(); ++line_index) {
+    const std::string& line = text[line_index];
+    const long line_number = static_cast<long>(line_index) + 1;
     if (line.compare(0, 4, "ATOM") != 0) continue;
-    line.resize(std::max<std::size_t>(line.size(), 80), ' ');
     const std::optional<int> atom = atom_of(std::string_view(line).substr(12, 4));
     if (!atom) continue;
+    if (!conformer.keeps(residue_key(line_index), line[16])) continue;
     const char chain = line[21];
     if (!has_chain || chain != previous_chain) {
       offset += last_number;
@@ -138,16 +169,16 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
     }
     // Columns 23-26: the residue sequence number, four digits wide; an
     // mmCIF row gives its own, of any width.
-    const auto line_index = static_cast<std::size_t>(lines.line_number() - 1);
-    const bool has_origin = origins && line_index < origins->rows.size();
+    const std::optional<long> origin = origin_of(line_index);
+    const bool has_origin = origin.has_value();
     long long number = 0;
     if (has_origin) {
-      number = origins->residue_numbers[line_index];
+      number = *origin;
     } else {
       try {
         number = records::read_int_field(line, 23, 4);
       } catch (const records::FieldError& e) {
-        throw records::field_input_error(source, lines.line_number(), 23, 4, "residue number", e);
+        throw records::field_input_error(source, line_number, 23, 4, "residue number", e);
       }
     }
     last_number = number;
@@ -155,7 +186,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
     if (k < 1 || k >= max_dipoles) {
       // One line per residue, at its first atom.
       if (k != last_skipped) {
-        ResidueSkipped skipped{number, chain, k, source, lines.line_number()};
+        ResidueSkipped skipped{number, chain, k, source, line_number};
         if (has_origin) {
           skipped.line = 0;
           skipped.atom_row = static_cast<long>(origins->rows[line_index]);
@@ -173,7 +204,7 @@ std::vector<Dipole> bond_vectors(std::istream& pdb, const std::string& source, i
       try {
         return records::read_free_real_in_field(line, first, 8);
       } catch (const records::FieldError& e) {
-        throw records::field_input_error(source, lines.line_number(), first, 8, "coordinate", e);
+        throw records::field_input_error(source, line_number, first, 8, "coordinate", e);
       }
     };
     r.atoms[*atom] = Vec{xyz(31), xyz(39), xyz(47)};

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include "records/input_error.hpp"
 #include "records/run_stop.hpp"
@@ -22,6 +23,19 @@ bool is_known_iflag(int iflag) { return (iflag >= 0 && iflag <= 4) || iflag == 9
 
 NmrConstants constants_of(const NmrInput& n) {
   return {double(n.gamma_x) * 1e7, double(n.distance) * 1e-8, double(n.shielding) * 1e-6};
+}
+
+// IFLAG 2 and 4 take the hydrogen of each bond from the file (H of the
+// amide, HA of the alpha carbon): whether the bond tables hold any.
+bool has_bond_hydrogen(const NmrNotes& notes, int iflag) {
+  const BondAtom hydrogen = iflag == 2 ? H : HA;
+  for (const NmrNote& note : notes) {
+    if (const auto* tables = std::get_if<BondTablesBuilt>(&note)) {
+      for (const ResidueBonds& row : tables->residues)
+        if (row.atoms[hydrogen]) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -64,6 +78,20 @@ std::vector<Dipole> case_dipoles(const CaseInput& input, const AtomicStructure& 
         " *** ERROR: " + input.source + ":" + std::to_string(input.header.filestruct_line) +
             ": the structure " + structure.source +
             " has none of the atoms the dipoles need (ATOM lines with N, C, CA, CB, H or HA)\n"));
+  }
+  // Without the hydrogens every bond would be "not valid" and the case
+  // would end as if it had been computed: stop it, and say which option
+  // builds the hydrogens instead.
+  if ((n.iflag == 2 || n.iflag == 4) && !has_bond_hydrogen(notes, n.iflag)) {
+    const std::string text =
+        n.iflag == 2 ? "IFLAG 2 takes the N-H bonds from the amide hydrogens of the structure, but " +
+                           structure.source + " has none (ATOM lines named H)"
+                     : "IFLAG 4 takes the CA-HA bonds from the alpha hydrogens of the structure, but " +
+                           structure.source + " has none (ATOM lines named HA)";
+    throw CaseStop(RunStop::with_text(
+        Console | Log | Res,
+        " *** ERROR: " + input.source + ":" + std::to_string(n.iflag_line) + ": " + text +
+            ": use IFLAG 1 (N-H) or 3 (CA-HA), which place the hydrogens from the backbone\n"));
   }
   return d;
 }

@@ -12,6 +12,7 @@
 
 #include "model/case_names.hpp"
 #include "nmr/nmr_case.hpp"
+#include "solver/quoted_values.hpp"
 
 namespace mortavel {
 
@@ -35,6 +36,8 @@ Json rows_of(const Mat3& m) {
   for (int i = 0; i < 3; ++i) a.push_back(Json::array({number(m[i]), number(m[i + 3]), number(m[i + 6])}));
   return a;
 }
+
+Json real_value(double v) { return number(static_cast<Real>(v)); }
 
 Json with_provenance(Real v, const char* provenance) {
   return Json{{"value", number(v)}, {"provenance", provenance}};
@@ -68,13 +71,8 @@ Json settings_part(const JsonCase& c) {
   const SolutionConditions& k = c.results.conditions;
   Json j{{"temperature_k", with_provenance(k.t, k.t_assumed ? "assumed" : "given")},
          {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
-         {"molecular_weight_da",
-          with_provenance(k.mw, !k.mw_computed           ? "given"
-                                : k.computed_are_typical ? "assumed"
-                                                         : "computed_from_sequence")},
-         {"vbar_cm3_g", with_provenance(k.vbar, !k.vbar_computed         ? "given"
-                                                : k.computed_are_typical ? "assumed"
-                                                                         : "computed_from_sequence")},
+         {"molecular_weight_da", with_provenance(k.mw, mass_provenance(k))},
+         {"vbar_cm3_g", with_provenance(k.vbar, vbar_provenance(k))},
          {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
          {"extrapolation_degree", s.order},
          {"internal_mode", s.internal},
@@ -100,8 +98,33 @@ Json properties_part(const JsonCase& c) {
     const bool is_rotation = row == Property::Dr || (row >= Property::Tau1 && row <= Property::Tau5);
     const bool undefined = (is_rotation && !p.rotation_defined) ||
                            (row == Property::IntrinsicViscosity && p[row] == not_computed);
-    j[std::string(names_of(row).json_field)] = undefined ? Json{{"value", nullptr}, {"provenance", "not_computed"}}
-                                   : with_provenance(p[row], provenance);
+    Json value = undefined ? Json{{"value", nullptr}, {"provenance", "not_computed"}}
+                           : with_provenance(p[row], provenance);
+    // One standard error of the extrapolated intercept: it measures the
+    // extrapolation to zero sigma only, not the model or the method.
+    if (!undefined && !c.sigma.empty()) {
+      value["uncertainty"] = nullptr;
+      for (const PropertyFit& f : c.fits) {
+        if (f.property == row && !f.singular && f.intercept_error) {
+          value["uncertainty"] = real_value(*f.intercept_error);
+        }
+      }
+    }
+    j[std::string(names_of(row).json_field)] = value;
+  }
+  return j;
+}
+
+// The values papers quote that the properties give: D20,w, s20,w, the Stokes
+// radius, f/f0 and tau_c, each with the uncertainty carried from its fit.
+Json derived_part(const JsonCase& c) {
+  Json j = Json::object();
+  for (const QuotedValue& q :
+       quoted_values(c.results.conditions, c.results.props, c.fits, c.properties)) {
+    if (!q.is_derived) continue;
+    j[std::string(q.json_field)] =
+        Json{{"value", real_value(q.value)},
+             {"uncertainty", q.uncertainty ? real_value(*q.uncertainty) : Json(nullptr)}};
   }
   return j;
 }
@@ -115,7 +138,9 @@ Json shell_table_part(const JsonCase& c) {
                                         {"coefficients", numbers(f.coefficients)},
                                         {"standard_deviation", number(f.standard_deviation)},
                                         {"correlation_coefficient", number(f.correlation)},
-                                        {"singular", f.singular}};
+                                        {"singular", f.singular},
+                                        {"intercept_standard_error",
+                                         f.intercept_error ? real_value(*f.intercept_error) : Json(nullptr)}};
   }
   return Json{{"sigma_angstrom", numbers(c.sigma)}, {"properties", rows}, {"fits", fits}};
 }
@@ -149,8 +174,6 @@ Json non_hydrodynamic_part(const NonHydResult& n) {
   }
   return j;
 }
-
-Json real_value(double v) { return number(static_cast<Real>(v)); }
 
 // The rotational diffusion analysis and the relaxation of every bond at every
 // field. Bonds that could not be built have null values.
@@ -204,7 +227,8 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
            {"format_version", 1},
            {"case", case_part(c)},
            {"settings", settings_part(c)},
-           {"properties", properties_part(c)}};
+           {"properties", properties_part(c)},
+           {"derived", derived_part(c)}};
   if (!c.sigma.empty() && c.table.size() > 0) doc["shell_series"] = shell_table_part(c);
   if (c.results.diffusion) doc["diffusion_matrix"] = diffusion_part(*c.results.diffusion);
   if (c.input.non_hydrodynamic_properties) {

@@ -120,6 +120,10 @@ std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, i
     add("-she.x3d", Kind::NameField);
   }
 
+  // The models as PQR files, in the input's own frame.
+  if (kind.uses_shells) add("-she.pqr", Kind::Own);
+  if (!kind.draws_bead_model && s.internal) add("-pri.pqr", Kind::Own);
+
   add(".json", Kind::Own);
   if (s.plots) {
     if (kind.uses_shells) add("-extrapolation.svg", Kind::Own);

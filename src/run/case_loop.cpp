@@ -9,8 +9,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/checked_file.hpp"
+#include "core/constants.hpp"
 #include "core/temp_file.hpp"
 #include "model/case_input.hpp"
 #include "model/case_names.hpp"
@@ -37,6 +40,7 @@
 #include "report/final_results.hpp"
 #include "report/input_echo.hpp"
 #include "report/json_results.hpp"
+#include "report/quoted_table.hpp"
 #include "report/property_warnings.hpp"
 #include "report/res_header.hpp"
 #include "report/shell_report.hpp"
@@ -78,6 +82,10 @@ struct CaseStreams {
   // The case's line of summary.txt, written when its files are in place.
   std::string summary_line;
   records::Outputs out;
+  // Where the JSON document goes instead of NAME.json (standard output).
+  std::ostream* json_out = nullptr;
+  // What the command line's table shows, kept when the case ends well.
+  std::optional<CaseOutcome> outcome;
 };
 
 // The line of a read error, on the console and the log stream.
@@ -192,6 +200,17 @@ ModelFacts model_facts(const InputKindRow& kind, const CaseModels& models, const
   return m;
 }
 
+// The solver works on the models moved near the origin (by `moved_by`,
+// angstrom); the centre of diffusion is reported where it lies in the
+// coordinates of the structural input, so that it can be laid over it.
+void place_in_input_frame(DiffusionCorrection& d, const std::array<Real, 3>& moved_by) {
+  for (int k = 0; k < 3; ++k) {
+    const double shift_cm = double(moved_by[k]) * constants::angstrom_cm;
+    d.physical.centre_cm[k] = static_cast<Real>(d.physical.centre_cm[k] + shift_cm);
+    d.corrected.centre_cm[k] = static_cast<Real>(d.corrected.centre_cm[k] + shift_cm);
+  }
+}
+
 // A case whose lines are all read: its models, solution, reports and files.
 void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseStreams& streams,
                 std::istream& operator_in, bool interactive) {
@@ -293,8 +312,9 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                              results.last, run.rng, out);
   }
   if (input.idiff6 == 1) {
-    const DiffusionCorrection d =
+    DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
+    place_in_input_frame(d, models.moved_by());
     write_diffusion_report(s, d, out);
     results.diffusion = d.corrected;
   }
@@ -321,11 +341,19 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
     visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, files, out,
                               operator_in, interactive);
   }
+  visual::write_pqr_models(s, input.header, kind.uses_shells ? &solved : nullptr,
+                           models.subunits ? models.subunits->nextra : 0,
+                           kind.draws_bead_model ? nullptr : &models.primary, models.moved_by(),
+                           files);
   // Last, so that it lists every warning the case wrote.
   write_json_results(JsonCase{s, input, results, series.sigma, table, fits, streams.warnings,
                               nmr_results ? &*nmr_results : nullptr, kind_lines,
                               table_rows(kind.relaxes_bonds)},
-                     files.open(names.json()));
+                     streams.json_out ? *streams.json_out : files.open(names.json()));
+  const auto rows = table_rows(kind.relaxes_bonds);
+  streams.outcome = CaseOutcome{results.conditions, results.props, std::move(fits),
+                                std::vector<Property>(rows.begin(), rows.end()),
+                                !series.sigma.empty()};
 }
 
 // The stop of the run for its own file `name` (summary.txt), which cannot be
@@ -343,16 +371,12 @@ void write_summary_line(RunState& run, const std::string& line) {
   if (const int error = run.summary->flush()) throw run_file_stop("write", run.summary->path(), error);
 }
 
-// One case from its first line to its closing. Returns false at the '*' line.
-// Every line of the case is read before its files are: a file of the case that
-// cannot be read (a bad value, a missing or damaged structure file) or
-// written ends that case only, and the next case runs.
-bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
-              records::LineSource& data, CaseStreams& streams, std::istream& operator_in,
-              bool interactive) {
-  const std::optional<CaseInput> read = read_case(s.kind, data);
-  if (!read) return false;
-  const CaseInput& input = *read;
+// One case whose lines are read, from its admission to its closing: a file
+// of the case that cannot be read (a bad value, a missing or damaged
+// structure file) or written ends that case only.
+void run_read_case(const Settings& s, RunState& run, RunFileNames& file_names,
+                   const CaseInput& input, CaseStreams& streams, std::istream& operator_in,
+                   bool interactive) {
   admit_case(s, input, file_names, run.pdblog.sequence(), streams);
   try {
     solve_case(s, run, input, streams, operator_in, interactive);
@@ -361,6 +385,16 @@ bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
   }
   streams.files->commit();
   write_summary_line(run, streams.summary_line);
+}
+
+// One case from its first line to its closing. Returns false at the '*' line.
+// Every line of the case is read before its files are.
+bool run_case(const Settings& s, RunState& run, RunFileNames& file_names,
+              records::LineSource& data, CaseStreams& streams, std::istream& operator_in,
+              bool interactive) {
+  const std::optional<CaseInput> read = read_case(s.kind, data);
+  if (!read) return false;
+  run_read_case(s, run, file_names, *read, streams, operator_in, interactive);
   return true;
 }
 
@@ -481,6 +515,111 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     std::string line = std::string(" *** ERROR: the run stopped: ") + e.what() + "\n";
     console << line;
     if (current && current->out.log) *current->out.log << line;
+    return exit_stopped;
+  }
+  return has_failed_case ? exit_stopped : exit_normal;
+}
+
+namespace {
+
+// The structure files of a command-line run as seen from `folder`, where the
+// run writes: a relative path stays short in the reports when it can.
+std::string path_from(const std::filesystem::path& folder, const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) return file;
+  const fs::path relative = fs::relative(absolute, folder, ec);
+  return ec || relative.empty() ? absolute.string() : relative.string();
+}
+
+}  // namespace
+
+int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std::ostream& err,
+                        records::Progress* progress) {
+  namespace fs = std::filesystem;
+  StructurePlan plan = given_plan;
+  if (!plan.out_dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(plan.out_dir, ec);
+    const fs::path folder = fs::absolute(plan.out_dir, ec);
+    if (ec || !fs::is_directory(folder)) {
+      err << "mortavel: --out " << plan.out_dir << ": cannot make the folder"
+          << (ec ? ": " + ec.message() : std::string()) << "\n";
+      return exit_stopped;
+    }
+    for (PlannedCase& c : plan.cases) c.input.header.filestruct = path_from(folder, c.file);
+    if (::chdir(folder.c_str()) != 0) {
+      err << "mortavel: --out " << plan.out_dir << ": cannot work in the folder: "
+          << std::generic_category().message(errno) << "\n";
+      return exit_stopped;
+    }
+  }
+  FolderLock lock;
+  if (!lock.take()) {
+    err << "mortavel: another run is going on in the output folder; start this one when it has "
+           "ended, or give another --out\n";
+    return exit_stopped;
+  }
+  for (const std::string& note : plan.notes) err << "mortavel: " << note << "\n";
+
+  RunState run;
+  std::unique_ptr<CaseStreams> current;
+  bool has_failed_case = false;
+  try {
+    std::vector<NamedInput> inputs;
+    for (const PlannedCase& c : plan.cases) {
+      inputs.push_back({c.input.header.structure_path(), 0, "the structural file " + c.file});
+    }
+    RunFileNames file_names("the command line", inputs);
+    const bool any_summary = std::any_of(plan.cases.begin(), plan.cases.end(), [](const PlannedCase& c) {
+      return !input_kind(c.settings.kind).relaxes_bonds;
+    });
+    if (any_summary) {
+      file_names.check_run_file(std::string(summary_file), "the summary file");
+      run.summary = create_run_file(std::string(summary_file));
+    }
+    std::istringstream no_operator;
+    for (const PlannedCase& c : plan.cases) {
+      if (c.failure) {
+        err << "mortavel: " << *c.failure << "\n";
+        has_failed_case = true;
+        continue;
+      }
+      current = std::make_unique<CaseStreams>();
+      current->out.console = plan.verbose ? &err : nullptr;
+      current->out.warnings = &current->warnings;
+      current->out.progress = progress;
+      if (plan.json_to_stdout) current->json_out = &out;
+      try {
+        run_read_case(c.settings, run, file_names, c.input, *current, no_operator, false);
+        if (!plan.json_to_stdout && current->outcome) {
+          write_quoted_table(out, c.file, CaseNames(c.input.header.nameout).base(), *current->outcome,
+                             current->warnings);
+        }
+      } catch (const CaseStop& e) {
+        err << "mortavel: " << c.file << ": the case failed:\n";
+        records::Outputs to_err = current->out;
+        to_err.console = &err;
+        e.write(to_err);
+        has_failed_case = true;
+      }
+      current.reset();
+    }
+    if (run.summary) {
+      if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
+    }
+  } catch (const records::InputError& e) {
+    err << read_error_line(e);
+    return exit_stopped;
+  } catch (const RunStop& e) {
+    records::Outputs to_err;
+    if (current) to_err = current->out;
+    to_err.console = &err;
+    e.write(to_err);
+    return exit_stopped;
+  } catch (const std::exception& e) {
+    err << " *** ERROR: the run stopped: " << e.what() << "\n";
     return exit_stopped;
   }
   return has_failed_case ? exit_stopped : exit_normal;

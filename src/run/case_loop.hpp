@@ -9,6 +9,7 @@
 
 #include "core/settings.hpp"
 #include "records/progress.hpp"
+#include "run/front_door.hpp"
 
 namespace mortavel {
 
@@ -26,5 +27,13 @@ std::string main_data_file_name(int imode);
 // long steps on a terminal. Returns the exit status.
 int run_program(const Settings& settings, std::ostream& console, std::istream& operator_in,
                 bool interactive, records::Progress* progress = nullptr);
+
+// Runs the cases of a command-line run, in its output folder: after each
+// case its table goes to `out` (or its JSON document, with --json -), and
+// the notes of the run, the engine's console lines (--verbose) and the
+// message of a case that failed go to `err`. A case that fails ends alone;
+// the others run. Returns the exit status: 1 when a case failed.
+int run_structure_files(const StructurePlan& plan, std::ostream& out, std::ostream& err,
+                        records::Progress* progress = nullptr);
 
 }  // namespace mortavel

@@ -17,6 +17,11 @@
 
 namespace mortavel {
 
+std::array<Real, 3> CaseModels::moved_by() const {
+  if (subunits) return subunits->translation;
+  return primary.translation;
+}
+
 namespace {
 
 CaseModels build_from_bead_file(const Settings&, const CaseInput& input, StructureNotes& notes) {

@@ -5,6 +5,7 @@
 // show. Adding a kind is one row here and the files of its own step.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,15 @@ struct CaseModels {
   // Atomic structures: the file as read, for the steps after the model that
   // use it too (the mass from the sequence, the NMR bonds).
   std::optional<AtomicStructure> atoms;
+
+  // What was subtracted from the coordinates of the structural input
+  // (angstrom) to compute near the origin: added back, a position is in the
+  // input's own frame. Atoms: the file's coordinates. Voxels and maps: the
+  // coordinates of their pseudo-PDB lines, the grid in angstrom from its
+  // corner (voxel centres at (i-1/2) SPACING) or from its first point (map
+  // points at (i-1) SPACING). Subunits: the file's coordinates. Bead files
+  // are solved as read: zero.
+  std::array<Real, 3> moved_by() const;
 };
 
 // Builds the models from the structural file; what the reading did goes to

@@ -10,6 +10,7 @@
 
 #include "build_info.hpp"
 #include "run/input_kinds.hpp"
+#include "run/quantity_text.hpp"
 
 namespace mortavel {
 namespace {
@@ -52,7 +53,10 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   int inter = s.inter_number();
   CLI::App app{
       "Hydrodynamic and solution properties of rigid particles from bead and shell models.\n" +
-          wrapped("Reads the main data file of the chosen input kind from the working directory (" +
+          wrapped("mortavel [OPTIONS] FILE... runs each structure file named as one case, with "
+                  "sound defaults, and prints a table of its results.") +
+          "\n" +
+          wrapped("Without files, it reads the main data file of the chosen input kind from the working directory (" +
                   data_file_choices() +
                   ") and writes the results of every case there. With no options: voxel "
                   "(PIXBIT) input, RPY interaction, public and simple working mode."),
@@ -97,6 +101,37 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
       ->capture_default_str();
   app.add_option("--iter-blocks", s.iter_max_blocks, "iterative method: blocks run at most")
       ->capture_default_str();
+  StructureOptions st;
+  const std::string structures = "Structure files on the command line (each file one case, no main data file)";
+  std::vector<CLI::Option*> structure_only;
+  const auto only = [&](CLI::Option* o) {
+    structure_only.push_back(o);
+    return o->group(structures);
+  };
+  app.add_option("files", st.files,
+                 "structure files: .pdb .ent .cif .mmcif (also .gz) atoms, .pix voxels, .mrc .map "
+                 ".ccp4 .spi maps")
+      ->group(structures);
+  only(app.add_option("--kind", st.kind, "the kind of every file: beads, subunits, voxels, atoms or map"));
+  only(app.add_option("--temperature", st.temperature, "with its unit: 20C or 293.15K (default 20C)"));
+  only(app.add_option("--viscosity", st.viscosity,
+                      "with its unit: 1.002cP, 1.002mPa.s or 0.01002P (default: water at the temperature)"));
+  only(app.add_option("--density", st.density,
+                      "solvent density: 0.9982g/cm3 or 998.2kg/m3 (default: water at the temperature)"));
+  only(app.add_option("--mass", st.mass, "8565Da or 8.565kDa (default for atoms: from the residues)"));
+  only(app.add_option("--vbar", st.vbar, "partial specific volume, cm3/g (default for atoms: from the residues)"));
+  only(app.add_option("--aer", st.aer, "radius of the atomic elements, angstrom (default 2.9)"));
+  only(app.add_option("--sigma", st.sigma, "shell sizes: auto, or MIN:MAX:N in angstrom (default auto)"));
+  only(app.add_option("--threshold", st.threshold, "maps: the density above which a point belongs to the particle"));
+  only(app.add_option("--spacing", st.spacing, "maps: the grid step in angstrom (default: from the MRC header)"));
+  only(app.add_flag("--scattering", st.scattering, "also the scattering form factor P(h)"));
+  only(app.add_flag("--distances", st.distances, "also the distance distribution p(r)"));
+  only(app.add_option("--covolume", st.covolume_trials, "also the covolume, with this many Monte Carlo trials"));
+  only(app.add_option("--out", st.out_dir, "the folder of the results (default: the working folder)"));
+  only(app.add_option("--name", st.name, "the base name of the results (one file only; default: the file's name)"));
+  only(app.add_option("--json", st.json, "-: the JSON documents on standard output instead of the table and NAME.json"));
+  only(app.add_flag("--verbose", st.verbose, "the full console report of each case, on standard error"));
+
   std::string solver = "cholesky";
   app.add_option("--solver", solver,
                  "direct method: cholesky (blocked factorisation and solves) or packed "
@@ -104,24 +139,38 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
       ->check(CLI::IsMember({"cholesky", "packed"}))
       ->capture_default_str();
 
+  // Every option that is not the command line's own serves both ways in.
+  for (CLI::Option* o : app.get_options()) {
+    if (o->get_group() == "Options") o->group("Options of both ways (and of the main data file runs)");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return {std::nullopt, 0};
+    return {std::nullopt, std::nullopt, 0};
   } catch (const CLI::CallForVersion&) {
     out << program_version() << '\n';
-    return {std::nullopt, 0};
+    return {std::nullopt, std::nullopt, 0};
   } catch (const CLI::ParseError& e) {
     err << "mortavel: " << first_line(e.what()) << " (see --help)\n";
-    return {std::nullopt, 2};
+    return {std::nullopt, std::nullopt, 2};
   }
 
   s.solver = solver == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
 
+  if (st.files.empty()) {
+    for (const CLI::Option* o : structure_only) {
+      if (o->count() > 0) {
+        err << "mortavel: " << o->get_name()
+            << " applies to structure files named on the command line, and none was given (see --help)\n";
+        return {std::nullopt, std::nullopt, 2};
+      }
+    }
+  }
+
   auto fail = [&](const std::string& msg) {
     err << "mortavel: " << msg << '\n';
-    return OptionsOutcome{std::nullopt, 2};
+    return OptionsOutcome{std::nullopt, std::nullopt, 2};
   };
   const InputKindRow* kind = find_input_kind(imode);
   if (kind == nullptr)
@@ -155,7 +204,16 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
                          std::pair{"--ivolv", s.ivolv}}) {
     if (v != 0 && v != 1) return fail(std::string(name) + " " + std::to_string(v) + ": expected 0 or 1");
   }
-  return {s, 0};
+  if (st.files.empty()) return {s, std::nullopt, 0};
+  if (app.get_option("--imode")->count() > 0) {
+    return fail("--imode chooses the main data file; structure files named on the command line "
+                "take their kind from their names (or --kind)");
+  }
+  try {
+    return {s, plan_structure_run(s, st), 0};
+  } catch (const UsageError& e) {
+    return fail(e.what());
+  }
 }
 
 }  // namespace mortavel

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "core/settings.hpp"
+#include "run/front_door.hpp"
 
 namespace mortavel {
 
 struct OptionsOutcome {
   std::optional<Settings> settings;  // set when the run should go ahead
+  // Set when structure files were named: the run takes them, not a main data file.
+  std::optional<StructurePlan> structures;
   int exit_code = 0;                 // used when there is no run: 0 (help, version) or 2
 };
 

@@ -2,6 +2,7 @@
 #include "shell/extrapolation.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "core/gauss_jordan.hpp"
 #include "records/run_stop.hpp"
@@ -25,6 +26,28 @@ int distinct_values(std::span<const Real> x) {
     if (is_new) seen.push_back(v);
   }
   return static_cast<int>(seen.size());
+}
+
+// The standard error of the intercept of a least-squares polynomial with m
+// coefficients through the points x, whose residuals sum to `ssr` in
+// square: sqrt(s^2 (X'X)^-1 [0][0]) with s^2 = SSR / (n - m), in double. It
+// measures how well the points fix the intercept, nothing else. None when
+// the fit has no degree of freedom left (n <= m) or X'X is singular.
+std::optional<double> intercept_standard_error(std::span<const Real> x, double ssr, int m) {
+  const int n = static_cast<int>(x.size());
+  if (n <= m) return std::nullopt;
+  std::array<double, fit_matrix_order * fit_matrix_order> a{};
+  for (int r = 0; r < m; ++r) {
+    for (int c = 0; c < m; ++c) {
+      double s = 0.0;
+      for (int k = 0; k < n; ++k) s += std::pow(static_cast<double>(x[k]), r + c);
+      a[r + fit_matrix_order * c] = s;
+    }
+  }
+  if (gauss_jordan(a.data(), fit_matrix_order, m, PivotScaling::Divide) != 0) return std::nullopt;
+  const double variance = ssr / (n - m) * a[0];
+  if (!(variance >= 0.0) || !std::isfinite(variance)) return std::nullopt;
+  return std::sqrt(variance);
 }
 
 }  // namespace
@@ -72,19 +95,29 @@ PolyFit fit_polynomial(std::span<const Real> x, std::span<const Real> y, int m) 
   }
   fit.standard_deviation = n > 1 ? std::sqrt(ssr / static_cast<Real>(n - 1)) : 0.0f;
 
+  // R^2 = 1 - SSR/SST, the share of the values' spread that the fit
+  // explains, in double. Mixing SSR/(n-1) with SST/n instead, as the
+  // program once did, made R^2 negative (and R 0) for any property that
+  // varies little with sigma, however well the line fits it.
   // Equal values make SST zero; the test on the values themselves keeps a
   // rounded mean from turning a constant property into a spurious R.
   bool all_equal = true;
   for (Real v : y) all_equal = all_equal && v == y[0];
-  const Real mean = b[0] / static_cast<Real>(n);
-  Real sst = 0.0f;
-  for (Real v : y) sst += (v - mean) * (v - mean);
-  if (!all_equal && sst > 0.0f) {
-    const Real r2 = 1.0f - fit.standard_deviation * fit.standard_deviation / (sst / static_cast<Real>(n));
-    fit.correlation = r2 > 0.0f ? std::sqrt(r2) : 0.0f;
+  double mean = 0.0;
+  for (Real v : y) mean += v;
+  mean /= n;
+  double sst = 0.0, ssr_exact = 0.0;
+  for (int k = 0; k < n; ++k) {
+    sst += (y[k] - mean) * (y[k] - mean);
+    ssr_exact += (static_cast<double>(y[k]) - fit.fitted[k]) * (static_cast<double>(y[k]) - fit.fitted[k]);
+  }
+  if (!all_equal && sst > 0.0) {
+    const double r2 = 1.0 - ssr_exact / sst;
+    fit.correlation = static_cast<Real>(r2 > 0.0 ? std::sqrt(r2) : 0.0);
   } else {
     fit.correlation = 1.0f;
   }
+  fit.intercept_error = intercept_standard_error(x, ssr_exact, m);
   return fit;
 }
 
@@ -114,7 +147,7 @@ Extrapolation extrapolate(const Settings& settings, std::span<const Real> sigma,
     result.fits.push_back(PropertyFit{
         table.rows[p],
         std::vector<Real>(f.coefficients.begin(), f.coefficients.begin() + order + 1),
-        f.standard_deviation, f.correlation, f.singular});
+        f.standard_deviation, f.correlation, f.singular, f.intercept_error});
   }
   return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct PolyFit {
   Real standard_deviation = 0.0f;
   Real correlation = 0.0f;    // correlation coefficient
   bool singular = false;
+  // The standard error of the intercept c0 (see intercept_standard_error),
+  // none when the points leave no degree of freedom.
+  std::optional<double> intercept_error;
 };
 
 // LINSOLVE: replaces the leading m x m block of `a` by its inverse

@@ -224,7 +224,14 @@ std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origin
     if (!first_model) first_model = model;
     if (model != *first_model) break;
     Real x = 0, y = 0, z = 0;
-    pdb += atoms.pdb_line(i, *is_atom, x, y, z);
+    std::string line = atoms.pdb_line(i, *is_atom, x, y, z);
+    // The conformer and the element, as a PDB file gives them: the bond
+    // reader keeps the conformer the primary model keeps.
+    line[16] = AtomRows::altloc(row);
+    line.resize(76, ' ');
+    const std::string element = AtomRows::element(row).substr(0, 2);
+    line += std::string(2 - element.size(), ' ') + element;
+    pdb += line;
     pdb += '\n';
     if (origins) {
       origins->rows.push_back(i + 1);

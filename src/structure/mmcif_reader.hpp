@@ -43,8 +43,9 @@ PrimaryModel read_mmcif_spheres(const MmcifTables& tables, Real aer, StructureNo
                                 bool all_models = false);
 
 // The atom rows of the first model, hydrogens included, as the PDB ATOM and
-// HETATM lines of the entry (to column 54, the coordinates), in file order,
-// then END: what readers of PDB columns take. When `origins` is given, it
+// HETATM lines of the entry (the columns to 54, the coordinates, with the
+// alternate location in column 17 and the element in 77-78), in file
+// order, then END: what readers of PDB columns take. When `origins` is given, it
 // receives, for each line but END, the row of the atom table it stands for
 // and the row's whole residue number, which columns 23-26 cannot hold
 // beyond four digits ("****").

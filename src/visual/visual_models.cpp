@@ -10,6 +10,7 @@
 
 #include "model/case_names.hpp"
 #include "records/layout.hpp"
+#include "visual/pqr_writer.hpp"
 #include "visual/visual_beads.hpp"
 #include "visual/vrml_writer.hpp"
 
@@ -141,6 +142,21 @@ void draw_bead_models(const Settings& settings, const CaseHeader& header,
     show_model({"filling model", filling.x, filling.y, filling.z, filling.r,
                 colours(filling.size(), extra), "-fil"},
                header, files, out, pause);
+  }
+}
+
+void write_pqr_models(const Settings& settings, const CaseHeader& header, const BeadModel* shell,
+                      int nextra, const PrimaryModel* primary, const std::array<Real, 3>& origin,
+                      records::FileOpener& files) {
+  const CaseNames names(header.nameout);
+  if (shell) {
+    write_pqr({"Shell model of the smallest minibead radius", "SHE", shell->x, shell->y, shell->z,
+               shell->r, origin, std::clamp(nextra, 0, shell->size())},
+              files.open(names.own_file("-she.pqr")));
+  }
+  if (primary && settings.internal) {
+    write_pqr({"Primary model", "PRI", primary->x, primary->y, primary->z, primary->r, origin, 0},
+              files.open(names.own_file("-pri.pqr")));
   }
 }
 

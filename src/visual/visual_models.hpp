@@ -3,6 +3,7 @@
 // the model's suffix.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -38,5 +39,16 @@ void draw_bead_models(const Settings& settings, const CaseHeader& header,
                       const BeadModel& beads, const FillingModel& filling, int nextra,
                       bool draws_filling, records::FileOpener& files, records::Outputs& out,
                       std::istream& operator_in, bool is_interactive);
+
+// The models as PQR files, in angstrom in the frame of the structural input
+// (every centre plus `origin`, what the case subtracted to compute near the
+// origin): the shell model of the smallest sigma ("-she.pqr", each bead with
+// its own radius; the last `nextra` are the extra beads of a subunit
+// structure) when the case built shells, and in internal working mode the
+// primary model ("-pri.pqr") when it has one. Files of the program's own,
+// named in no field, so never cut; no bead limit.
+void write_pqr_models(const Settings& settings, const CaseHeader& header, const BeadModel* shell,
+                      int nextra, const PrimaryModel* primary, const std::array<Real, 3>& origin,
+                      records::FileOpener& files);
 
 }  // namespace mortavel::visual

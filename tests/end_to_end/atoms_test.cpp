@@ -3,8 +3,16 @@
 // run with the finished cases' files kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/scratch_dir.hpp"
 
@@ -89,6 +97,82 @@ TEST(Atoms, UbiquitinAgainstExperiment) {
     EXPECT_TRUE(std::filesystem::exists(f));
   }
   EXPECT_EQ(read_file("summary.txt").rfind("Ubiquitin ", 0), 0u);
+}
+
+// The ATOM and HETATM lines of a PDB text (as a PDB reader writes them).
+std::vector<std::array<double, 4>> atoms_of(const std::string& pdb, bool keeps_water = true) {
+  std::vector<std::array<double, 4>> atoms;
+  std::istringstream in(pdb);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("ATOM", 0) != 0 && l.rfind("HETATM", 0) != 0) continue;
+    if (!keeps_water && l.substr(17, 3) == "HOH") continue;
+    l.resize(80, ' ');
+    atoms.push_back({std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)), std::stod(l.substr(46, 8)),
+                     std::strtod(l.substr(60, 6).c_str(), nullptr)});
+  }
+  return atoms;
+}
+
+std::array<double, 3> centroid(const std::vector<std::array<double, 4>>& atoms) {
+  std::array<double, 3> c{};
+  for (const auto& a : atoms)
+    for (int k = 0; k < 3; ++k) c[k] += a[k] / static_cast<double>(atoms.size());
+  return c;
+}
+
+double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// The models and the centre of diffusion in the frame of the file: the
+// shell model (read back by a PDB reader, the radius in the temperature
+// factor's columns) surrounds the atoms, the primary model is the atoms
+// themselves, and the centre of diffusion lies among them.
+TEST(Atoms, ModelsAndCentreOfDiffusionAreInTheFramesOwnCoordinates) {
+  if (!testing::has_tool("gemmi")) GTEST_SKIP() << "gemmi is not installed";
+  testing::ScratchDir dir;
+  std::filesystem::copy_file(data_dir + "1ubq.pdb", "1ubq.pdb");
+  write_file("glantive.dat",
+             "Ubiquitin frame\nubq\n1ubq.pdb\n2.9        AER\n2          NSIGMA\n2.0        SIGMAMIN\n"
+             "2.6        SIGMAMAX\n298.15\n0.0089\n8548.      MW\n0.73       VBAR\n1.0        RHO\n"
+             "0          NH\n0          NS\n0          trials\n1          IDIFF6\n*\n");
+  ASSERT_EQ(run_program("--imode 21 --internal"), 0) << read_file("console.txt");
+  const auto atoms = atoms_of(read_file("1ubq.pdb"), false);
+  ASSERT_EQ(atoms.size(), 602u);
+  const std::array<double, 3> middle = centroid(atoms);
+
+  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb ubq-she.pqr she.pdb 2> err.txt"), 0)
+      << read_file("err.txt");
+  const auto shell = atoms_of(read_file("she.pdb"));
+  ASSERT_GT(shell.size(), 100u);
+  // Every minibead lies within an atom's sphere (AER 2.9 A), and the shell
+  // lies further out than the atoms do, around their centroid.
+  double shell_spread = 0.0, atom_spread = 0.0;
+  for (const auto& b : shell) {
+    ASSERT_EQ(b[3], 2.0);  // the smallest sigma
+    double nearest = 1e9;
+    for (const auto& a : atoms) nearest = std::min(nearest, distance({b[0], b[1], b[2]}, {a[0], a[1], a[2]}));
+    ASSERT_LT(nearest, 2.9 + 0.01);
+    shell_spread += std::pow(distance({b[0], b[1], b[2]}, middle), 2) / static_cast<double>(shell.size());
+  }
+  for (const auto& a : atoms)
+    atom_spread += std::pow(distance({a[0], a[1], a[2]}, middle), 2) / static_cast<double>(atoms.size());
+  EXPECT_GT(shell_spread, 1.2 * atom_spread);
+  EXPECT_LT(distance(centroid(shell), middle), 1.0);
+
+  // The primary model: one sphere of radius AER at every atom.
+  const auto primary = atoms_of(read_file("ubq-pri.pqr"));
+  ASSERT_EQ(primary.size(), atoms.size());
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(primary[i][k], atoms[i][k], 0.0011) << "atom " << i;
+    ASSERT_NEAR(primary[i][3], 2.9, 1e-6);
+  }
+
+  const auto json = nlohmann::json::parse(read_file("ubq.json"));
+  const auto& cd = json.at("diffusion_matrix").at("centre_of_diffusion_cm");
+  const std::array<double, 3> centre{cd[0].get<double>() * 1e8, cd[1].get<double>() * 1e8,
+                                     cd[2].get<double>() * 1e8};
+  EXPECT_LT(distance(centre, middle), 3.0) << centre[0] << " " << centre[1] << " " << centre[2];
 }
 
 TEST(Atoms, PdbAndMmcifOfOneEntryGiveIdenticalResults) {

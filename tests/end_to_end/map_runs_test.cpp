@@ -1,11 +1,16 @@
 // Density-map cases run whole: the same grid points in four map formats and
-// as a voxel file give the same models and results; a map with nothing above
+// as a voxel file give the same models and results (the centre of diffusion
+// in the frame of each: half a spacing apart); a map with nothing above
 // its threshold ends its own case only; internal mode keeps pdbspi.pdb.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "support/map_files.hpp"
 #include "support/scratch_dir.hpp"
@@ -53,10 +58,27 @@ std::string map_case(const std::string& name, const std::string& file, int type,
   return c + case_tail;
 }
 
-// The results file from the temperature line on: what the models gave.
+// The results file from the temperature line on: what the models gave,
+// but the centre of diffusion, which each input gives in its own frame.
 std::string results_part(const std::string& res) {
   const auto at = res.find("Temperature:");
-  return at == std::string::npos ? std::string() : res.substr(at);
+  if (at == std::string::npos) return std::string();
+  std::istringstream in(res.substr(at));
+  std::string part;
+  for (std::string l; std::getline(in, l);)
+    if (l.find("Center of diffusion") == std::string::npos) part += l + "\n";
+  return part;
+}
+
+// The centre of diffusion of a results file, angstrom.
+std::array<double, 3> centre_of_diffusion(const std::string& res) {
+  std::array<double, 3> c{};
+  for (int k = 0; k < 3; ++k) {
+    const std::string label = std::string("Center of diffusion (") + "xyz"[k] + "):";
+    const auto at = res.find(label);
+    c[k] = at == std::string::npos ? std::nan("") : std::strtod(res.c_str() + at + label.size(), nullptr) * 1e8;
+  }
+  return c;
 }
 
 TEST(MapRuns, FourFormatsAndTheVoxelFileGiveTheSameResults) {
@@ -82,12 +104,19 @@ TEST(MapRuns, FourFormatsAndTheVoxelFileGiveTheSameResults) {
   ASSERT_NE(want.find("Translational diffusion coefficient"), std::string::npos) << want;
   const std::string want_shell = read_file("pix-she.bea");
   const std::string want_line = read_file("summary.txt");
+  // The centre of the ellipsoid, grid point (6, 5, 4) from 1: in the voxel
+  // grid at (i - 1/2) SPACING, in the map grid at (i - 1) SPACING.
+  const std::array<double, 3> voxel_centre = centre_of_diffusion(read_file("pix.res"));
+  const double voxel_want[] = {5.5 * spacing, 4.5 * spacing, 3.5 * spacing};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(voxel_centre[k], voxel_want[k], 0.1) << "axis " << k;
   for (const char* name : {"spibig", "spilit", "mrc", "txt"}) {
     SCOPED_TRACE(name);
     const std::string res = read_file(std::string(name) + ".res");
     EXPECT_NE(res.find("TESKOLAN"), std::string::npos);
     EXPECT_NE(res.find("          Number of (+) pixels :     "), std::string::npos) << res;
     EXPECT_EQ(results_part(res), want);
+    const std::array<double, 3> centre = centre_of_diffusion(res);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], voxel_centre[k] - 0.5 * spacing, 2e-3) << "axis " << k;
     EXPECT_EQ(read_file(std::string(name) + "-she.bea"), want_shell);
     EXPECT_TRUE(std::filesystem::exists(std::string(name) + ".sol"));
     EXPECT_TRUE(std::filesystem::exists(std::string(name) + "-she.vrml"));

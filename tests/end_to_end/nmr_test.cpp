@@ -186,6 +186,13 @@ TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
   const Row rows[] = {
       {"no needed atoms", nmr_case("Oxygens", "bad", "oxy.pdb", "1\n", "1\n14.092\n", small_shells), 1,
        "oxy.pdb has none of the atoms the dipoles need", true},
+      // Bonds that need the file's hydrogens, from a file without any.
+      {"IFLAG 2 without hydrogens", nmr_case("No H", "bad", "noh.pdb", "2\n", "1\n14.092\n", small_shells), 1,
+       "quirbelt.dat:25: IFLAG 2 takes the N-H bonds from the amide hydrogens of the structure, but "
+       "noh.pdb has none (ATOM lines named H): use IFLAG 1 (N-H) or 3 (CA-HA)", true},
+      {"IFLAG 4 without hydrogens", nmr_case("No HA", "bad", "noh.pdb", "4\n", "1\n14.092\n", small_shells), 1,
+       "quirbelt.dat:25: IFLAG 4 takes the CA-HA bonds from the alpha hydrogens of the structure, but "
+       "noh.pdb has none (ATOM lines named HA): use IFLAG 1 (N-H) or 3 (CA-HA)", true},
       {"user list shorter than declared", nmr_case("Short", "bad", "dip.pdb", "9\nshort.txt\n", "1\n14.092\n", small_shells),
        1, "short.txt:3: unexpected end of file", true},
       {"IFLAG not allowed", nmr_case("Five", "bad", "dip.pdb", "5\n", "1\n14.092\n", small_shells), 1,
@@ -203,6 +210,14 @@ TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
                "ATOM      1  O   ALA A   1       2.700  -1.100   0.300  1.00  0.00\n"
                "ATOM      2  O   GLY A   2       6.500  -1.100   0.300  1.00  0.00\n");
     write_file("short.txt", "  3\n1 0 0\n");
+    {
+      // The dipeptide without its hydrogens (its lines 6 and 11).
+      std::istringstream all(testing::dipeptide_pdb);
+      std::string heavy;
+      for (std::string line; std::getline(all, line);)
+        if (line.substr(12, 4) != " H  ") heavy += line + "\n";
+      write_file("noh.pdb", heavy);
+    }
     write_file("quirbelt.dat", nmr_case("First", "first", "dip.pdb", "2\n", "1\n14.092\n", small_shells) +
                                    r.second_case +
                                    nmr_case("Third", "third", "dip.pdb", "2\n", "1\n14.092\n", small_shells) + "*\n");
@@ -212,6 +227,7 @@ TEST(Nmr, BadInputEndsWithOneLineAndKeepsFinishedCases) {
     EXPECT_NE(read_file("first.res").find("Mean <T1/T2>="), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists("first.t12"));
     EXPECT_EQ(std::filesystem::exists("third.t12"), r.has_third_case);
+    EXPECT_FALSE(std::filesystem::exists("bad.t12"));
   }
 }
 

@@ -136,7 +136,7 @@ TEST(Plots, TitleWithMarkupCharactersStaysValid) {
   PropertyTable table;
   table.rows = {Property::Dt};
   table.values = {{1.0e-6f, 1.1e-6f, 1.2e-6f}};
-  const PropertyFit fit{Property::Dt, {1.4e-6f, -2.0e-7f}, 0.0f, 1.0f, false};
+  const PropertyFit fit{Property::Dt, {1.4e-6f, -2.0e-7f}, 0.0f, 1.0f, false, std::nullopt};
   {
     std::ofstream f("title.svg");
     write_extrapolation_svg("A&B <\"x\">", sigma, table, std::span(&fit, 1), f);

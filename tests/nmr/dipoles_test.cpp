@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -170,6 +171,68 @@ TEST(Dipoles, MmcifResidueNumbersOfAnyWidthAreSkippedByTheirRow) {
   EXPECT_EQ(d[6].name, "SER");
   EXPECT_EQ(d[6].residue, 7);
   EXPECT_TRUE(d[6].is_valid);
+}
+
+// One conformer, as the primary model keeps it: crambin lists two
+// locations (A, then B) for the backbone atoms of several residues, and the
+// bonds are those of location A, from the PDB file and its mmCIF twin alike
+// (until now the last location listed replaced the others).
+TEST(Dipoles, AlternateLocationsGiveTheBondsOfTheFirstConformer) {
+  const std::string dir = std::string(MORTAVEL_TEST_DATA) + "/atoms/";
+  const auto text_of = [](const std::string& path) {
+    std::ifstream f(path);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  const std::string pdb = text_of(dir + "1ejg.pdb");
+  const MmcifTables tables = read_mmcif_tables(text_of(dir + "1ejg.cif"), "1ejg.cif");
+  struct Row {
+    int iflag;
+    int residue;
+    std::array<double, 3> hydrogen, heavy;  // of location A, from the file
+  };
+  const Row rows[] = {
+      {4, 1, {17.013, 11.969, 3.577}, {16.938, 12.834, 4.234}},  // THR 1 HA, CA
+      {4, 7, {9.714, 2.123, 12.623}, {8.829, 2.039, 13.300}},    // ILE 7 HA, CA
+      {2, 8, {6.374, 2.231, 14.084}, {6.382, 2.222, 13.070}},    // VAL 8 H, N
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE("IFLAG " + std::to_string(r.iflag) + ", residue " + std::to_string(r.residue));
+    std::array<double, 3> bond{};
+    for (int k = 0; k < 3; ++k) bond[k] = r.hydrogen[k] - r.heavy[k];
+    const double len = std::sqrt(bond[0] * bond[0] + bond[1] * bond[1] + bond[2] * bond[2]);
+    const auto from_pdb = dipoles(pdb, r.iflag);
+    AtomRowOrigins origins;
+    std::istringstream cif_lines(mmcif_as_pdb_atoms(tables, &origins));
+    testing::Captured c;
+    const auto from_cif = bond_vectors(cif_lines, "1ejg.cif", r.iflag, testing::NmrNotesInto{c}, &origins);
+    for (const auto* d : {&from_pdb, &from_cif}) {
+      ASSERT_GE(d->size(), static_cast<std::size_t>(r.residue));
+      const Dipole& got = (*d)[static_cast<std::size_t>(r.residue - 1)];
+      EXPECT_EQ(got.residue, r.residue);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got.u[k], bond[k] / len, 1e-5) << "axis " << k;
+    }
+  }
+}
+
+// The first location listed is kept, whatever its letter, and residue by
+// residue: B where B comes first, A in the next residue.
+TEST(Dipoles, TheFirstLocationListedInEachResidueIsKept) {
+  const auto at = [](char altloc, std::string line) {
+    line[16] = altloc;
+    return line;
+  };
+  const std::string pdb =
+      at('B', atom(" N", "ALA", 'A', 1, 0.0, 0.0, 0.0)) + at('A', atom(" N", "ALA", 'A', 1, 5.0, 5.0, 5.0)) +
+      atom(" CA", "ALA", 'A', 1, 1.2, 0.8, 0.0) + at('B', atom(" H", "ALA", 'A', 1, 0.0, 0.0, 1.0)) +
+      at('A', atom(" H", "ALA", 'A', 1, 5.0, 5.0, 4.0)) +
+      at('A', atom(" N", "GLY", 'A', 2, 3.8, 0.0, 0.0)) + at('B', atom(" N", "GLY", 'A', 2, 9.0, 9.0, 9.0)) +
+      at('A', atom(" H", "GLY", 'A', 2, 3.8, 1.0, 0.0)) + at('B', atom(" H", "GLY", 'A', 2, 9.0, 9.0, 8.0));
+  const auto d = dipoles(pdb, 2);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_NEAR(d[0].u[2], 1.0, 1e-6);  // location B: H above N
+  EXPECT_NEAR(d[1].u[1], 1.0, 1e-6);  // location A: H along y
 }
 
 // Every change of chain adds the last residue number to the index: 220,000

@@ -65,9 +65,13 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
       {"two points", {4, 2}, {10, 6}, 2, {2, 2}, 0.0, 1.0},
       {"exact parabola", {1, 2, 3, 4}, {6, 17, 34, 57}, 3, {1, 2, 3}, 0.0, 1.0},
       // Least squares by hand: slope 5.5/5, intercept 0; SSR 2.7; SST 8.75;
-      // R^2 = 1 - (2.7/3)/(8.75/4).
+      // R^2 = 1 - SSR/SST.
       {"scattered line", {1, 2, 3, 4}, {1, 3, 2, 5}, 2, {0, 1.1}, std::sqrt(0.9),
-       std::sqrt(1.0 - 0.9 / 2.1875)},
+       std::sqrt(1.0 - 2.7 / 8.75)},
+      // A property whose trend is small beside its scatter: SSR 0.072, SST
+      // 0.09. Mixing SSR/(n-1) with SST/n made R^2 negative and R 0 here.
+      {"flat scattered line", {1, 2, 3, 4}, {1.0f, 1.3f, 1.0f, 1.3f}, 2, {1.0, 0.06},
+       std::sqrt(0.072 / 3.0), std::sqrt(1.0 - 0.072 / 0.09)},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +84,55 @@ TEST(Lsqpoly, FitsMatchHandCalculations) {
     EXPECT_NEAR(f.standard_deviation, c.sd, 2e-5 * scale);
     EXPECT_NEAR(f.correlation, c.r, 2e-5);
   }
+}
+
+// The standard error of the intercept, against the same quantity computed
+// independently in long double: s^2 = SSR/(n - m) times the (0,0) element
+// of the inverse normal matrix, here by the adjugate of a 3 x 3 matrix.
+TEST(Lsqpoly, InterceptErrorAgreesWithAFitRecomputedInLongDouble) {
+  const std::vector<Real> x{3.2f, 2.9f, 2.6f, 2.3f, 2.0f, 1.7f, 1.4f};
+  const std::vector<Real> y{2.41e-6f, 2.43e-6f, 2.46e-6f, 2.47e-6f, 2.51e-6f, 2.52e-6f, 2.55e-6f};
+  using L = long double;
+  L s[5] = {}, b[3] = {};
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    L p = 1;
+    for (int j = 0; j < 5; ++j, p *= x[k]) {
+      s[j] += p;
+      if (j < 3) b[j] += p * y[k];
+    }
+  }
+  const L a[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+  const L det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  const L inv00 = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
+  const L inv01 = -(a[0][1] * a[2][2] - a[0][2] * a[2][1]) / det;
+  const L inv02 = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+  const L inv11 = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+  const L inv12 = -(a[0][0] * a[1][2] - a[0][2] * a[1][0]) / det;
+  const L inv22 = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+  const L c0 = inv00 * b[0] + inv01 * b[1] + inv02 * b[2];
+  const L c1 = inv01 * b[0] + inv11 * b[1] + inv12 * b[2];
+  const L c2 = inv02 * b[0] + inv12 * b[1] + inv22 * b[2];
+  L ssr = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const L r = y[k] - (c0 + c1 * x[k] + c2 * x[k] * x[k]);
+    ssr += r * r;
+  }
+  const double expected = std::sqrt(static_cast<double>(ssr / (x.size() - 3) * inv00));
+
+  const PolyFit f = fit_polynomial(x, y, 3);
+  ASSERT_TRUE(f.intercept_error);
+  // The fit's coefficients are single precision: its residuals, and so the
+  // error, agree to about 1e-3 of the error.
+  EXPECT_NEAR(*f.intercept_error / expected, 1.0, 2e-3);
+  EXPECT_NEAR(f.coefficients[0], static_cast<double>(c0), 1e-3 * 2.5e-6);
+
+  // By hand for a line: s^2 = 2.7/2, (X'X)^-1[0][0] = 30/20.
+  const std::vector<Real> xl{1, 2, 3, 4}, yl{1, 3, 2, 5};
+  EXPECT_NEAR(*fit_polynomial(xl, yl, 2).intercept_error, std::sqrt(1.35 * 1.5), 1e-5);
+  // No degree of freedom left: no error to give.
+  EXPECT_FALSE(fit_polynomial(std::vector<Real>{4, 2}, std::vector<Real>{10, 6}, 2).intercept_error);
 }
 
 TEST(Lsqpoly, FewerDistinctSigmasThanCoefficientsIsSingular) {

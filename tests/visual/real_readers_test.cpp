@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/scratch_dir.hpp"
+#include "visual/pqr_writer.hpp"
 #include "visual/pseudo_pdb_writer.hpp"
 #include "visual/vrml_writer.hpp"
 
@@ -67,6 +68,44 @@ TEST(RealReaders, PdbReaderTakesEveryBeadAndConnection) {
       const double got = std::stod(atoms[i].substr(30 + 8 * k, 8));
       EXPECT_NEAR(got, 0.7 * xyz[i][k], 0.0005 + 1e-6 * std::fabs(xyz[i][k])) << "axis " << k;
     }
+  }
+}
+
+// The PQR file with the same reader: every bead at its coordinates, with
+// the charge and the radius in the columns of occupancy and temperature
+// factor, extra beads as HETATM, and residue numbers past 9999 (one
+// residue per bead) in hybrid-36.
+TEST(RealReaders, PdbReaderTakesThePqrChargeAndRadius) {
+  if (!has_tool("gemmi")) GTEST_SKIP() << "gemmi is not installed";
+  ScratchDir dir;
+  const int n = 10'002;
+  std::vector<Real> x(n), y(n), z(n), r(n);
+  for (int i = 0; i < n; ++i) {
+    x[i] = -150.0f + 0.03f * i;
+    y[i] = static_cast<Real>(i % 97) * 1.25f;
+    z[i] = -0.5f * static_cast<Real>(i % 13);
+    r[i] = i + 1 == n ? 12.5f : 1.875f;
+  }
+  std::ostringstream pqr;
+  write_pqr({"check", "SHE", x, y, z, r, {10.0f, 0.0f, -5.0f}, 1}, pqr);
+  write_file("check.pqr", pqr.str());
+
+  ASSERT_EQ(std::system("gemmi convert --from=pdb --to=pdb check.pqr out.pdb 2> err.txt"), 0)
+      << read_file("err.txt");
+  EXPECT_EQ(read_file("err.txt"), "");
+  const auto atoms = atom_records(read_file("out.pdb"));
+  ASSERT_EQ(atoms.size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(atoms[10000].substr(22, 4), "A001");  // residue 10001, as gemmi writes it back
+  for (int i : {0, 1, 9998, 9999, 10000, n - 1}) {
+    SCOPED_TRACE("bead " + std::to_string(i + 1));
+    const std::string& a = atoms[static_cast<std::size_t>(i)];
+    EXPECT_EQ(a.substr(0, 6), i + 1 == n ? "HETATM" : "ATOM  ");
+    const double want[] = {x[i] + 10.0, y[i], z[i] - 5.0};
+    for (int k = 0; k < 3; ++k)
+      // Three decimals, two below -100 A.
+      EXPECT_NEAR(std::stod(a.substr(30 + 8 * k, 8)), want[k], 0.0051) << "axis " << k;
+    EXPECT_EQ(std::stod(a.substr(54, 6)), 0.0);                    // charge
+    EXPECT_NEAR(std::stod(a.substr(60, 6)), r[i], 0.0051);         // radius (gemmi writes F6.2)
   }
 }
 
