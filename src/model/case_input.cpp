@@ -38,14 +38,25 @@ SolutionConditions solution_conditions(const CaseInput& input) {
   return c;
 }
 
+namespace {
+
+const char* computed_provenance(MassSource source) {
+  switch (source) {
+    case MassSource::Sequence: return "computed_from_sequence";
+    case MassSource::Residues: return "computed_from_residues";
+    case MassSource::Assumed: return "assumed";
+  }
+  return "assumed";
+}
+
+}  // namespace
+
 const char* mass_provenance(const SolutionConditions& c) {
-  if (!c.mw_computed) return "given";
-  return c.computed_are_typical ? "assumed" : "computed_from_sequence";
+  return c.mw_computed ? computed_provenance(c.computed_from) : "given";
 }
 
 const char* vbar_provenance(const SolutionConditions& c) {
-  if (!c.vbar_computed) return "given";
-  return c.computed_are_typical ? "assumed" : "computed_from_sequence";
+  return c.vbar_computed ? computed_provenance(c.computed_from) : "given";
 }
 
 }  // namespace mortavel

@@ -120,6 +120,11 @@ struct CaseInput {
   std::vector<std::string> reading_warnings;
 };
 
+// Where a computed MW and VBAR came from: the sequence of the structure, the
+// residues of its model (no usable sequence), or typical values (no residue
+// of known mass either).
+enum class MassSource { Sequence, Residues, Assumed };
+
 // The physical conditions of the solution in use, with the markers the
 // results block prints.
 struct SolutionConditions {
@@ -133,15 +138,15 @@ struct SolutionConditions {
   bool rho_assumed = false;
   bool mw_computed = false;
   bool vbar_computed = false;
-  // The computed MW and VBAR are the typical values (14 Da per atom, 0.72
-  // cm3/g): the structure gave no sequence that could be used.
-  bool computed_are_typical = false;
+  // Where the computed MW and VBAR came from (both come from one source).
+  MassSource computed_from = MassSource::Sequence;
 
   Real buoyancy() const { return 1.0f - vbar * rho; }
 };
 
 // Where MW and VBAR came from, as the JSON file and the command line's
-// table name it: "given", "computed_from_sequence" or "assumed".
+// table name it: "given", "computed_from_sequence", "computed_from_residues"
+// or "assumed".
 const char* mass_provenance(const SolutionConditions& c);
 const char* vbar_provenance(const SolutionConditions& c);
 

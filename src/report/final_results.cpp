@@ -50,7 +50,7 @@ void write_final_results(const Settings& settings, const KindReport& kind,
                   "('   Translational diffusion coefficient:',1P,E11.3,' cm2/s',/)", {props.dt});
   }
 
-  if (c.computed_are_typical) {
+  if (c.computed_from == MassSource::Assumed) {
     // No sequence was read: saying "calculated from the sequence" would be
     // false, and the guess changes s and [eta].
     if (c.mw_computed)
@@ -61,6 +61,15 @@ void write_final_results(const Settings& settings, const KindReport& kind,
       records::emit(out, To::Log | To::Res,
                     "(5X,' *** Warning: the partial specific volume is a typical value, 0.72 "
                     "cm3/g: no sequence could be read')");
+  } else if (c.computed_from == MassSource::Residues) {
+    // The warning that says why is on the lines of the mass step.
+    if (c.mw_computed)
+      records::emit(out, To::Log | To::Res,
+                    "(5X,' Molecular weight was calculated from the',' residues of the model read')");
+    if (c.vbar_computed)
+      records::emit(out, To::Log | To::Res,
+                    "(5X,' Partial specific volume was calculated from the',' residues of the model "
+                    "read')");
   } else {
     if (c.mw_computed)
       records::emit(out, To::Log | To::Res,

@@ -315,6 +315,25 @@ std::string pseudo_pdb_line(int serial, const std::array<Real, 3>& centre) {
   return line;
 }
 
+namespace {
+
+// " *** Warning: 3 residues of unknown mass (HEM x2, ZN x1) were left out of
+// M and v-bar": the codes in the order first met, the first few of them.
+std::string unknown_residues_warning(const CodeCounts& unknown, int left_out) {
+  constexpr std::size_t codes_named = 8;
+  std::string names;
+  for (std::size_t i = 0; i < unknown.size() && i < codes_named; ++i) {
+    if (i > 0) names += ", ";
+    names += unknown[i].first + " x" + std::to_string(unknown[i].second);
+  }
+  if (unknown.size() > codes_named) names += ", ...";
+  return " *** Warning: " + std::to_string(left_out) +
+         (left_out == 1 ? " residue of unknown mass (" : " residues of unknown mass (") + names +
+         (left_out == 1 ? ") was left out of M and v-bar\n" : ") were left out of M and v-bar\n");
+}
+
+}  // namespace
+
 void write_sequence_mass(const std::string& filestruct, const SequenceMass& mass,
                          const SolutionConditions& c, std::ostream* reading_log,
                          records::Outputs& out) {
@@ -353,7 +372,17 @@ void write_sequence_mass(const std::string& filestruct, const SequenceMass& mass
     }
   }
 
-  if (mass.is_typical) {
+  if (mass.source == MassSource::Residues) {
+    const int n = mass.sums.nres;
+    records::emit_text(out, Console | Log | Res,
+                       " *** Warning: no usable sequence in the file: M and v-bar computed from the " +
+                           std::to_string(n) + (n == 1 ? " residue" : " residues") +
+                           " of the model read\n");
+  }
+  if (const int left_out = mass.of_model.unknown_count(); left_out > 0) {
+    records::emit_text(out, Console | Log | Res, unknown_residues_warning(mass.of_model.unknown, left_out));
+  }
+  if (mass.source == MassSource::Assumed) {
     records::emit(out, Console | Log | Res, "(' *** Error in the calculation of M and v-bar')");
     if (!seq.has_seqres) {
       records::emit(out, Console | Log | Res, "(' *** No SEQRES lines found in PDB file')");

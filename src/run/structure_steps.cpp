@@ -51,7 +51,7 @@ CaseModels build_case_models(const Settings& settings, const CaseInput& input,
 void estimate_mass_from_sequence(const CaseHeader& header, const AtomicStructure& structure,
                                  int atoms, SolutionConditions& conditions, RunState& run,
                                  records::Outputs& out) {
-  const SequenceMass mass = sequence_mass(structure.sequence, atoms);
+  const SequenceMass mass = sequence_mass(structure.sequence, model_residues(structure), atoms);
   use_sequence_mass(mass, conditions);
   write_sequence_mass(header.filestruct, mass, conditions, run.pdblog.stream(), out);
 }

@@ -21,6 +21,12 @@ AtomicStructure read_atomic_structure(const std::string& path) {
   return s;
 }
 
+std::vector<SequenceResidue> model_residues(const AtomicStructure& structure) {
+  if (structure.mmcif) return read_mmcif_model_residues(*structure.mmcif);
+  std::istringstream in(structure.pdb_text);
+  return read_model_residues(in);
+}
+
 std::string pdb_columns_text(const AtomicStructure& structure) {
   return structure.mmcif ? mmcif_as_pdb_atoms(*structure.mmcif) : structure.pdb_text;
 }

@@ -30,6 +30,10 @@ struct AtomicStructure {
 // atom table, is an InputError naming it.
 AtomicStructure read_atomic_structure(const std::string& path);
 
+// The residues of the first model of the structure (read_model_residues,
+// read_mmcif_model_residues).
+std::vector<SequenceResidue> model_residues(const AtomicStructure& structure);
+
 // The text that readers of PDB columns take: the file's own text, or the PDB
 // lines the atom rows of an mmCIF file stand for (first model only, then END).
 std::string pdb_columns_text(const AtomicStructure& structure);

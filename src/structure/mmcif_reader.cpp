@@ -242,6 +242,26 @@ std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origin
   return pdb;
 }
 
+std::vector<SequenceResidue> read_mmcif_model_residues(const MmcifTables& tables) {
+  const AtomRows atoms(tables);
+  std::vector<SequenceResidue> residues;
+  std::optional<std::string> first_model;
+  std::string last_key;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const std::vector<CifValue>& row = atoms.row(i);
+    if (!atoms.is_atom(row)) continue;
+    const std::string model = AtomRows::model(row);
+    if (!first_model) first_model = model;
+    if (model != *first_model) break;
+    std::string key = AtomRows::residue_key(row);
+    if (!residues.empty() && key == last_key) continue;
+    last_key = std::move(key);
+    const char chain = row[9].is_given && !row[9].text.empty() ? row[9].text[0] : ' ';
+    residues.push_back({chain, static_cast<int>(AtomRows::residue_number(row)), AtomRows::residue(row)});
+  }
+  return residues;
+}
+
 SequenceReading read_mmcif_sequence(const MmcifTables& tables) {
   const CifTable& seq = tables.sequence;
   const CifTable& polys = tables.polymers;

@@ -60,6 +60,12 @@ std::string mmcif_as_pdb_atoms(const MmcifTables& tables, AtomRowOrigins* origin
 // entity table; of several monomers at one position, the first.
 SequenceReading read_mmcif_sequence(const MmcifTables& tables);
 
+// The residues of the first model, in file order: one per run of atom rows
+// of the same chain, number and insertion code (auth_asym_id, auth_seq_id,
+// pdbx_PDB_ins_code), named by the first of its rows (auth_comp_id), as
+// read_model_residues takes them from PDB lines.
+std::vector<SequenceResidue> read_mmcif_model_residues(const MmcifTables& tables);
+
 // Column 14 of the PDB atom line of atom `name` of element `element`: names
 // of four characters, those of two-letter elements and those that begin with
 // a digit start in column 13, the others in column 14.

@@ -239,23 +239,53 @@ TEST(JsonKinds, ResidueNameThatIsNotUtf8IsReplacedInAnNmrCase) {
   EXPECT_EQ(bonds[1]["residue_name"], "GL\xef\xbf\xbd");
 }
 
-// Without a sequence the mass is 14 Da per atom: once labelled as computed
-// from the sequence, with no warning.
-TEST(JsonKinds, MassGuessedFromTheAtomCountSaysSoAndWarns) {
-  testing::ScratchDir dir;
-  testing::write_file("di.pdb", testing::dipeptide_pdb);  // no SEQRES lines
-  testing::write_file("glantive.dat",
-                      "Di\ndi\ndi.pdb\n2.9\n2\n1.0\n1.6\n293.\n0.01\n-1.\n-1.\n1.0\n0\n0\n0\n0\n*\n");
-  ASSERT_EQ(testing::run_program("--imode 21"), 0) << testing::read_file("console.txt");
-  const nlohmann::json j = nlohmann::json::parse(testing::read_file("di.json"));
-  EXPECT_EQ(j["settings"]["molecular_weight_da"]["provenance"], "assumed");
-  EXPECT_EQ(j["settings"]["vbar_cm3_g"]["provenance"], "assumed");
-  const std::string warnings = j["warnings"].dump();
-  EXPECT_NE(warnings.find("the molecular weight is an estimate, 14 Da per atom"), std::string::npos) << warnings;
-  EXPECT_NE(warnings.find("the partial specific volume is a typical value"), std::string::npos) << warnings;
-  const std::string res = testing::read_file("di.res");
-  EXPECT_EQ(res.find("calculated from the sequence"), std::string::npos) << res;
-  EXPECT_NE(res.find(" *** Typical values assumed:"), std::string::npos) << res;
+// Without a sequence, M and VBAR come from the residues of the model, or are
+// typical values when no residue is known; each source says so in the JSON
+// file and warns, and a given value stays given.
+TEST(JsonKinds, ProvenanceOfTheMassAndItsWarnings) {
+  std::string unknown = testing::dipeptide_pdb;  // no SEQRES lines
+  for (const char* code : {"ALA", "GLY"}) {
+    for (auto at = unknown.find(code); at != std::string::npos; at = unknown.find(code)) unknown.replace(at, 3, "LIG");
+  }
+  struct Row {
+    const char* name;
+    std::string pdb;
+    const char* mw;
+    const char* mw_provenance;
+    const char* vbar_provenance;
+    std::vector<const char*> warnings;  // in the JSON list
+    const char* res_note;               // a line of the results file
+  };
+  const Row rows[] = {
+      {"residues of the model", testing::dipeptide_pdb, "-1.", "computed_from_residues",
+       "computed_from_residues",
+       {"no usable sequence in the file: M and v-bar computed from the 2 residues of the model read"},
+       "Molecular weight was calculated from the residues of the model read"},
+      {"given M", testing::dipeptide_pdb, "5000.", "given", "computed_from_residues",
+       {"no usable sequence in the file"},
+       "Partial specific volume was calculated from the residues of the model read"},
+      {"no residue of known mass", unknown, "-1.", "assumed", "assumed",
+       {"2 residues of unknown mass (LIG x2) were left out of M and v-bar",
+        "the molecular weight is an estimate, 14 Da per atom",
+        "the partial specific volume is a typical value"},
+       " *** Typical values assumed:"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::ScratchDir dir;
+    testing::write_file("di.pdb", r.pdb);
+    testing::write_file("glantive.dat", std::string("Di\ndi\ndi.pdb\n2.9\n2\n1.0\n1.6\n293.\n0.01\n") + r.mw +
+                                            "\n-1.\n1.0\n0\n0\n0\n0\n*\n");
+    ASSERT_EQ(testing::run_program("--imode 21"), 0) << testing::read_file("console.txt");
+    const nlohmann::json j = nlohmann::json::parse(testing::read_file("di.json"));
+    EXPECT_EQ(j["settings"]["molecular_weight_da"]["provenance"], r.mw_provenance);
+    EXPECT_EQ(j["settings"]["vbar_cm3_g"]["provenance"], r.vbar_provenance);
+    const std::string warnings = j["warnings"].dump();
+    for (const char* w : r.warnings) EXPECT_NE(warnings.find(w), std::string::npos) << w << "\n" << warnings;
+    const std::string res = testing::read_file("di.res");
+    EXPECT_EQ(res.find("calculated from the sequence"), std::string::npos) << res;
+    EXPECT_NE(res.find(r.res_note), std::string::npos) << res;
+  }
 }
 
 }  // namespace

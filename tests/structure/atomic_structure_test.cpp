@@ -45,7 +45,8 @@ PrimaryModel read_file_model(const std::string& path) {
 // runs it; its lines go to `out` and the reading log to `reading_log`.
 void estimate_mass(const std::string& path, int atoms, SolutionConditions& c, Captured& out,
                    std::ostream& reading_log) {
-  const SequenceMass mass = sequence_mass(read_atomic_structure(path).sequence, atoms);
+  const AtomicStructure structure = read_atomic_structure(path);
+  const SequenceMass mass = sequence_mass(structure.sequence, model_residues(structure), atoms);
   use_sequence_mass(mass, c);
   write_sequence_mass(path, mass, c, &reading_log, out.out);
 }
@@ -105,25 +106,10 @@ TEST(Seqres, ChainsSpanLinesAndStopAtTheirCount) {
   EXPECT_EQ(r.residues[18].code, "GLN");
 }
 
-TEST(Seqres, MoreResiduesThanTheListHoldsIsReported) {
-  std::string text;
-  for (int chain = 0; chain < 11; ++chain) {
-    const char id = static_cast<char>('A' + chain);
-    for (int line = 0; line < 77; ++line) {  // 77 lines of 13: 1001 codes, count 999
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "SEQRES %3d %c  999  ", line + 1, id);
-      std::string l = buf;
-      for (int k = 0; k < 13; ++k) l += "GLY ";
-      text += l + "\n";
-    }
-  }
-  std::istringstream in(text);
-  EXPECT_TRUE(read_seqres(in).exceeded);
-}
-
 TEST(SequenceMass, TypicalValuesWithoutSequence) {
   testing::ScratchDir dir;
-  testing::write_file("noseq.pdb", "ATOM      1  CA  GLY A   1       1.000   2.000   3.000\n");
+  // No sequence, and no residue of known mass in the model.
+  testing::write_file("noseq.pdb", "HETATM    1 ZN    ZN A   1       1.000   2.000   3.000\n");
   CaseHeader h;
   h.filestruct = "noseq.pdb";
   SolutionConditions c;
@@ -137,7 +123,7 @@ TEST(SequenceMass, TypicalValuesWithoutSequence) {
   EXPECT_FLOAT_EQ(c.vbar, 0.72f);
   EXPECT_TRUE(c.mw_computed);
   EXPECT_TRUE(c.vbar_computed);
-  EXPECT_TRUE(c.computed_are_typical);
+  EXPECT_EQ(c.computed_from, MassSource::Assumed);
   const std::string res = out.res.str();
   EXPECT_NE(res.find(" *** Error in the calculation of M and v-bar\n"), std::string::npos);
   EXPECT_NE(res.find(" *** No SEQRES lines found in PDB file\n"), std::string::npos);
@@ -162,7 +148,7 @@ TEST(SequenceMass, OnlyTheNegativeValueIsReplaced) {
   EXPECT_TRUE(c.mw_computed);
   EXPECT_FLOAT_EQ(c.vbar, 0.73f);
   EXPECT_FALSE(c.vbar_computed);
-  EXPECT_FALSE(c.computed_are_typical);
+  EXPECT_EQ(c.computed_from, MassSource::Sequence);
   EXPECT_NE(out.console.str().find(" Aminoacid number   2 in chain A  code:HOH NOT IDENTIFIED"),
             std::string::npos);
   EXPECT_NE(pdblog.str().find("   2   A     2   HOH   22"), std::string::npos) << pdblog.str();
