@@ -218,9 +218,11 @@ SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountR
                                   const ShellCountSearch& search, ShellSink& sink) {
   const SigmaBounds found = search(a, b, largest_shell(settings.inter), sink);
   if (found.sigmamax_minibeads != -1 && found.sigmamin_minibeads != -1) return found;
+  // Only the case stops (the line after this message says so), not the
+  // program: the message no longer claims it does.
   throw CaseStop(RunStop(records::Console | records::Log,
                          "('*** ERROR. It was not possible to estimate  SIGMAMIN',' and "
-                         "SIGMAMAX',/,'    Use your own estimates. Program stops')"));
+                         "SIGMAMAX',/,'    Use your own estimates.')"));
 }
 
 SigmaBounds find_sigma_bounds(const Settings& settings, const ShellCountSearch& search,

@@ -266,7 +266,7 @@ std::vector<Row> rows() {
        {{"one.pix", one_voxel()}, {"ball.pix", testing::sphere_pixbit(3.0f, 1.0f)}},
        ball_case("one", "-1\n", "one.pix") + ball_case("b2") + ball_case("b3") + "*\n", 1,
        {"*** ERROR. It was not possible to estimate  SIGMAMIN and SIGMAMAX",
-        "    Use your own estimates. Program stops",
+        "    Use your own estimates.",
         "    mortavel.dat, line     4: NSIGMA -1 of the case one",
         "     This case ends here; the other cases of the run go on."},
        {}, {"one.res", "one.json"}, {"b2.res", "b2.json", "b3.res", "b3.json"}},

@@ -111,7 +111,7 @@ TEST(SigmaBounds, FailedSearchEndsTheCaseNamingIt) {
             std::string::npos)
       << console;
   EXPECT_NE(console.find("*** ERROR. It was not possible to estimate  SIGMAMIN and SIGMAMAX\n"
-                         "    Use your own estimates. Program stops\n"
+                         "    Use your own estimates.\n"
                          "    mortavel.dat, line     4: NSIGMA -1 of the case sphere\n"
                          "     This case ends here; the other cases of the run go on.\n"),
             std::string::npos)
