@@ -33,8 +33,8 @@ constexpr double max_proton_mhz = 2000.0;
 //   (1987) S1). The alpha carbon's CSA depends on the secondary structure,
 //   from about 6 ppm in helices to about 27 ppm in strands (Tjandra and Bax,
 //   J. Am. Chem. Soc. 119 (1997) 9576); 25 ppm is the figure commonly
-//   assumed. The C-H dipolar term outweighs it (c2/d2 is about 0.06 at
-//   800 MHz), so the choice moves T1 and T2 by a few percent at most.
+//   assumed. The C-H dipolar term outweighs it: for ubiquitin at 800 MHz,
+//   25 ppm against none shortens the mean T1 and T2 by about 2 %.
 struct Heteronucleus {
   Real gamma;
   Real distance;
