@@ -79,7 +79,9 @@ ValueText value_with_uncertainty(double value, std::optional<double> uncertainty
 void write_quoted_table(std::ostream& out, const std::string& file, const std::string& name,
                         const CaseOutcome& o, std::span<const std::string> warnings) {
   out << file << "  (results: " << name << ".res, " << name << ".json)\n";
+  bool has_uncertainty = false;
   for (const QuotedValue& q : quoted_values(o.conditions, o.props, o.fits, o.properties)) {
+    has_uncertainty = has_uncertainty || q.uncertainty.has_value();
     std::optional<double> u;
     if (q.uncertainty) u = *q.uncertainty * q.table_scale;
     const ValueText text = value_with_uncertainty(q.value * q.table_scale, u);
@@ -96,8 +98,10 @@ void write_quoted_table(std::ostream& out, const std::string& file, const std::s
   // An NMR case has no solute, and no use for the solvent's density.
   if (c.rho > 0.0f) out << "; " << condition("density", c.rho, 5, "g/cm3", c.rho_assumed, "default: water at T");
   out << "\n";
-  if (o.is_extrapolated) {
+  if (o.is_extrapolated && has_uncertainty) {
     out << "  +/- is one standard error of the extrapolation to zero bead size, not of the model\n";
+  } else if (o.is_extrapolated) {
+    out << "  no uncertainty: the shells leave the extrapolation no degree of freedom (more shells give one)\n";
   }
   if (o.nmr) write_nmr_lines(out, name, *o.nmr);
   for (const std::string& w : warnings) out << "  " << w << "\n";
