@@ -33,6 +33,8 @@ struct StructureOptions {
   std::string name;         // one file only
   std::string json;         // "-": the JSON documents go to standard output
   bool verbose = false;     // the engine's console lines, on standard error
+  std::string nmr;          // atoms: NMR relaxation at these proton frequencies, "600,800" MHz
+  std::string bonds;        // with nmr: NH (default) or CH
 };
 
 // One case of a command-line run.
