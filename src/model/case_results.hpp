@@ -43,6 +43,22 @@ struct CaseResults {
   NonHydResult non_hydrodynamic_properties;
 };
 
+// What an NMR case predicted at one field, over its valid bonds: the means
+// of T1, T2 and of the ratio of each bond (none when no bond is valid).
+struct NmrFieldOutcome {
+  double field_t = 0.0;
+  double proton_mhz = 0.0;  // the spectrometer's name for the field
+  int valid_bonds = 0;
+  std::optional<double> mean_t1_s, mean_t2_s, mean_t1_t2;
+};
+
+// The bonds of an NMR case and what they gave at each field.
+struct NmrOutcome {
+  int iflag = 0;
+  int bonds = 0;  // residues searched, valid or not
+  std::vector<NmrFieldOutcome> fields;
+};
+
 // What a case that ended well hands back to the command line's table.
 struct CaseOutcome {
   SolutionConditions conditions;
@@ -50,6 +66,7 @@ struct CaseOutcome {
   std::vector<PropertyFit> fits;     // of the extrapolation; none for one bead model
   std::vector<Property> properties;  // those the case reports
   bool is_extrapolated = false;
+  std::optional<NmrOutcome> nmr;  // NMR cases only
 };
 
 }  // namespace mortavel

@@ -3,6 +3,7 @@
 #include "nmr/nmr_case.hpp"
 
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <variant>
 
@@ -38,7 +39,25 @@ bool has_bond_hydrogen(const NmrNotes& notes, int iflag) {
   return false;
 }
 
+// The text whose PDB columns the bond search reads: an mmCIF file gives
+// its atom rows as the PDB lines of the entry.
+std::string bond_search_text(const AtomicStructure& structure, AtomRowOrigins& origins) {
+  return structure.mmcif ? mmcif_as_pdb_atoms(*structure.mmcif, &origins) : structure.pdb_text;
+}
+
 }  // namespace
+
+bool has_bond_hydrogens(const AtomicStructure& structure, int iflag) {
+  AtomRowOrigins origins;
+  std::istringstream pdb(bond_search_text(structure, origins));
+  NmrNotes notes;
+  try {
+    bond_vectors(pdb, structure.source, iflag, notes, &origins);
+  } catch (const records::InputError&) {
+    return false;
+  }
+  return has_bond_hydrogen(notes, iflag);
+}
 
 std::vector<Dipole> case_dipoles(const CaseInput& input, const AtomicStructure& structure,
                                  NmrNotes& notes) {
@@ -66,11 +85,8 @@ std::vector<Dipole> case_dipoles(const CaseInput& input, const AtomicStructure& 
     return read_user_dipoles(file, path);
   }
   notes.push_back(BondSearchStarted{});
-  // The bonds are read by PDB columns: an mmCIF file gives its atom rows as
-  // the PDB lines of the entry.
   AtomRowOrigins origins;
-  std::istringstream pdb(structure.mmcif ? mmcif_as_pdb_atoms(*structure.mmcif, &origins)
-                                         : structure.pdb_text);
+  std::istringstream pdb(bond_search_text(structure, origins));
   std::vector<Dipole> d = bond_vectors(pdb, structure.source, n.iflag, notes, &origins);
   if (d.empty()) {
     throw CaseStop(RunStop::with_text(
@@ -136,6 +152,31 @@ NmrResults relax_dipoles(const RotationalAnalysis& a, const NmrInput& n,
         relax_field(a, results.constants, b, results.dipoles, results.real_count));
   }
   return results;
+}
+
+NmrOutcome nmr_outcome(const NmrResults& results, int iflag) {
+  NmrOutcome o;
+  o.iflag = iflag;
+  o.bonds = results.real_count;
+  for (const FieldResults& f : results.fields) {
+    NmrFieldOutcome field;
+    field.field_t = f.terms.field_t;
+    field.proton_mhz = f.terms.field_t * gamma_h_spectrometer / (2.0 * std::numbers::pi * 1e6);
+    double t1 = 0.0, t2 = 0.0;
+    for (int i = 0; i < results.real_count; ++i) {
+      if (!results.dipoles[static_cast<std::size_t>(i)].is_valid) continue;
+      t1 += f.dipoles[static_cast<std::size_t>(i)].t1;
+      t2 += f.dipoles[static_cast<std::size_t>(i)].t2;
+      ++field.valid_bonds;
+    }
+    if (field.valid_bonds > 0) {
+      field.mean_t1_s = t1 / field.valid_bonds;
+      field.mean_t2_s = t2 / field.valid_bonds;
+    }
+    field.mean_t1_t2 = f.mean_t1_t2;
+    o.fields.push_back(field);
+  }
+  return o;
 }
 
 }  // namespace mortavel::nmr

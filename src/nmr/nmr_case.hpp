@@ -9,6 +9,7 @@
 
 #include "core/numeric.hpp"
 #include "model/case_input.hpp"
+#include "model/case_results.hpp"
 #include "nmr/dipoles.hpp"
 #include "nmr/nmr_notes.hpp"
 #include "nmr/relaxation.hpp"
@@ -23,6 +24,12 @@ namespace mortavel::nmr {
 // gives no dipole at all ends the case (CaseStop) naming the file.
 std::vector<Dipole> case_dipoles(const CaseInput& input, const AtomicStructure& structure,
                                  NmrNotes& notes);
+
+// Whether the first model of `structure` names the hydrogen that IFLAG 2
+// (amide H) or 4 (alpha HA) takes from the file, on an ATOM line that the
+// bond search keeps. A structure whose bond lines cannot be read has none:
+// its case reports the fault when it reads them.
+bool has_bond_hydrogens(const AtomicStructure& structure, int iflag);
 
 // The real dipoles followed by the three along the principal axes (smallest
 // principal value first).
@@ -47,6 +54,9 @@ struct NmrResults {
   int valid_count = 0;  // of the real ones
   std::vector<FieldResults> fields;  // one per field, in the data file's order
 };
+
+// The per-field means of an NMR case, for the command line's table.
+NmrOutcome nmr_outcome(const NmrResults& results, int iflag);
 
 // The relaxation of the `real` dipoles and the three along the principal
 // axes of `a` at every field of `n`.

@@ -20,6 +20,10 @@ struct NmrConstants {
 };
 
 constexpr double gamma_h = 267500000.0;    // rad s-1 T-1
+// The proton ratio that spectrometers are named by (CODATA 2018,
+// 2.6752218744e8, to the digits a field needs): "600 MHz" is the field
+// 2 pi 600e6 / gamma_h_spectrometer. The rates keep gamma_h above.
+constexpr double gamma_h_spectrometer = 26.7522e7;  // rad s-1 T-1
 constexpr double hbar_erg_s = 1.0545e-27;  // erg s
 constexpr double two_pi_mega = 6.28318e6;  // 2 pi x 1e6: angular frequency to MHz
 constexpr double sixth_frequency_factor = 0.87;

@@ -44,6 +44,29 @@ std::string row(std::string_view label, const std::string& value, const std::str
   return text + "\n";
 }
 
+// The bonds of an NMR case, then at each field the means over its valid
+// bonds; `name` is the base name of the case's files, whose .t12 holds
+// each bond.
+void write_nmr_lines(std::ostream& out, const std::string& name, const NmrOutcome& n) {
+  const bool nh = n.iflag == 1 || n.iflag == 2;
+  const bool from_file = n.iflag == 2 || n.iflag == 4;
+  const char* bond = nh ? "N-H" : "C-H";
+  out << "  NMR: " << n.bonds << (nh ? " amide N-H" : " alpha C-H") << " bonds, hydrogens "
+      << (from_file ? "from the file" : "placed from the backbone") << " (each bond in " << name
+      << ".t12)\n";
+  for (const NmrFieldOutcome& f : n.fields) {
+    out << "  at " << fixed(f.proton_mhz, 1) << " MHz (" << fixed(f.field_t, 3) << " T): ";
+    if (f.valid_bonds == 0 || !f.mean_t1_s || !f.mean_t2_s) {
+      out << "no valid " << bond << " bond\n";
+      continue;
+    }
+    out << "means over " << f.valid_bonds << " valid " << bond << " bonds\n";
+    out << row("T1", significant(*f.mean_t1_s), "", "s");
+    out << row("T2", significant(*f.mean_t2_s), "", "s");
+    if (f.mean_t1_t2) out << row("T1/T2", significant(*f.mean_t1_t2), "", "(mean of the ratios)");
+  }
+}
+
 }  // namespace
 
 ValueText value_with_uncertainty(double value, std::optional<double> uncertainty) {
@@ -71,13 +94,16 @@ void write_quoted_table(std::ostream& out, const std::string& file, const std::s
   }
   out << "  conditions: "
       << condition("T", c.t, 2, "K", c.t_assumed, "default: 20 C") << "; "
-      << condition("viscosity", c.eta * 100.0, 4, "cP", c.eta_assumed, "default: water at T") << "; "
-      << condition("density", c.rho, 5, "g/cm3", c.rho_assumed, "default: water at T") << "\n";
+      << condition("viscosity", c.eta * 100.0, 4, "cP", c.eta_assumed, "default: water at T");
+  // An NMR case has no solute, and no use for the solvent's density.
+  if (c.rho > 0.0f) out << "; " << condition("density", c.rho, 5, "g/cm3", c.rho_assumed, "default: water at T");
+  out << "\n";
   if (o.is_extrapolated && has_uncertainty) {
     out << "  +/- is one standard error of the extrapolation to zero bead size, not of the model\n";
   } else if (o.is_extrapolated) {
     out << "  no uncertainty: the shells leave the extrapolation no degree of freedom (more shells give one)\n";
   }
+  if (o.nmr) write_nmr_lines(out, name, *o.nmr);
   for (const std::string& w : warnings) out << "  " << w << "\n";
   out << "\n";
 }

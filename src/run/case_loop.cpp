@@ -357,7 +357,9 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   const auto rows = table_rows(kind.relaxes_bonds);
   streams.outcome = CaseOutcome{results.conditions, results.props, std::move(fits),
                                 std::vector<Property>(rows.begin(), rows.end()),
-                                !series.sigma.empty()};
+                                !series.sigma.empty(),
+                                nmr_results ? std::optional(nmr::nmr_outcome(*nmr_results, input.nmr->iflag))
+                                            : std::nullopt};
 }
 
 // The stop of the run for its own file `name` (summary.txt), which cannot be

@@ -17,6 +17,7 @@
 #include "model/case_names.hpp"
 #include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
+#include "run/nmr_plan.hpp"
 #include "run/quantity_text.hpp"
 #include "shell/shell_models.hpp"
 #include "structure/atom_selection.hpp"
@@ -181,6 +182,16 @@ std::vector<PlannedCase> model_cases(const PlannedCase& whole, const std::string
   return cases;
 }
 
+// The kind of a case with --nmr: the relaxation of the bonds of an atomic
+// structure; other kinds have no bonds.
+InputKind nmr_kind(const std::string& file, InputKind kind) {
+  if (kind != InputKind::Atoms) {
+    throw UsageError(file + ": --nmr predicts the relaxation of the bonds of an atomic structure "
+                            "(.pdb, .ent, .cif, .mmcif), and this file is not one");
+  }
+  return InputKind::Nmr;
+}
+
 }  // namespace
 
 std::optional<InputKind> kind_from_name(const std::string& path) {
@@ -255,6 +266,7 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
   nonhyd.ns = o.distances ? 50 : 0;
   nonhyd.rmax_cm = -1.0f;             // up to the longest distance of the model
   nonhyd.trials = o.covolume_trials;
+  const std::optional<NmrRequest> nmr = nmr_request(o);
 
   if (o.each_model && settings.all_models) {
     throw UsageError("--each-model runs every model as its own case; --all-models reads them all "
@@ -276,8 +288,8 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
                        ".cif or .mmcif (also .gz) for atoms, .pix for voxels, .mrc, .map, .ccp4 "
                        "or .spi for maps, or give --kind beads|subunits|voxels|atoms|map");
     }
-    c.settings.kind = *kind;
-    const InputKindRow& row = input_kind(*kind);
+    c.settings.kind = nmr ? nmr_kind(file, *kind) : *kind;
+    const InputKindRow& row = input_kind(c.settings.kind);
     CaseInput& in = c.input;
     in.source = "the command line";
     in.temperature = temperature;
@@ -328,6 +340,7 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
       in.map = m;
     }
     if (row.uses_shells) in.shell_sizes = sizes;
+    if (row.relaxes_bonds) in.nmr = nmr_lines(*nmr, exists && file_has_bond_hydrogens(file, nmr->bond));
     if (!row.relaxes_bonds) {
       in.solute = solute;
       in.non_hydrodynamic_properties = nonhyd;

@@ -37,6 +37,8 @@ struct StructureOptions {
   bool each_model = false;
   std::string chains;       // "A,B": only these author chains
   std::string assembly;     // a biological assembly id of the file
+  std::string nmr;          // atoms: NMR relaxation at these proton frequencies, "600,800" MHz
+  std::string bonds;        // with nmr: NH (default) or CH
 };
 
 // One case of a command-line run.

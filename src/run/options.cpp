@@ -127,6 +127,12 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   only(app.add_flag("--scattering", st.scattering, "also the scattering form factor P(h)"));
   only(app.add_flag("--distances", st.distances, "also the distance distribution p(r)"));
   only(app.add_option("--covolume", st.covolume_trials, "also the covolume, with this many Monte Carlo trials"));
+  only(app.add_option("--nmr", st.nmr,
+                      "atoms: also the NMR relaxation (T1, T2, NOE) of the backbone bonds at these "
+                      "proton frequencies in MHz, as in 600,800 (at most 8)"));
+  only(app.add_option("--bonds", st.bonds,
+                      "with --nmr: NH (amide 15N-H, default) or CH (alpha 13C-H); the hydrogens "
+                      "of the file are used when it has them, and placed from the backbone otherwise"));
   only(app.add_option("--out", st.out_dir, "the folder of the results (default: the working folder)"));
   only(app.add_option("--name", st.name, "the base name of the results (one file only; default: the file's name)"));
   only(app.add_option("--json", st.json, "-: the JSON documents on standard output instead of the table and NAME.json"));
@@ -150,6 +156,8 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   for (CLI::Option* o : app.get_options()) {
     if (o->get_group() == "Options") o->group("Options of both ways (and of the main data file runs)");
   }
+  // The kind of a main data file; files named on the command line refuse it.
+  app.get_option("--imode")->group("Main data file runs (no structure file named)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,37 @@ TEST(Options, HelpNamesEveryKindOfTheTable) {
     SCOPED_TRACE(k.data_file);
     EXPECT_NE(help.find(k.data_file), std::string::npos) << p.out;
     EXPECT_NE(help.find(k.imode_entry), std::string::npos) << p.out;
+  }
+}
+
+// The help lists each option under the way in that takes it: the command
+// line's structure files, the main data file runs, or both.
+TEST(Options, HelpGroupsTheOptionsByTheWayInThatTakesThem) {
+  const auto p = parse({"--help"});
+  // The heading above each option line.
+  std::map<std::string, std::string> group_of;
+  std::istringstream lines(p.out);
+  std::string line, group;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line[0] != ' ' && line.back() == ':') group = line;
+    if (line.rfind("  --", 0) == 0 || line.rfind("  -h,", 0) == 0) {
+      const std::string names = line.substr(2, line.find(' ', 2) - 2);
+      group_of[names.substr(names.rfind(',') + 1)] = group;
+    }
+  }
+  const std::string structures = "Structure files on the command line (each file one case, no main data file):";
+  const std::string both = "Options of both ways (and of the main data file runs):";
+  const std::string data_file = "Main data file runs (no structure file named):";
+  const std::pair<const char*, const std::string*> rows[] = {
+      {"--kind", &structures},    {"--temperature", &structures}, {"--sigma", &structures},
+      {"--nmr", &structures},     {"--bonds", &structures},       {"--out", &structures},
+      {"--json", &structures},    {"--imode", &data_file},        {"--inter", &both},
+      {"--internal", &both},      {"--all-models", &both},        {"--solver", &both},
+      {"--help", &both},          {"--version", &both},
+  };
+  for (const auto& [option, expected] : rows) {
+    SCOPED_TRACE(option);
+    EXPECT_EQ(group_of[option], *expected) << p.out;
   }
 }
 
