@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SolutionConditions c;
     c.mw = -1.0f;
     c.vbar = -1.0f;
-    const SequenceMass mass = sequence_mass(structure.sequence, model.size());
+    const SequenceMass mass = sequence_mass(structure.sequence, model_residues(structure), model.size());
     use_sequence_mass(mass, c);
     write_sequence_mass(header.filestruct, mass, c, &sink.stream, sink.out);
     pdb_columns_text(structure);
