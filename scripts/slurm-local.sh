@@ -53,6 +53,7 @@ start() {
   export PATH=$PATH:/usr/sbin
   stop  # a cluster left from an earlier run
   mkdir -p "$dir/munge" "$dir/spool/ctld" "$dir/spool/d"
+  chmod 0755 "$dir"  # munged, as user munge, must reach its folder
   chmod 0711 "$dir/munge"
   chown munge: "$dir/munge" 2>/dev/null || true
   [[ -s $dir/munge/munge.key ]] || mungekey -c -k "$dir/munge/munge.key"

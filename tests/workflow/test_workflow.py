@@ -131,21 +131,28 @@ def main():
         return 77
     stop = None
     if ROUTE == "slurm":
-        if shutil.which("slurmctld") is None:
+        if shutil.which("slurmctld") is None and not os.access("/usr/sbin/slurmctld", os.X_OK):
             print("skipped: slurmctld is not installed (scripts/install-deps.sh --tests installs it)")
             return 77
         script = os.path.join(SOURCE, "scripts", "slurm-local.sh")
-        scratch = tempfile.mkdtemp(prefix="mortavel-slurm-")
+        # A folder given by the caller, who may stop the cluster itself if
+        # this test is killed (.ci/run does).
+        scratch = os.environ.get("SLURM_LOCAL_DIR") or tempfile.mkdtemp(prefix="mortavel-slurm-")
         env = dict(os.environ, SLURM_LOCAL_DIR=scratch)
         subprocess.run([script, "start"], check=True, env=env)
         os.environ["SLURM_CONF"] = os.path.join(scratch, "slurm.conf")
         stop = lambda: subprocess.run([script, "stop"], env=env)
+    passed = False
     try:
-        result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
+        passed = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result.wasSuccessful()
     finally:
         if stop:
             stop()
-    return 0 if result.wasSuccessful() else 1
+            if passed and "SLURM_LOCAL_DIR" not in os.environ:
+                shutil.rmtree(scratch, ignore_errors=True)
+            else:
+                print(f"the cluster's logs are in {scratch}")
+    return 0 if passed else 1
 
 
 if __name__ == "__main__":
