@@ -23,7 +23,19 @@ daemon_pids() {
 }
 
 stop() {
-  local pid file n
+  local pid file n jobs
+  # Jobs first: a job step outlives a slurmd stopped under it.
+  if [[ -s $dir/slurmctld.pid && -f $conf ]]; then
+    jobs=$(SLURM_CONF=$conf squeue -h -o %i 2>/dev/null || true)
+    if [[ -n $jobs ]]; then
+      # shellcheck disable=SC2086
+      SLURM_CONF=$conf scancel $jobs 2>/dev/null || true
+      for ((n = 0; n < 50; n++)); do
+        [[ -z $(SLURM_CONF=$conf squeue -h -o %i -t RUNNING,COMPLETING 2>/dev/null) ]] && break
+        sleep 0.1
+      done
+    fi
+  fi
   while read -r pid file; do
     # Only a daemon of ours: the pid file may outlive its process.
     if kill -0 "$pid" 2>/dev/null && grep -q "$dir" "/proc/$pid/cmdline" 2>/dev/null; then
@@ -63,7 +75,8 @@ start() {
   id munge >/dev/null 2>&1 && as_munge=(runuser -u munge --)
   "${as_munge[@]}" munged --socket="$dir/munge/munge.socket" --key-file="$dir/munge/munge.key" \
     --pid-file="$dir/munge/munged.pid" --log-file="$dir/munge/munged.log" \
-    --seed-file="$dir/munge/munged.seed" || fail "munged did not start"
+    --seed-file="$dir/munge/munged.seed" ||
+    fail "munged did not start (user munge must be able to reach $dir)"
 
   local host cpus memory
   host=$(hostname -s)

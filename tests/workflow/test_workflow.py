@@ -25,7 +25,8 @@ def snakemake_command(work, extra, settings):
            "--config", f"structures={work}/pdbs", f"mortavel={MORTAVEL}", "out=results",
            *SETTINGS, *settings]
     if ROUTE == "slurm":
-        cmd += ["--profile", os.path.join(SOURCE, "workflow", "profiles", "slurm"),
+        # Two cases to a job: the broken one shares its job with a good one.
+        cmd += ["chunk=2", "--profile", os.path.join(SOURCE, "workflow", "profiles", "slurm"),
                 "--latency-wait", "5"]
     else:
         cmd += ["--profile", os.path.join(SOURCE, "workflow", "profiles", "local")]
@@ -123,6 +124,43 @@ class Workflow(unittest.TestCase):
         status, log = run(self.work, "--dry-run", settings=["temprature=25C"])
         self.assertNotEqual(status, 0)
         self.assertIn("has no option --temprature", log)
+
+
+class EachModel(unittest.TestCase):
+    """--each-model through the workflow: a row per model in results.csv and
+    a row per ensemble, with the mean over its models, in ensembles.csv."""
+
+    def test_models_and_their_ensemble(self):
+        if ROUTE == "slurm":
+            self.skipTest("the same jobs as without --each-model on this route")
+        help_text = subprocess.run([MORTAVEL, "--help"], capture_output=True, text=True).stdout
+        if "--each-model" not in help_text:
+            self.skipTest("this mortavel has no --each-model")
+        work = tempfile.mkdtemp(prefix="mortavel-models-")
+        self.addCleanup(shutil.rmtree, work, True)
+        os.makedirs(os.path.join(work, "pdbs"))
+        shutil.copy(os.path.join(ATOMS, "2k39_truncated.pdb"), os.path.join(work, "pdbs"))
+        shutil.copy(os.path.join(ATOMS, "1ejg.pdb"), os.path.join(work, "pdbs"))
+        status, log = run(work, settings=["each_model=true"])
+        self.assertEqual(status, 0, log)
+        with open(os.path.join(work, "results", "results.csv"), newline="") as f:
+            rows = {r["name"]: r for r in csv.DictReader(f)}
+        self.assertEqual(sorted(rows), ["1ejg", "2k39_truncated-m01", "2k39_truncated-m02",
+                                        "2k39_truncated-m03"])
+        with open(os.path.join(work, "results", "ensembles.csv"), newline="") as f:
+            ensembles = list(csv.DictReader(f))
+        self.assertEqual([e["ensemble"] for e in ensembles], ["2k39_truncated"])
+        self.assertEqual(ensembles[0]["models"], "3")
+        # The ensemble's mean Dt is the mean of its models' rows.
+        dt = [float(rows[f"2k39_truncated-m0{k}"]["dt_cm2_s"]) for k in (1, 2, 3)]
+        mean_columns = [c for c in ensembles[0] if c.startswith("Dt mean")]
+        self.assertEqual(len(mean_columns), 1, list(ensembles[0]))
+        # The summary's unit may carry a scale: "1e-7 cm2/s".
+        unit = mean_columns[0][mean_columns[0].index("(") + 1 : -1].split()
+        scale = float(unit[0]) if len(unit) == 2 else 1.0
+        self.assertEqual(unit[-1], "cm2/s")
+        mean = float(ensembles[0][mean_columns[0]]) * scale
+        self.assertAlmostEqual(mean / (sum(dt) / 3), 1, places=5)
 
 
 def main():
