@@ -5,7 +5,8 @@
 #   loop      one `mortavel` with the N files (the program's own loop)
 #   local 1   snakemake --cores 1
 #   local 2   snakemake --cores 2
-#   slurm     snakemake --slurm on a one-node cluster (scripts/slurm-local.sh)
+#   slurm     snakemake --slurm on a one-node cluster (scripts/slurm-local.sh),
+#             ten cases to a job (chunk=10; slurm1: one case a job)
 # The overhead per job is (wall time x slots - loop time) / N, slots being
 # the cases that run at once. Every route gives one OpenBLAS thread a case.
 #
@@ -47,13 +48,13 @@ seconds_of() {  # command...: its wall time in seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
 
-snakemake_run() {  # profile, extra options...
-  local profile=$1
-  shift
+snakemake_run() {  # profile, cases a job, extra options...
+  local profile=$1 chunk=$2
+  shift 2
   rm -rf "$work/results" "$work/.snakemake"
   USER=${USER:-$(id -un)} snakemake -s "$source_dir/workflow/Snakefile" --directory "$work" \
     --profile "$source_dir/workflow/profiles/$profile" "$@" \
-    --config structures="$work/pdbs" mortavel="$mortavel" out=results sigma=$sigma
+    --config structures="$work/pdbs" mortavel="$mortavel" out=results sigma=$sigma chunk="$chunk"
 }
 
 for route in "${routes[@]}"; do
@@ -62,14 +63,18 @@ for route in "${routes[@]}"; do
       rm -rf "$work/loop"
       loop_seconds=$(seconds_of env OPENBLAS_NUM_THREADS=1 "$mortavel" --sigma $sigma --out "$work/loop" "$work"/pdbs/*.pdb)
       report loop "$loop_seconds" 1 ;;
-    local1) report "local 1" "$(seconds_of snakemake_run local --cores 1)" 1 ;;
-    local2) report "local 2" "$(seconds_of snakemake_run local --cores 2)" 2 ;;
-    slurm)
-      export SLURM_LOCAL_DIR=$work/slurm
-      "$source_dir/scripts/slurm-local.sh" start >/dev/null
-      trap '"$source_dir/scripts/slurm-local.sh" stop; rm -rf "$work"' EXIT
-      export SLURM_CONF=$SLURM_LOCAL_DIR/slurm.conf
-      report slurm "$(seconds_of snakemake_run slurm --latency-wait 5)" "$(nproc)" ;;
-    *) echo "unknown route $route: loop, local1, local2 or slurm" >&2; exit 2 ;;
+    local1) report "local 1" "$(seconds_of snakemake_run local 1 --cores 1)" 1 ;;
+    local2) report "local 2" "$(seconds_of snakemake_run local 1 --cores 2)" 2 ;;
+    slurm | slurm1)
+      if [[ -z ${SLURM_CONF:-} ]]; then
+        export SLURM_LOCAL_DIR=$work/slurm
+        "$source_dir/scripts/slurm-local.sh" start >/dev/null
+        trap '"$source_dir/scripts/slurm-local.sh" stop; rm -rf "$work"' EXIT
+        export SLURM_CONF=$SLURM_LOCAL_DIR/slurm.conf
+      fi
+      chunk=10
+      [[ $route == slurm1 ]] && chunk=1
+      report "$route" "$(seconds_of snakemake_run slurm $chunk --latency-wait 5)" "$(nproc)" ;;
+    *) echo "unknown route $route: loop, local1, local2, slurm or slurm1" >&2; exit 2 ;;
   esac
 done
