@@ -56,7 +56,9 @@ ValueText value_with_uncertainty(double value, std::optional<double> uncertainty
 void write_quoted_table(std::ostream& out, const std::string& file, const std::string& name,
                         const CaseOutcome& o, std::span<const std::string> warnings) {
   out << file << "  (results: " << name << ".res, " << name << ".json)\n";
+  bool has_uncertainty = false;
   for (const QuotedValue& q : quoted_values(o.conditions, o.props, o.fits, o.properties)) {
+    has_uncertainty = has_uncertainty || q.uncertainty.has_value();
     std::optional<double> u;
     if (q.uncertainty) u = *q.uncertainty * q.table_scale;
     const ValueText text = value_with_uncertainty(q.value * q.table_scale, u);
@@ -71,8 +73,10 @@ void write_quoted_table(std::ostream& out, const std::string& file, const std::s
       << condition("T", c.t, 2, "K", c.t_assumed, "default: 20 C") << "; "
       << condition("viscosity", c.eta * 100.0, 4, "cP", c.eta_assumed, "default: water at T") << "; "
       << condition("density", c.rho, 5, "g/cm3", c.rho_assumed, "default: water at T") << "\n";
-  if (o.is_extrapolated) {
+  if (o.is_extrapolated && has_uncertainty) {
     out << "  +/- is one standard error of the extrapolation to zero bead size, not of the model\n";
+  } else if (o.is_extrapolated) {
+    out << "  no uncertainty: the shells leave the extrapolation no degree of freedom (more shells give one)\n";
   }
   for (const std::string& w : warnings) out << "  " << w << "\n";
   out << "\n";

@@ -135,10 +135,24 @@ void ShellReport::on_event(const ShellEvent& event) {
                         "('    For sigma=',F6.3,' the number of minibeads is N=',I5)",
                         {e.sigma, e.minibeads});
         } else if constexpr (std::is_same_v<E, SearchFailed>) {
-          records::emit(out, Console | Log,
-                        "(' Maximum number of trials=',I2,' exceeded',/,' Estimation of first "
-                        "and last sigmas has failed',/,' Employ manual assignment of sigmas')",
-                        {e.max_trials});
+          if (e.is_out_of_trials) {
+            records::emit(out, Console | Log,
+                          "(' Maximum number of trials=',I2,' exceeded',/,' Estimation of first "
+                          "and last sigmas has failed',/,' Employ manual assignment of sigmas')",
+                          {e.trials});
+          } else {
+            records::emit(out, Console | Log,
+                          "(' No minibead radius gives a shell that is neither empty nor larger "
+                          "than the program allows (',I2,' trials)',/,' Estimation of first "
+                          "and last sigmas has failed',/,' Employ manual assignment of sigmas')",
+                          {e.trials});
+          }
+        } else if constexpr (std::is_same_v<E, RangeMissed>) {
+          records::emit(out, Console | Log | Res,
+                        "(' *** Warning: no minibead radius gives a shell of more than',I6,' and "
+                        "at most',I6,' minibeads:',/,'     sigma=',F6.3,' with N=',I6,', the "
+                        "nearest count reached, is taken')",
+                        {e.range.lo, e.range.hi, e.sigma, e.minibeads});
         } else if constexpr (std::is_same_v<E, SearchSucceeded>) {
           const SigmaBounds& f = e.found;
           records::emit(out, Console | Log,

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -439,6 +440,31 @@ std::unique_ptr<CheckedFile> create_run_file(const std::string& name) {
   return std::make_unique<CheckedFile>(fd, name);
 }
 
+// Writes the stop of a whole run `stop` to `to`, and to the log of the case
+// it stopped in: a read error of the main data file, a RunStop, or a fault of
+// the program itself or the system (memory, disk), reported like any stop so
+// that the finished cases keep their files.
+void write_run_stop(std::exception_ptr stop, const CaseStreams* current, std::ostream& to) {
+  std::string line;
+  try {
+    std::rethrow_exception(stop);
+  } catch (const records::InputError& e) {
+    line = read_error_line(e);
+  } catch (const RunStop& e) {
+    records::Outputs out;
+    if (current) out = current->out;
+    out.console = &to;
+    e.write(out);
+    return;
+  } catch (const std::exception& e) {
+    line = std::string(" *** ERROR: the run stopped: ") + e.what() + "\n";
+  } catch (...) {
+    line = " *** ERROR: the run stopped: a fault of unknown kind\n";
+  }
+  to << line;
+  if (current && current->out.log) *current->out.log << line;
+}
+
 }  // namespace
 
 int run_program(const Settings& s, std::ostream& console, std::istream& operator_in,
@@ -498,23 +524,8 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
     if (run.summary) {
       if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
     }
-  } catch (const records::InputError& e) {
-    const std::string line = read_error_line(e);
-    console << line;
-    if (current && current->out.log) *current->out.log << line;
-    return exit_stopped;
-  } catch (const RunStop& e) {
-    records::Outputs out;
-    if (current) out = current->out;
-    out.console = &console;
-    e.write(out);
-    return exit_stopped;
-  } catch (const std::exception& e) {
-    // A fault of the program itself (or the system: memory, disk): report it
-    // like any stop, so that the finished cases keep their files.
-    std::string line = std::string(" *** ERROR: the run stopped: ") + e.what() + "\n";
-    console << line;
-    if (current && current->out.log) *current->out.log << line;
+  } catch (...) {
+    write_run_stop(std::current_exception(), current.get(), console);
     return exit_stopped;
   }
   return has_failed_case ? exit_stopped : exit_normal;
@@ -609,17 +620,8 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
     if (run.summary) {
       if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
     }
-  } catch (const records::InputError& e) {
-    err << read_error_line(e);
-    return exit_stopped;
-  } catch (const RunStop& e) {
-    records::Outputs to_err;
-    if (current) to_err = current->out;
-    to_err.console = &err;
-    e.write(to_err);
-    return exit_stopped;
-  } catch (const std::exception& e) {
-    err << " *** ERROR: the run stopped: " << e.what() << "\n";
+  } catch (...) {
+    write_run_stop(std::current_exception(), current.get(), err);
     return exit_stopped;
   }
   return has_failed_case ? exit_stopped : exit_normal;

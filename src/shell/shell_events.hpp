@@ -55,9 +55,20 @@ struct TrialShell {
   Real sigma = 0.0f;
   int minibeads = 0;
 };
-// No trial reached the range.
+// The search found no radius: after `trials` trial shells, either because
+// the trials ran out before the counts lay on both sides of the range, or
+// because no radius gives a shell that is neither empty nor too large.
 struct SearchFailed {
-  int max_trials = 0;
+  int trials = 0;
+  bool is_out_of_trials = false;
+};
+// No radius gives a count inside `range`: the count jumps over it, or the
+// largest radius allowed still has too many. The search takes `sigma`,
+// whose `minibeads` are the nearest count reached.
+struct RangeMissed {
+  CountRange range;
+  Real sigma = 0.0f;
+  int minibeads = 0;
 };
 // Both radii were found.
 struct SearchSucceeded {
@@ -187,9 +198,9 @@ struct ShellLoopFinished {
 
 using ShellEvent =
     std::variant<SeriesRead, AutomaticSearchAsked, SearchStarted, RangeSought, TrialShell,
-                 SearchFailed, SearchSucceeded, BoundsFound, SigmaRangeChosen, SeriesStarted,
-                 ShellBuildStarted, RoughShellOverflow, FillingAndShellCut, ExtraBeadsAdded,
-                 ShellBuilt, SurfaceMeasured, ShellLoopStarted, ShellSolveStarted,
+                 SearchFailed, RangeMissed, SearchSucceeded, BoundsFound, SigmaRangeChosen,
+                 SeriesStarted, ShellBuildStarted, RoughShellOverflow, FillingAndShellCut,
+                 ExtraBeadsAdded, ShellBuilt, SurfaceMeasured, ShellLoopStarted, ShellSolveStarted,
                  SolverCallStarted, SolverCallNotes, ShellStep, DirectSolveAnnounced,
                  IterativeSolveAnnounced, CallResults, CorrectionFactors, ShellNotConverged,
                  ShellSolved, ShellLoopFinished>;

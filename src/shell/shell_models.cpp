@@ -7,6 +7,7 @@
 #include "core/constants.hpp"
 #include "core/value_limits.hpp"
 #include "model/bead_model.hpp"
+#include "model/case_names.hpp"
 #include "records/run_stop.hpp"
 #include "shell/filling_model.hpp"
 #include "shell/sigma_bounds.hpp"
@@ -108,7 +109,17 @@ ShellSeries sigma_range(const Settings& settings, const CaseInput& input,
                     {in.sigmamin, in.sigmamax, source, in.sigmamin_line});
     }
   } else if (in.nsigma == -1) {
-    const SigmaBounds found = find_sigma_bounds(settings, search, sink);
+    SigmaBounds found;
+    try {
+      found = find_sigma_bounds(settings, search, sink);
+    } catch (CaseStop& stop) {
+      // The other cases of the run do not depend on this one's search.
+      stop.add(records::Console | records::Log,
+               "(4X,A,', line',I6,': NSIGMA -1 of the case ',A,/,5X,'This case ends here; the "
+               "other cases of the run go on.')",
+               {source, in.nsigma_line, trimmed(input.header.nameout)});
+      throw;
+    }
     series.nsigma = automatic_nsigma;
     series.sigmamin = found.sigmamin;
     series.sigmamax = found.sigmamax;

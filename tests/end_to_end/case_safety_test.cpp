@@ -262,6 +262,14 @@ std::vector<Row> rows() {
         "--inter 9 leaves out the hydrodynamic interaction, and without it the shell models do "
         "not extrapolate to the particle; use --inter 1"},
        {}, {}, {"ball.res", "ball.json"}},
+      {"an automatic search that cannot start ends its case only", "", "mortavel.dat",
+       {{"one.pix", one_voxel()}, {"ball.pix", testing::sphere_pixbit(3.0f, 1.0f)}},
+       ball_case("one", "-1\n", "one.pix") + ball_case("b2") + ball_case("b3") + "*\n", 1,
+       {"*** ERROR. It was not possible to estimate  SIGMAMIN and SIGMAMAX",
+        "    Use your own estimates.",
+        "    mortavel.dat, line     4: NSIGMA -1 of the case one",
+        "     This case ends here; the other cases of the run go on."},
+       {}, {"one.res", "one.json"}, {"b2.res", "b2.json", "b3.res", "b3.json"}},
       {"a single voxel", "", "mortavel.dat", {{"one.pix", one_voxel()}},
        ball_case("one", "3\n0.5\n1.0\n", "one.pix") + "*\n", 0,
        {" *** Warning: the rotational diffusion coefficient is not positive (-1.343E+14 s-1): the "

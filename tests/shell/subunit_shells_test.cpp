@@ -277,6 +277,50 @@ TEST(SubunitBounds, SearchFindsBothRangesOnAnEllipsoid) {
       << o.console.str();
 }
 
+// Dumbbells: two balls of radius 15 joined by a closed cylinder. With a
+// thick rod both counts are reached; with a rod of radius 1.2, thinner than
+// any minibead of a 500-minibead shell, the search stops at the cap and
+// takes its count, above the range, with a warning.
+TEST(SubunitBounds, SearchOnDumbbellsStaysBelowTheThinnestCylinder) {
+  struct Row {
+    const char* name;
+    const char* rod;
+    bool is_capped;
+  };
+  const Row rows[] = {
+      {"thick rod", "4 0 0 0 0 0 20 5\n", false},
+      {"thin rod", "4 0 0 0 0 0 20 1.2\n", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const SubunitStructure s = structure(std::string("3\n1 0 0 33 0 0 15 15\n1 0 0 -33 0 0 15 15\n") +
+                                         r.rod + "0\n");
+    const Real cap = s.bodies[2].semishort;
+    Captured o;
+    const Settings settings;
+    ShellReport lines(settings, o.out, nullptr);
+    const SigmaBounds f = search_subunit_shell_counts({400, 500}, {1800, 2000}, 2000, s, lines);
+    const std::string console = o.console.str();
+    ASSERT_NE(f.sigmamax_minibeads, -1) << console;
+    ASSERT_NE(f.sigmamin_minibeads, -1) << console;
+    EXPECT_GT(f.sigmamin_minibeads, 1800);
+    EXPECT_LE(f.sigmamin_minibeads, 2000);
+    EXPECT_LE(f.sigmamax, cap);
+    if (r.is_capped) {
+      EXPECT_EQ(f.sigmamax, cap);
+      EXPECT_GT(f.sigmamax_minibeads, 500);
+      EXPECT_NE(console.find(" *** Warning: no minibead radius gives a shell of more than   400"),
+                std::string::npos)
+          << console;
+    } else {
+      EXPECT_GT(f.sigmamax_minibeads, 400);
+      EXPECT_LE(f.sigmamax_minibeads, 500);
+      EXPECT_EQ(console.find("Warning"), std::string::npos) << console;
+    }
+    EXPECT_EQ(subunit_shell(s, f.sigmamax).size(), f.sigmamax_minibeads);
+  }
+}
+
 // A wide open cylinder far shorter than the first trial radius: that trial
 // has no minibead at all. The next radius must not be 0 (its ring builder
 // would never end), and the search ends within its trials.
