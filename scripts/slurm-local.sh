@@ -7,11 +7,14 @@
 #   scripts/slurm-local.sh start    prints the line to use it: export SLURM_CONF=...
 #   scripts/slurm-local.sh stop     stops the daemons; the folder and its logs stay
 #
-# The folder is $SLURM_LOCAL_DIR (default /tmp/mortavel-slurm). The one
-# partition is "main", as in workflow/profiles/slurm. Runs as root.
+# The folder is $SLURM_LOCAL_DIR (default /tmp/mortavel-slurm); slurmctld
+# listens on $SLURM_LOCAL_PORT (default 6917, beside Slurm's own 6817) and
+# slurmd on the next port: a second cluster at once needs other ports. The
+# one partition is "main", as in workflow/profiles/slurm. Runs as root.
 set -euo pipefail
 
 dir=${SLURM_LOCAL_DIR:-/tmp/mortavel-slurm}
+port=${SLURM_LOCAL_PORT:-6917}
 conf=$dir/slurm.conf
 
 daemon_pids() {
@@ -90,8 +93,8 @@ SlurmdUser=root
 AuthType=auth/munge
 CredType=cred/munge
 AuthInfo=socket=$dir/munge/munge.socket
-SlurmctldPort=$((6817 + 100))
-SlurmdPort=$((6818 + 100))
+SlurmctldPort=$port
+SlurmdPort=$((port + 1))
 StateSaveLocation=$dir/spool/ctld
 SlurmdSpoolDir=$dir/spool/d
 SlurmctldPidFile=$dir/slurmctld.pid
