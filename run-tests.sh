@@ -34,7 +34,9 @@ begin_stage "1/3 release build and tests"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DMORTAVEL_BUILD_TESTS=ON \
   -DMORTAVEL_WERROR=ON >/dev/null
 cmake --build build-tests -j2
-ctest --test-dir build-tests --output-on-failure -j2
+# The tests that start their own Slurm cluster have a stage of their own
+# (.ci/run, or ctest -L slurm).
+ctest --test-dir build-tests --output-on-failure -j2 -LE slurm
 end_stage "1/3 release build and tests"
 
 if $quick; then
@@ -51,7 +53,7 @@ cmake --build build-san -j2
 # One OpenBLAS thread per test: two tests share the two cores, and the first
 # stage has already run every test with the library's own thread count.
 OPENBLAS_NUM_THREADS=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-san --output-on-failure -j2
+  ctest --test-dir build-san --output-on-failure -j2 -LE slurm
 end_stage "2/3 sanitizer build and tests"
 
 begin_stage "3/3 fuzzing the input readers"

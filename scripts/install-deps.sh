@@ -8,9 +8,10 @@ if [[ "${1:-}" == "--tests" ]]; then
   # GoogleTest for the tests; gemmi and tovrmlx3d (view3dscene) check the
   # visual files with real readers, rsvg-convert (librsvg2-bin) the SVG plots;
   # Google Benchmark for bench/; clang with its runtime libraries
-  # (libclang-rt-dev) for the sanitizer build and libFuzzer.
+  # (libclang-rt-dev) for the sanitizer build and libFuzzer; Snakemake, Slurm
+  # and munge for the workflow's tests (a one-node cluster started by hand).
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene librsvg2-bin clang
-             libclang-rt-dev)
+             libclang-rt-dev snakemake slurm-wlm munge)
 fi
 
 missing=()

@@ -53,8 +53,15 @@ constexpr std::array columns = {
 };
 
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its
-// quotes doubled.
-std::string csv_field(const std::string& s) {
+// quotes doubled. TSV has no quoting: a tab or line end becomes a space.
+std::string table_field(const std::string& s, TableStyle style) {
+  if (style.separator != ',') {
+    std::string t = s;
+    for (char& ch : t) {
+      if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
+    }
+    return t;
+  }
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string q(1, '"');
   for (char ch : s) {
@@ -65,15 +72,18 @@ std::string csv_field(const std::string& s) {
   return q;
 }
 
+std::string text_of(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  return v.dump();
+}
+
 // The cell of a value: text as it is, numbers as the JSON file writes them,
 // and an empty cell for a value the case has not (null or absent).
-std::string cell(const Json& doc, std::string_view pointer) {
+std::string cell(const Json& doc, std::string_view pointer, TableStyle style) {
   const Json::json_pointer at{std::string(pointer)};
   if (!doc.contains(at)) return "";
-  const Json& v = doc.at(at);
-  if (v.is_string()) return csv_field(v.get<std::string>());
-  if (v.is_null()) return "";
-  return csv_field(v.dump());
+  return table_field(text_of(doc.at(at)), style);
 }
 
 // A results document nests five levels deep. A file nested far deeper is
@@ -102,74 +112,141 @@ bool is_results(const Json& doc) {
   return doc.is_object() && doc.contains("format") && doc["format"] == results_format;
 }
 
-std::string row_of(const Json& doc, const std::string& file) {
-  std::string line = csv_field(file);
+// The summary of an ensemble: its name, and each value's mean and standard
+// deviation over the models under "values".
+bool is_ensemble(const Json& doc) {
+  return doc.is_object() && doc.contains("ensemble") && doc["ensemble"].is_string() &&
+         doc.contains("values") && doc["values"].is_object();
+}
+
+std::string row_of(const Json& doc, const std::string& file, TableStyle style) {
+  std::string line = table_field(file, style);
   for (const Column& c : columns) {
-    line += ',';
-    line += cell(doc, c.pointer);
+    line += style.separator;
+    line += cell(doc, c.pointer, style);
   }
   return line;
 }
 
+// The ensembles' table: its columns are the values the summaries hold, in
+// the order of their names, each as a mean and a standard deviation with
+// the unit in the column's name; a value a summary has not is an empty cell.
+std::string ensemble_table(const std::vector<std::pair<std::string, Json>>& docs, TableStyle style) {
+  std::vector<std::pair<std::string, std::string>> values;  // name, unit
+  for (const auto& [file, doc] : docs) {
+    for (const auto& [name, v] : doc["values"].items()) {
+      const bool known = std::any_of(values.begin(), values.end(),
+                                     [&](const auto& seen) { return seen.first == name; });
+      if (!known) values.emplace_back(name, v.is_object() && v.contains("unit") ? text_of(v["unit"]) : "");
+    }
+  }
+  std::sort(values.begin(), values.end());
+  const char sep = style.separator;
+  std::string table = std::string("file") + sep + "ensemble" + sep + "models";
+  for (const auto& [name, unit] : values) {
+    const std::string in_unit = unit.empty() ? "" : " (" + unit + ")";
+    table += sep + table_field(name + " mean" + in_unit, style);
+    table += sep + table_field(name + " sd" + in_unit, style);
+  }
+  table += '\n';
+  for (const auto& [file, doc] : docs) {
+    table += table_field(file, style) + sep + cell(doc, "/ensemble", style) + sep +
+             cell(doc, "/models", style);
+    const Json& held = doc["values"];
+    for (const auto& value : values) {
+      const auto it = held.find(value.first);
+      const bool has = it != held.end() && it->is_object();
+      table += sep + (has ? cell(*it, "/mean", style) : "");
+      table += sep + (has ? cell(*it, "/sd", style) : "");
+    }
+    table += '\n';
+  }
+  return table;
+}
+
 }  // namespace
 
-std::string gather_header() {
+std::string gather_header(TableStyle style) {
   std::string line = "file";
   for (const Column& c : columns) {
-    line += ',';
+    line += style.separator;
     line += c.name;
   }
   return line;
 }
 
-std::string gather_row(std::istream& json, const std::string& source) {
+std::string gather_row(std::istream& json, const std::string& source, TableStyle style) {
   const Json doc = parse(json, source);
   if (!is_results(doc)) throw records::InputError(source, 0, "not a results document (no \"format\": \"mortavel-results\")");
-  return row_of(doc, source);
+  return row_of(doc, source, style);
 }
 
 std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& folder,
-                                                 std::vector<std::string>& skipped) {
+                                                 std::vector<std::string>& skipped,
+                                                 bool recursive) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) throw records::InputError(folder.string(), 0, "cannot list the folder: " + ec.message());
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) throw records::InputError(folder.string(), 0, "cannot list the folder: " + ec.message());
-    const fs::path& path = it->path();
-    // Only the entries named like results files are looked at: a broken or
-    // looping link elsewhere in the folder is none of the table's business.
-    if (path.extension() != ".json") continue;
+  // Only the entries named like results files are looked at: a broken or
+  // looping link elsewhere in the folder is none of the table's business.
+  const auto consider = [&](const fs::path& path) {
+    if (path.extension() != ".json") return;
     std::error_code status_ec;
     const fs::file_status status = fs::status(path, status_ec);
     if (status_ec) {
       skipped.push_back(path.string() + ": " + status_ec.message());
-      continue;
+      return;
     }
     if (fs::is_regular_file(status)) files.push_back(path);
+  };
+  std::error_code ec;
+  const auto cannot_list = [&](const fs::path& at) {
+    return records::InputError(at.string(), 0, "cannot list the folder: " + ec.message());
+  };
+  if (recursive) {
+    fs::recursive_directory_iterator it(folder, ec);
+    if (ec) throw cannot_list(folder);
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (ec) throw cannot_list(it->path());
+      consider(it->path());
+    }
+  } else {
+    fs::directory_iterator it(folder, ec);
+    if (ec) throw cannot_list(folder);
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) throw cannot_list(folder);
+      consider(it->path());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-int write_gathered_csv(std::span<const std::filesystem::path> files, std::ostream& csv,
-                       std::vector<std::string>& skipped) {
-  csv << gather_header() << '\n';
-  int rows = 0;
+GatheredTables gather_tables(std::span<const std::filesystem::path> files,
+                             const std::filesystem::path& folder, TableStyle style,
+                             std::vector<std::string>& skipped) {
+  GatheredTables t;
+  t.results = gather_header(style) + '\n';
+  std::vector<std::pair<std::string, Json>> ensembles;
   for (const auto& path : files) {
     try {
       std::ifstream in(path);
       if (!in) throw records::InputError(path.string(), 0, "cannot open the file");
-      const Json doc = parse(in, path.string());
-      if (!is_results(doc)) continue;  // another program's JSON file in the folder
-      csv << row_of(doc, path.filename().string()) << '\n';
-      ++rows;
+      Json doc = parse(in, path.string());
+      const std::string name = path.lexically_relative(folder).generic_string();
+      if (is_results(doc)) {
+        t.results += row_of(doc, name.empty() ? path.filename().string() : name, style) + '\n';
+        ++t.result_rows;
+      } else if (is_ensemble(doc)) {
+        ensembles.emplace_back(name.empty() ? path.filename().string() : name, std::move(doc));
+      }
+      // else another program's JSON file in the folder
     } catch (const records::InputError& e) {
       skipped.emplace_back(e.what());
     }
   }
-  return rows;
+  t.ensembles = ensemble_table(ensembles, style);
+  t.ensemble_rows = static_cast<int>(ensembles.size());
+  return t;
 }
 
 }  // namespace mortavel

@@ -122,5 +122,64 @@ TEST(Gather, UnreadableEntriesAreSkippedByNameAndCounted) {
   }
 }
 
+// --recursive finds the results of a workflow's case folders, named by their
+// path below the folder; without it only the folder's own files. A link to a
+// folder is not followed, so a link back up ends no walk in a loop.
+TEST(Gather, RecursiveWalksTheFoldersBelow) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directories("cases/a");
+  std::filesystem::create_directories("cases/b/deeper");
+  const auto results = [](const std::string& path, const std::string& name) {
+    std::ofstream(path) << R"({"format": "mortavel-results", "case": {"name": ")" << name << R"("}})";
+  };
+  results("cases/top.json", "top");
+  results("cases/a/a.json", "a");
+  results("cases/b/deeper/b.json", "b");
+  std::filesystem::create_directory_symlink("..", "cases/a/up");
+  struct Row { const char* flags; const char* rows; };
+  const Row rows[] = {
+      {"", "top.json,top,"},
+      {" --recursive", "a/a.json,a,|b/deeper/b.json,b,|top.json,top,"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.flags);
+    const std::string cmd = std::string(MORTAVEL_GATHER_EXE).append(" cases").append(r.flags)
+                                .append(" > table.csv 2> gather.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file("gather.txt");
+    std::istringstream csv(read_file("table.csv"));
+    std::string line, got;
+    std::getline(csv, line);  // the header
+    while (std::getline(csv, line)) {
+      if (!got.empty()) got += '|';
+      got += line.substr(0, line.find(',', line.find(',') + 1) + 1);  // file and name
+    }
+    EXPECT_EQ(got, r.rows);
+  }
+}
+
+// The table is written beside its place and renamed over it: a run that
+// replaces an old table leaves no part of a table and no temporary file, and
+// a place that cannot be written keeps nothing.
+TEST(Gather, TablesAreWrittenWholeOrNotAtAll) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directory("in");
+  std::ofstream("in/a.json") << R"({"format": "mortavel-results", "case": {"name": "a"}})";
+  std::ofstream("in/e-ensemble.json") << R"({"ensemble": "e", "models": 2, "values": {}})";
+  std::ofstream("table.tsv") << "an older, longer table\n" << std::string(10000, 'x');
+  const std::string gather = MORTAVEL_GATHER_EXE;
+  ASSERT_EQ(std::system((gather + " in --tsv -o table.tsv --ensembles ens.csv 2> gather.txt").c_str()), 0)
+      << read_file("gather.txt");
+  EXPECT_EQ(read_file("table.tsv").substr(0, 11), "file\tname\tt");
+  EXPECT_NE(read_file("table.tsv").find("\na.json\ta\t"), std::string::npos);
+  EXPECT_EQ(read_file("ens.csv"), "file\tensemble\tmodels\ne-ensemble.json\te\t2\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 4);  // in/, table.tsv, ens.csv, gather.txt
+
+  EXPECT_NE(std::system((gather + " in -o no/such/folder/t.csv 2> gather.txt").c_str()), 0);
+  EXPECT_NE(read_file("gather.txt").find("no/such/folder/t.csv"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("no"));
+}
+
 }  // namespace
 }  // namespace mortavel

@@ -2,12 +2,15 @@
 // quoting of text, empty cells for what a case has not, and bad documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/input_error.hpp"
 #include "report/gather_csv.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace mortavel {
 namespace {
@@ -82,6 +85,41 @@ TEST(GatherCsv, BadDocumentsNameTheirFile) {
       EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
     }
   }
+}
+
+// TSV has no quoting: a tab or line end inside a text would start a new
+// cell or row, so it becomes a space; commas and quotes stay as they are.
+TEST(GatherCsv, TsvRowsKeepOneCellPerField) {
+  std::istringstream in(R"({"format": "mortavel-results", "case": {"name": "a", "title": "x\ty, \"z\"\nw"}})");
+  const TableStyle tsv{'\t'};
+  const std::string row = gather_row(in, "a.json", tsv);
+  const std::string header = gather_header(tsv);
+  EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), std::count(header.begin(), header.end(), '\t'));
+  EXPECT_NE(row.find("a.json\ta\tx y, \"z\" w\t"), std::string::npos) << row;
+}
+
+// Results documents and ensemble summaries go to their own tables; the
+// ensembles' columns are the union of the values they hold, so a summary
+// without a value has empty cells there, not shifted ones.
+TEST(GatherCsv, EnsembleSummariesAreATableOfTheirOwn) {
+  testing::ScratchDir dir;
+  std::ofstream("a-m01.json") << R"({"format": "mortavel-results", "case": {"name": "a-m01"}})";
+  std::ofstream("a-ensemble.json") << R"({"ensemble": "a", "models": 2, "model_names": ["a-m01", "a-m02"],
+    "values": {"Dt": {"mean": 1.5e-06, "sd": 2e-08, "unit": "cm2/s", "models": 2},
+               "Rg": {"mean": 1.3e-07, "sd": null, "unit": "cm", "models": 1}}})";
+  std::ofstream("b-ensemble.json") << R"({"ensemble": "b", "models": 3,
+    "values": {"Dt": {"mean": 9e-07, "sd": 1e-08, "unit": "cm2/s", "models": 3}}})";
+  std::vector<std::string> skipped;
+  const auto files = json_files_in(".", skipped);
+  const GatheredTables t = gather_tables(files, ".", {}, skipped);
+  EXPECT_TRUE(skipped.empty());
+  EXPECT_EQ(t.result_rows, 1);
+  EXPECT_EQ(t.ensemble_rows, 2);
+  EXPECT_EQ(t.ensembles,
+            "file,ensemble,models,Dt mean (cm2/s),Dt sd (cm2/s),Rg mean (cm),Rg sd (cm)\n"
+            "a-ensemble.json,a,2,1.5e-06,2e-08,1.3e-07,\n"
+            "b-ensemble.json,b,3,9e-07,1e-08,,\n");
+  EXPECT_EQ(t.results.find("ensemble"), std::string::npos) << t.results;
 }
 
 }  // namespace
