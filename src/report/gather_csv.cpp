@@ -134,7 +134,10 @@ std::string row_of(const Json& doc, const std::string& file, TableStyle style) {
 std::string ensemble_table(const std::vector<std::pair<std::string, Json>>& docs, TableStyle style) {
   std::vector<std::pair<std::string, std::string>> values;  // name, unit
   for (const auto& [file, doc] : docs) {
-    for (const auto& [name, v] : doc["values"].items()) {
+    for (const auto& item : doc["values"].items()) {
+      // A named copy: a lambda may not capture a structured binding in C++20.
+      const std::string name = item.key();
+      const Json& v = item.value();
       const bool known = std::any_of(values.begin(), values.end(),
                                      [&](const auto& seen) { return seen.first == name; });
       if (!known) values.emplace_back(name, v.is_object() && v.contains("unit") ? text_of(v["unit"]) : "");
