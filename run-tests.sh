@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the program and its tests and runs them, in three stages:
+# Builds the program and its tests and runs them, in four stages:
 #   1. the release build, warnings as errors, every test through CTest;
 #   2. the sanitizer build (clang; address, undefined behaviour and
 #      float-to-integer overflow, stopping at the first report), every test
 #      again, with the fuzz programs of the input readers;
 #   3. each fuzz program for its share of time (seconds to a minute) from its
-#      seed inputs (fuzz/corpus/) and kept inputs (fuzz/grown/), two at once.
+#      seed inputs (fuzz/corpus/) and kept inputs (fuzz/grown/), two at once;
+#   4. the workflow through a one-node Slurm cluster that its test starts and
+#      stops (scripts/slurm-local.sh).
 # Any failure, sanitizer report or fuzz finding fails the whole command.
 # Usage: ./run-tests.sh [--quick]     --quick: stage 1 only, for developers
 set -euo pipefail
@@ -29,21 +31,21 @@ end_stage() {
   echo "=== $1: passed in $((SECONDS - stage_start)) s"
 }
 
-begin_stage "1/3 release build and tests"
+begin_stage "1/4 release build and tests"
 # Warnings are errors: a build that warns is not finished.
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DMORTAVEL_BUILD_TESTS=ON \
   -DMORTAVEL_WERROR=ON >/dev/null
 cmake --build build-tests -j2
 # The tests that start their own Slurm cluster have a stage of their own
-# (.ci/run, or ctest -L slurm).
+# (stage 4, or ctest -L slurm).
 ctest --test-dir build-tests --output-on-failure -j2 -LE slurm
-end_stage "1/3 release build and tests"
+end_stage "1/4 release build and tests"
 
 if $quick; then
   exit 0
 fi
 
-begin_stage "2/3 sanitizer build and tests"
+begin_stage "2/4 sanitizer build and tests"
 # One clang build serves both stages: every object carries the sanitizers
 # and the fuzzers' coverage; the tests link their own main, the fuzz
 # programs libFuzzer's.
@@ -54,9 +56,9 @@ cmake --build build-san -j2
 # stage has already run every test with the library's own thread count.
 OPENBLAS_NUM_THREADS=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-san --output-on-failure -j2 -LE slurm
-end_stage "2/3 sanitizer build and tests"
+end_stage "2/4 sanitizer build and tests"
 
-begin_stage "3/3 fuzzing the input readers"
+begin_stage "3/4 fuzzing the input readers"
 # Each program starts from its seeds (fuzz/corpus/) and from the inputs that
 # longer runs of it kept for new coverage (fuzz/grown/), so a short run begins
 # where the coverage of a long one ends; two run at a time, one per core.
@@ -112,4 +114,12 @@ if ((${#failed[@]})); then
   echo "=== fuzzing found faults in: ${failed[*]}; the inputs are in $findings/" >&2
   exit 1
 fi
-end_stage "3/3 fuzzing the input readers"
+end_stage "3/4 fuzzing the input readers"
+
+begin_stage "4/4 workflow through Slurm"
+export SLURM_LOCAL_DIR=$PWD/build-tests/slurm-local
+# Stopped here too, should the test itself be killed; the logs stay.
+trap 'scripts/slurm-local.sh stop' EXIT
+# Snakemake's Slurm route reads USER, which CI does not set.
+USER=$(id -un) ctest --test-dir build-tests --output-on-failure -L slurm
+end_stage "4/4 workflow through Slurm"
