@@ -13,7 +13,9 @@
 #include "bench_models.hpp"
 #include "solver/cholesky_supermatrix.hpp"
 #include "solver/direct_method.hpp"
+#include "solver/friction_sums.hpp"
 #include "solver/lapack.hpp"
+#include "solver/mobility_products.hpp"
 #include "solver/supermatrix.hpp"
 #include "solver/vanto.hpp"
 #include "solver/viscosity.hpp"
@@ -186,5 +188,27 @@ void BM_Fric66AndViscos(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Fric66AndViscos)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// One matrix-free product of the mobility supermatrix with the twelve
+// columns of the friction sums, on one thread (range(1) 1) or on every core
+// (0); counter pairs_per_s counts ordered bead pairs.
+void BM_MobilityProducts(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BeadModel beads = shell(n);
+  const MobilityProducts products(beads, 1, state.range(1) == 1 ? 1 : 0);
+  const std::vector<Accum> x = probe_vectors<Accum>(beads, {50.0, 50.0, 50.0});
+  std::vector<Accum> y(x.size());
+  for (auto _ : state) {
+    products.apply(x.data(), y.data(), probe_count);
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.counters["pairs_per_s"] = benchmark::Counter(
+      static_cast<double>(n) * n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MobilityProducts)
+    ->ArgNames({"beads", "one_thread"})
+    ->ArgsProduct({{2000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -43,5 +43,11 @@ constexpr int ndim = 20'000;                     // hydrodynamic bead model
 constexpr long long nsupmax = 18'003'000;        // packed supermatrix, 2000 beads
 constexpr int nmx_direct = 2000;
 constexpr int nmx_double_sum = 20'000;
+// The automatic solver path takes block conjugate gradients from this size
+// on, where they beat the Cholesky factorisation (bench/RESULTS.md).
+constexpr int block_cg_from_beads = 4000;
+// The largest --max-beads: the capacity of the bead arrays (and of the
+// iterative method's force estimates).
+constexpr int max_beads_limit = ndim;
 
 }  // namespace mortavel::constants

@@ -1,6 +1,8 @@
 // Start-up settings of a run: fixed before the first case, passed as const.
 #pragma once
 
+#include <optional>
+
 #include "core/constants.hpp"
 
 namespace mortavel {
@@ -31,9 +33,17 @@ constexpr int imode_of(InputKind k) { return static_cast<int>(k); }
 constexpr int inter_of(Interaction i) { return static_cast<int>(i); }
 
 // How the direct method solves the mobility supermatrix: a blocked Cholesky
-// factorisation and solves for the sums it needs (the default), or the
-// single-precision packed inversion of the whole matrix.
-enum class SolverPath { Cholesky, Packed };
+// factorisation and solves for the sums it needs, the single-precision packed
+// inversion of the whole matrix, or block conjugate gradients with products
+// computed on the fly (memory O(N)). Automatic, the default, is the Cholesky
+// path below constants::block_cg_from_beads beads and block CG from there on.
+enum class SolverPath { Automatic, Cholesky, Packed, BlockCg };
+
+// The path that solves a model of `nbeads` beads.
+constexpr SolverPath path_for(SolverPath asked, int nbeads) {
+  if (asked != SolverPath::Automatic) return asked;
+  return nbeads < constants::block_cg_from_beads ? SolverPath::Cholesky : SolverPath::BlockCg;
+}
 
 struct Settings {
   InputKind kind = InputKind::Voxels;
@@ -51,7 +61,13 @@ struct Settings {
   // over models); by default only the first model is read.
   bool all_models = false;
   bool plots = false;     // also write the SVG plots and the viewer-ready shell scenes
-  SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
+  SolverPath solver = SolverPath::Automatic;  // direct method, IND 0 and 1
+  // The largest bead model of the direct and iterative methods (NMX), when
+  // raised above constants::nmx_direct by --max-beads.
+  std::optional<int> max_beads;
+  // The memory the supermatrix may take, in bytes; without it, what the
+  // system reports available (MemAvailable).
+  std::optional<long long> max_memory_bytes;
 
   // Iterative solver (INTER 4): the largest relative change of the watched
   // results between two blocks, and of the residual of the last sweep, for
@@ -65,9 +81,12 @@ struct Settings {
 };
 
 // The largest bead model a shell may have (NMX): the double sums of INTER 3
-// take ten times what the direct method's supermatrix holds.
-constexpr int largest_shell(Interaction inter) {
-  return inter == Interaction::DoubleSumLarge ? constants::nmx_double_sum : constants::nmx_direct;
+// take ten times what the direct method's supermatrix holds; --max-beads
+// raises the limit of the other methods.
+constexpr int largest_shell(Interaction inter, std::optional<int> max_beads = std::nullopt) {
+  if (inter == Interaction::DoubleSumLarge) return constants::nmx_double_sum;
+  return max_beads.value_or(constants::nmx_direct);
 }
+inline int largest_shell(const Settings& s) { return largest_shell(s.inter, s.max_beads); }
 
 }  // namespace mortavel

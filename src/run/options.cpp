@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>  // for from_chars
 #include <cmath>
 #include <sstream>
 
@@ -40,6 +41,25 @@ std::string wrapped(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<long long> memory_size_bytes(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  double scale = 0;
+  switch (text.back()) {
+    case 'K': case 'k': scale = 1e3; break;
+    case 'M': case 'm': scale = 1e6; break;
+    case 'G': case 'g': scale = 1e9; break;
+    case 'T': case 't': scale = 1e12; break;
+    default: return std::nullopt;
+  }
+  const std::string number = text.substr(0, text.size() - 1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc{} || end != number.data() + number.size() || !std::isfinite(value) ||
+      !(value > 0) || value * scale > 9.0e18)
+    return std::nullopt;
+  return static_cast<long long>(value * scale);
+}
 
 std::string program_version() {
   return std::string("mortavel 7.C (build ") + build_info::version + ", commit " +
@@ -145,12 +165,26 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
                       "_pdbx_struct_assembly_gen of an mmCIF file) built from the model read"));
   only(app.add_flag("--verbose", st.verbose, "the full console report of each case, on standard error"));
 
-  std::string solver = "cholesky";
+  std::string solver = "auto";
   app.add_option("--solver", solver,
-                 "direct method: cholesky (blocked factorisation and solves) or packed "
-                 "(the single-precision packed inversion)")
-      ->check(CLI::IsMember({"cholesky", "packed"}))
+                 "direct method: auto (cholesky below " +
+                     std::to_string(constants::block_cg_from_beads) +
+                     " beads, cg from there on), cholesky (blocked factorisation and solves), "
+                     "packed (the single-precision packed inversion) or cg (block conjugate "
+                     "gradients, the supermatrix never stored)")
+      ->check(CLI::IsMember({"auto", "cholesky", "packed", "cg"}))
       ->capture_default_str();
+  std::optional<int> max_beads;
+  app.add_option("--max-beads", max_beads,
+                 "the largest shell or bead model of the direct and iterative methods, " +
+                     std::to_string(constants::nmx_direct) + " to " +
+                     std::to_string(constants::max_beads_limit) + " (default " +
+                     std::to_string(constants::nmx_direct) +
+                     "); a model whose stored supermatrix would not fit in memory is refused");
+  std::string max_memory;
+  app.add_option("--max-memory", max_memory,
+                 "the memory a stored supermatrix may take, as 800M or 1.5G (default: what the "
+                 "system reports available)");
 
   // Every option that is not the command line's own serves both ways in.
   for (CLI::Option* o : app.get_options()) {
@@ -171,7 +205,10 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
     return {std::nullopt, std::nullopt, 2};
   }
 
-  s.solver = solver == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
+  s.solver = solver == "packed"     ? SolverPath::Packed
+             : solver == "cholesky" ? SolverPath::Cholesky
+             : solver == "cg"       ? SolverPath::BlockCg
+                                    : SolverPath::Automatic;
 
   if (st.files.empty()) {
     for (const CLI::Option* o : structure_only) {
@@ -213,6 +250,20 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
     return fail("--iter-tolerance: expected a positive tolerance");
   if (s.iter_per_block < 1) return fail("--iter-sweeps: expected at least 1 sweep per block");
   if (s.iter_max_blocks < 1) return fail("--iter-blocks: expected at least 1 block");
+  if (max_beads) {
+    if (*max_beads < constants::nmx_direct || *max_beads > constants::max_beads_limit)
+      return fail("--max-beads " + std::to_string(*max_beads) + ": expected a number of beads from " +
+                  std::to_string(constants::nmx_direct) + " to " +
+                  std::to_string(constants::max_beads_limit));
+    s.max_beads = max_beads;
+  }
+  if (!max_memory.empty()) {
+    const std::optional<long long> bytes = memory_size_bytes(max_memory);
+    if (!bytes)
+      return fail("--max-memory \"" + max_memory +
+                  "\": expected a positive size with its unit, as 800M or 1.5G");
+    s.max_memory_bytes = bytes;
+  }
   if (s.order < 1 || s.order > 10)
     return fail("--order " + std::to_string(s.order) + ": expected a degree from 1 to 10");
   for (auto [name, v] : {std::pair{"--ivolg", s.ivolg}, std::pair{"--ivolr", s.ivolr},

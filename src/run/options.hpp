@@ -23,6 +23,10 @@ struct OptionsOutcome {
 OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err);
 
+// "800M", "1.5G": a size in bytes with its decimal unit (K, M, G or T);
+// nothing for anything else.
+std::optional<long long> memory_size_bytes(const std::string& text);
+
 // The program's version, as --version prints it.
 std::string program_version();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/constants.hpp"
+#include "solver/block_cg.hpp"
 #include "solver/friction_sums.hpp"
 #include "solver/supermatrix.hpp"
 
@@ -41,13 +42,21 @@ void apply_correction(const CorrectionFactors& c, HydroResult& r) {
 
 // The forces of the six rigid motions of the model just solved directly,
 // into the estimates store (six columns of 3 * NDIM): from solves with the
-// factor on the default path, from the friction supermatrix on the packed one.
+// factor or by block conjugate gradients, from the friction supermatrix on
+// the packed path.
 void save_rigid_forces(SolverPath path, const BeadModel& beads, const PackedSupermatrix& a,
                        SolverState& state) {
   const std::size_t order = static_cast<std::size_t>(3 * beads.size());
   const std::size_t column = 3 * static_cast<std::size_t>(constants::ndim);
   state.estimates.assign(6 * column, 0.0f);
-  if (path == SolverPath::Cholesky) {
+  if (path_for(path, beads.size()) == SolverPath::BlockCg) {
+    const std::vector<Real> f = block_cg_rigid_motion_forces(beads, 1);
+    for (std::size_t m = 0; m < 6; ++m)
+      std::copy_n(f.begin() + static_cast<std::ptrdiff_t>(m * order), order,
+                  state.estimates.begin() + static_cast<std::ptrdiff_t>(m * column));
+    return;
+  }
+  if (path_for(path, beads.size()) == SolverPath::Cholesky) {
     const std::vector<Real> f = rigid_motion_forces(state.mobility, beads);
     for (std::size_t m = 0; m < 6; ++m)
       std::copy_n(f.begin() + static_cast<std::ptrdiff_t>(m * order), order,

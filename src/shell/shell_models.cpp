@@ -178,7 +178,7 @@ ShellSeries build_shells(const Settings& settings, const CaseInput& input,
                          const PrimaryModel& primary, ShellSink& sink) {
   // The sphere index serves the automatic search and every shell of the case.
   const PrimaryIndex index(primary);
-  const int limit = largest_shell(settings.inter);
+  const int limit = largest_shell(settings);
   const auto search = [&](CountRange a, CountRange b, int nmx, ShellSink& s) {
     return search_shell_counts(a, b, nmx, index, s);
   };
@@ -221,7 +221,7 @@ ShellSeries build_shells(const Settings& settings, const CaseInput& input,
 
 ShellSeries build_subunit_shells(const Settings& settings, const CaseInput& input,
                                  const SubunitStructure& subunits, ShellSink& sink) {
-  const int limit = largest_shell(settings.inter);
+  const int limit = largest_shell(settings);
   const auto search = [&](CountRange a, CountRange b, int nmx, ShellSink& s) {
     return search_subunit_shell_counts(a, b, nmx, subunits, s);
   };

@@ -216,7 +216,7 @@ SigmaBounds search_subunit_shell_counts(CountRange a, CountRange b, int nmx,
 
 SigmaBounds estimate_sigma_bounds(const Settings& settings, CountRange a, CountRange b,
                                   const ShellCountSearch& search, ShellSink& sink) {
-  const SigmaBounds found = search(a, b, largest_shell(settings.inter), sink);
+  const SigmaBounds found = search(a, b, largest_shell(settings), sink);
   if (found.sigmamax_minibeads != -1 && found.sigmamin_minibeads != -1) return found;
   // Only the case stops (the line after this message says so), not the
   // program: the message no longer claims it does.
@@ -229,7 +229,10 @@ SigmaBounds find_sigma_bounds(const Settings& settings, const ShellCountSearch& 
                               ShellSink& sink) {
   // INTER -9 asks for far larger smallest shells. Trials are still limited
   // to NMX beads, so with the usual 2000 that search cannot succeed.
-  const CountRange b = settings.inter_number() == -9 ? CountRange{13000, 15000} : CountRange{1800, 2000};
+  // With --max-beads the smallest shell is sought in the top tenth of its
+  // range, as 1800 to 2000 is of the usual 2000.
+  const int top = settings.max_beads.value_or(constants::nmx_direct);
+  const CountRange b = settings.inter_number() == -9 ? CountRange{13000, 15000} : CountRange{top - top / 10, top};
   sink.on_event(AutomaticSearchAsked{settings.inter_number(), first_range, b});
   const SigmaBounds found = estimate_sigma_bounds(settings, first_range, b, search, sink);
   sink.on_event(BoundsFound{found, automatic_nsigma});

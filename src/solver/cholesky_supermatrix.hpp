@@ -29,6 +29,10 @@ class CholeskySupermatrix {
   explicit CholeskySupermatrix(long long capacity = constants::nsupmax) : capacity_(capacity) {}
 
   long long capacity() const { return capacity_; }
+  // Raises the capacity (never lowers it); --max-beads lifts the default.
+  void raise_capacity(long long reals) { capacity_ = reals > capacity_ ? reals : capacity_; }
+  // Reals held by the storage now (kept from call to call).
+  std::size_t reserved_reals() const { return a_.capacity(); }
   // Prepares the matrix for a model of `nbeads` beads (order 3N); contents
   // undefined. Throws std::length_error beyond the capacity.
   void shape(int nbeads);

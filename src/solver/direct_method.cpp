@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>  // for snprintf
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,10 @@
 #include "core/constants.hpp"
 #include "core/sphere_moments.hpp"
 #include "records/run_stop.hpp"
+#include "solver/block_cg.hpp"
 #include "solver/lapack.hpp"
+#include "solver/mobility_products.hpp"
+#include "solver/pair_tensor.hpp"
 #include "solver/spin.hpp"
 #include "solver/viscosity.hpp"
 
@@ -95,22 +99,8 @@ void fill_mobility(Storage& a, int ind, const BeadModel& beads) {
     const Accum dx = Accum{x[j]} - x[i], dy = Accum{y[j]} - y[i], dz = Accum{z[j]} - z[i];
     const Accum r2 = dx * dx + dy * dy + dz * dz;
     if (r2 == 0) stop_coincident(i, j);
-    const Accum dist = std::sqrt(r2);
-    const Accum ai = r[i], aj = r[j];
-    Accum c_iso = 0;  // coefficient of I
-    Accum c_dd = 0;   // coefficient of d d^T
-    if (ind == 1 && ai + aj > 1.01 * dist) {
-      // Overlapping beads: Rotne-Prager-Yamakawa for overlapping spheres,
-      // with the radius of equal volume mean when the radii differ.
-      const Accum am = ai == aj ? ai : std::cbrt((ai * ai * ai + aj * aj * aj) / 2.0);
-      c_iso = (1.0 - 9.0 * dist / (32.0 * am)) / am;
-      c_dd = 3.0 / (32.0 * am * dist) / am;
-    } else {
-      // Oseen (sigma = 0) or Rotne-Prager-Yamakawa for unequal radii.
-      const Accum sigma = ind * (ai * ai + aj * aj) / r2;
-      c_iso = 6.0 * (1.0 + sigma / 3.0) / (8.0 * dist);
-      c_dd = 6.0 * (1.0 - sigma) / (8.0 * dist * r2);
-    }
+    const PairCoefficients c = pair_coefficients(ind, r2, r[i], r[j]);
+    const Accum c_iso = c.iso, c_dd = c.dd;
     const Accum d[3] = {dx, dy, dz};
     for (int l = 0; l < 3; ++l)
       for (int k = 0; k < 3; ++k)
@@ -263,14 +253,20 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
 // the friction computed from it would be meaningless (negative Dt, for one),
 // so the case stops with what the failure says about the model, and the run
 // ends with the status of a failed case.
-[[noreturn]] void stop_factorisation(const SolverFlags& flags, const SolverState& state,
-                                     int nbeads) {
-  const int info = state.info1 != 0 ? state.info1 : state.info2;
-  const int bead = std::clamp((info - 1) / 3 + 1, 1, std::max(nbeads, 1));
-  std::string text =
-      " *** ERROR: the hydrodynamic interaction matrix of the model (" + std::to_string(nbeads) +
-      " beads) is not positive definite:\n     its Cholesky factorisation fails at row " +
-      std::to_string(info) + ", bead " + std::to_string(bead) + ".\n";
+// `state` null: found by block conjugate gradients, which have no
+// factorisation status to report.
+[[noreturn]] void stop_not_positive_definite(const SolverFlags& flags, const SolverState* state,
+                                             int nbeads) {
+  std::string text = " *** ERROR: the hydrodynamic interaction matrix of the model (" +
+                     std::to_string(nbeads) + " beads) is not positive definite:\n";
+  if (state != nullptr) {
+    const int info = state->info1 != 0 ? state->info1 : state->info2;
+    const int bead = std::clamp((info - 1) / 3 + 1, 1, std::max(nbeads, 1));
+    text += "     its Cholesky factorisation fails at row " + std::to_string(info) + ", bead " +
+            std::to_string(bead) + ".\n";
+  } else {
+    text += "     block conjugate gradients met a direction in which it is not.\n";
+  }
   if (flags.interaction == Interaction::Oseen) {
     text +=
         "     The Oseen tensor (--inter 0) holds only for beads that neither overlap nor touch;\n"
@@ -284,10 +280,40 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
   text += "     The case stops here, without results.\n";
   RunStop stop = RunStop::with_text(To::Console | To::Log | To::Res, std::move(text));
   // The program's own report of the factorisation status follows, as ever.
-  stop.add(To::Console,
-           "(' ERROR: INFO1=',I1,' INFO2=',I1,' . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')",
-           {state.info1, state.info2});
+  if (state != nullptr)
+    stop.add(To::Console,
+             "(' ERROR: INFO1=',I1,' INFO2=',I1,' . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')",
+             {state->info1, state->info2});
   throw CaseStop(std::move(stop));
+}
+
+[[noreturn]] void stop_factorisation(const SolverFlags& flags, const SolverState& state,
+                                     int nbeads) {
+  stop_not_positive_definite(flags, &state, nbeads);
+}
+
+// The friction sums by block conjugate gradients; what stops them stops the
+// case with the direct method's messages.
+FrictionSums sums_by_block_cg(const SolverFlags& flags, const BeadModel& beads) {
+  try {
+    return block_cg_friction_sums(beads, inter_of(flags.interaction), flags.cg);
+  } catch (const CoincidentBeads& c) {
+    stop_coincident(c.i, c.j);
+  } catch (const NotPositiveDefinite& e) {
+    if (e.row == 0) stop_not_positive_definite(flags, nullptr, beads.size());
+    SolverState failed;  // a cluster block of the preconditioner
+    failed.info1 = e.row;
+    stop_factorisation(flags, failed, beads.size());
+  } catch (const NotConverged& e) {
+    char worst[32];
+    std::snprintf(worst, sizeof worst, "%.1E", e.report.worst_residual);
+    throw CaseStop(RunStop::with_text(
+        To::Console | To::Log | To::Res,
+        " *** ERROR: block conjugate gradients on the model (" + std::to_string(beads.size()) +
+            " beads) did not converge in " + std::to_string(e.report.iterations) +
+            " iterations\n     (relative residual " + worst +
+            "); try --solver cholesky.\n     The case stops here, without results.\n"));
+  }
 }
 
 // RESDIF, ROTREL and VISCOS from the friction sums, after CMVRG.
@@ -320,7 +346,13 @@ Diffusion66 diffusion_from_friction(int ivolr, const std::array<Accum, 36>& f,
 void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, PackedSupermatrix& a,
          SolverState& state, HydroResult& result, SolverNotes& notes) {
   centre_volume_rg(flags.ivolg, beads, result);
-  if (flags.interaction != Interaction::FreeDraining && flags.path == SolverPath::Cholesky) {
+  const SolverPath path = path_for(flags.path, beads.size());
+  if (flags.interaction != Interaction::FreeDraining && path == SolverPath::BlockCg) {
+    // Nothing of order N^2 is stored: the products are formed on the fly.
+    results_from_sums(flags, sums_by_block_cg(flags, beads), result, notes);
+    return;
+  }
+  if (flags.interaction != Interaction::FreeDraining && path == SolverPath::Cholesky) {
     // Never inverted: the friction sums come from twelve solves.
     if (!factor_mobility(state.mobility, inter_of(flags.interaction), beads, state))
       stop_factorisation(flags, state, beads.size());

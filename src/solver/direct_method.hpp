@@ -25,9 +25,10 @@ struct Diffusion66 {
 };
 
 // The whole direct method for IND 0, 1 or 9 (the caller checked the size).
-// For IND 0 and 1 flags.path chooses between the factorisation of the
-// mobility supermatrix in state.mobility with solves for the sums
-// (Cholesky, the default) and the packed inversion into `a` (Packed); IND 9
+// For IND 0 and 1 flags.path (path_for, by the size) chooses between the
+// factorisation of the mobility supermatrix in state.mobility with solves
+// for the sums (Cholesky), block conjugate gradients on products formed on
+// the fly (BlockCg) and the packed inversion into `a` (Packed); IND 9
 // needs no factorisation and fills `a` on either path. A mobility matrix
 // that is not positive definite (beads nearly coinciding; Oseen on
 // overlapping or touching beads) ends the case (CaseStop) with a message on

@@ -8,6 +8,7 @@
 // can take its place without touching them.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "core/constants.hpp"
@@ -25,6 +26,10 @@ class PackedSupermatrix {
   static long long packed_size(long long order) { return order * (order + 1) / 2; }
 
   long long capacity() const { return capacity_; }
+  // Raises the capacity (never lowers it); --max-beads lifts the default.
+  void raise_capacity(long long reals) { capacity_ = reals > capacity_ ? reals : capacity_; }
+  // Reals held by the storage now (kept from call to call).
+  std::size_t reserved_reals() const { return a_.capacity(); }
   // Prepares the matrix for a model of `nbeads` beads (order 3N). The contents
   // are left undefined. Throws std::length_error beyond the capacity (the
   // solver entry checks the size, with the program's message, before this).

@@ -2,6 +2,12 @@
 // reduced results line and the conversion to physical units.
 #include "solver/vanto.hpp"
 
+#include <algorithm>
+#include <cstdio>  // for snprintf
+#include <fstream>
+#include <optional>
+#include <string>
+
 #include "core/constants.hpp"
 #include "core/units.hpp"
 #include "records/free_output.hpp"
@@ -14,6 +20,60 @@
 namespace mortavel {
 
 using records::To;
+
+namespace {
+
+// MemAvailable of /proc/meminfo in bytes, when the system tells it.
+std::optional<long long> available_memory_bytes() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  long long kb = 0;
+  std::string unit;
+  while (in >> key >> kb) {
+    std::getline(in, unit);
+    if (key == "MemAvailable:") return kb * 1024;
+  }
+  return std::nullopt;
+}
+
+std::string gigabytes(long long bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(bytes) / 1.0e9);
+  return text;
+}
+
+// Stops the case when the supermatrix of n beads (packed reals) would not
+// fit: in --max-memory when it is given, else in the memory the system has
+// available beyond the `held` reals the solver already holds.
+void check_supermatrix_memory(const SolverFlags& flags, int n, int ind, long long packed,
+                              long long held) {
+  const long long need = packed * static_cast<long long>(sizeof(Real));
+  long long room = 0;
+  std::string whose;
+  if (flags.max_memory_bytes) {
+    room = *flags.max_memory_bytes;
+    whose = "the limit set by --max-memory";
+  } else {
+    const std::optional<long long> available = available_memory_bytes();
+    if (!available) return;
+    room = *available + std::max(held, 0LL) * static_cast<long long>(sizeof(Real));
+    whose = "the memory available (MemAvailable of /proc/meminfo)";
+  }
+  if (need <= room) return;
+  std::string text = " *** ERROR: the supermatrix of a model of " + std::to_string(n) +
+                     " beads needs " + gigabytes(need) + " (" + std::to_string(packed) +
+                     " single-precision reals),\n     more than " + whose + ", " +
+                     gigabytes(room) + ".\n";
+  text += ind == 4 ? "     The iterative method (--inter 4) stores the supermatrix; use --inter 1,\n"
+                     "     whose block conjugate gradients need memory in proportion to N, or "
+                     "lower --max-beads.\n"
+                   : "     Use --solver auto or cg (block conjugate gradients, memory in proportion "
+                     "to N),\n     or lower --max-beads.\n";
+  text += "     The case stops here, without results.\n";
+  throw CaseStop(RunStop::with_text(To::Console | To::Log | To::Res, std::move(text)));
+}
+
+}  // namespace
 
 ReducedValues reduced_values(const HydroResult& r) {
   return {r.dt, r.dr, 1.0f / (6.0f * r.dr), r.relaxation_times, r.intrinsic_viscosity};
@@ -32,6 +92,8 @@ SolverFlags solver_flags(const Settings& s) {
   f.iter_tolerance = s.iter_tolerance;
   f.iter_per_block = s.iter_per_block;
   f.iter_max_blocks = s.iter_max_blocks;
+  f.max_beads = s.max_beads;
+  f.max_memory_bytes = s.max_memory_bytes;
   return f;
 }
 
@@ -73,13 +135,28 @@ void solve_hydrodynamics(const SolverFlags& flags, BeadModel& beads, const Physi
                   {20000, constants::ndim});
   }
   const long long packed = PackedSupermatrix::packed_size(3LL * n);
-  if (ind != 3 && packed > a.capacity()) {
+  const long long capacity =
+      flags.max_beads ? PackedSupermatrix::packed_size(3LL * *flags.max_beads) : a.capacity();
+  if (ind != 3 && packed > capacity) {
     throw RunStop(To::Console,
                   "(' N=',I5,' requires a dimension of',I10,' for the supermatrix',/,"
                   "' The maximum dimension is',I10,/,"
                   "' You must reduce the number of elements in the model',/,"
                   "' See the User Guide for this program')",
-                  {n, packed, a.capacity()});
+                  {n, packed, capacity});
+  }
+  // The paths that store the supermatrix: its memory is checked before it
+  // is taken, so that a shell that cannot fit stops with a message instead
+  // of the system ending the program.
+  const bool factorised = (ind == 0 || ind == 1) && path_for(flags.path, n) == SolverPath::Cholesky;
+  const bool packed_store = ind == 4 || ((ind == 0 || ind == 1) && path_for(flags.path, n) == SolverPath::Packed);
+  if (factorised || packed_store) {
+    if (flags.max_beads) {
+      a.raise_capacity(capacity);
+      state.mobility.raise_capacity(capacity);
+    }
+    const long long held = static_cast<long long>(factorised ? state.mobility.reserved_reals() : a.reserved_reals());
+    check_supermatrix_memory(flags, n, ind, packed, held);
   }
 
   switch (ind) {

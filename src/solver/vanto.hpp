@@ -2,9 +2,11 @@
 // leaves the results record, reduced and in physical units.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/settings.hpp"
+#include "solver/block_cg.hpp"
 #include "solver/solver_notes.hpp"
 #include "model/bead_model.hpp"
 #include "model/hydro_result.hpp"
@@ -29,6 +31,11 @@ struct SolverFlags {
   float iter_tolerance = Settings{}.iter_tolerance;  // iterative method (IND 4)
   int iter_per_block = Settings{}.iter_per_block;
   int iter_max_blocks = Settings{}.iter_max_blocks;
+  BlockCgOptions cg;  // the block CG path
+  // --max-beads: the supermatrix capacity becomes that of this many beads.
+  std::optional<int> max_beads;
+  // The memory a stored supermatrix may take; without it, MemAvailable.
+  std::optional<long long> max_memory_bytes;
 };
 
 // The flags of the settings.

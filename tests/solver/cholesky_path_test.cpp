@@ -24,6 +24,9 @@ namespace mortavel {
 namespace {
 
 using testing::Captured;
+using testing::ModelRow;
+using testing::overlapping_chain;
+using testing::small_models;
 
 // A symmetric, diagonally dominant matrix of order 3*nbeads, element (p, q)
 // a fixed function of p and q, in dense double storage (column-major).
@@ -89,67 +92,6 @@ TEST(CholeskySupermatrix, RefusesAModelBeyondItsCapacity) {
   CholeskySupermatrix b(PackedSupermatrix::packed_size(3 * 10));
   EXPECT_NO_THROW(b.shape(10));
   EXPECT_THROW(b.shape(11), std::length_error);
-}
-
-// Beads along a line, touching, starting away from the origin.
-BeadModel rod(int n) {
-  BeadModel b;
-  for (int i = 0; i < n; ++i) b.add(5.0f + 2.0f * static_cast<Real>(i), 1.0f, -2.0f, 1.0f);
-  return b;
-}
-
-// Touching beads on a circle in the xy plane, centred at (3, -2, 4).
-BeadModel ring(int n) {
-  BeadModel b;
-  const double big_r = n / std::numbers::pi;  // circumference 2n: beads of radius 1 touch
-  for (int i = 0; i < n; ++i) {
-    const double t = 2 * std::numbers::pi * i / n;
-    b.add(static_cast<Real>(3 + big_r * std::cos(t)), static_cast<Real>(-2 + big_r * std::sin(t)),
-          4.0f, 1.0f);
-  }
-  return b;
-}
-
-// A chain of unequal beads, each overlapping the next (the overlap formula).
-BeadModel overlapping_chain(int n) {
-  BeadModel b;
-  for (int i = 0; i < n; ++i) {
-    const double t = 0.5 * i;
-    b.add(static_cast<Real>(2.0 * std::cos(t) + 10), static_cast<Real>(2.0 * std::sin(t)),
-          static_cast<Real>(0.4 * i), static_cast<Real>(0.8 + 0.2 * (i % 2)));
-  }
-  return b;
-}
-
-// Beads of radius 0.5 at random places in a cube of side 12 off the origin;
-// some pairs overlap.
-BeadModel random_cluster(int n) {
-  BeadModel b;
-  std::mt19937 gen(12345);
-  std::uniform_real_distribution<double> u(0.0, 12.0);
-  for (int i = 0; i < n; ++i)
-    b.add(static_cast<Real>(u(gen) + 4), static_cast<Real>(u(gen)), static_cast<Real>(u(gen) - 20),
-          0.5f);
-  return b;
-}
-
-struct ModelRow {
-  const char* name;
-  BeadModel beads;
-  int ind, ivolr, ivolv;
-};
-
-std::vector<ModelRow> small_models() {
-  return {
-      {"two beads apart", testing::dumbbell(1.0, 3.0), 1, 0, 0},
-      {"two beads overlapping", testing::dumbbell(1.0, 1.2), 1, 1, 1},
-      {"rod of 15", rod(15), 1, 0, 0},
-      {"rod of 15, volume corrections", rod(15), 1, 1, 1},
-      {"ring of 24", ring(24), 1, 0, 1},
-      {"overlapping chain", overlapping_chain(40), 1, 1, 0},
-      {"irregular, Oseen", testing::irregular_model(), 0, 0, 0},
-      {"random cluster of 300", random_cluster(300), 1, 1, 1},
-  };
 }
 
 // |got - want| within tol of the larger of |want| and the scale of the quantity.

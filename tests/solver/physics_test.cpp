@@ -33,7 +33,7 @@ TEST(TwoBeads, TranslationalDiffusion) {
       {"RPY deep overlap", 1, 2.0, 0.5, 0.5 - 0.5 / 32.0, 0.25 + 0.25 * (1 - 0.5 * 3 / 32.0)},
       {"free beads", 9, 1.0, 3.0, 0.5, 0.5},
   };
-  for (const auto& p : testing::both_paths) {
+  for (const auto& p : testing::every_path) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(p.name) + ", " + row.name);
       BeadModel beads = testing::dumbbell(row.a, row.r);
@@ -80,7 +80,7 @@ TEST(Invariance, TranslationAndRotation) {
     }
     return m;
   };
-  for (const auto& path : testing::both_paths) {
+  for (const auto& path : testing::every_path) {
     BeadModel b0 = base;
     const HydroResult r0 = solve(b0, 1, 1, 1, {}, path.path);
     for (bool rotate : {false, true}) {
@@ -125,7 +125,7 @@ TEST(Invariance, RotationWithoutVolumeCorrection) {
     b1.x[i] = -b0.y[i];
     b1.y[i] = x;
   }
-  for (const auto& p : testing::both_paths) {
+  for (const auto& p : testing::every_path) {
     SCOPED_TRACE(p.name);
     const HydroResult r0 = solve(b0, 1, 0, 0, {}, p.path);
     const HydroResult r1 = solve(b1, 1, 0, 0, {}, p.path);
@@ -149,7 +149,7 @@ TEST(Units, AngstromAndNanometreModelsGiveTheSamePhysicalResults) {
   pc.eta = 0.0089f;
   pc.mw = 50000.0f;
   pc.buoyancy = 0.27f;
-  for (const auto& path : testing::both_paths) {
+  for (const auto& path : testing::every_path) {
     SCOPED_TRACE(path.name);
     pc.unit_cm = angstrom.unit_cm;
     const HydroResult ra = solve(angstrom, 1, 0, 0, pc, path.path);
@@ -180,7 +180,7 @@ TEST(SphereShell, ApproachesTheSolidSphere) {
   struct Point {
     double sigma, dt, dr, vis;
   };
-  for (const auto& p : testing::both_paths) {
+  for (const auto& p : testing::every_path) {
     SCOPED_TRACE(p.name);
     Point pts[2];
     const int sizes[2] = {400, 800};

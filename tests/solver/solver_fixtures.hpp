@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -83,6 +85,73 @@ struct NamedPath {
 };
 inline constexpr NamedPath both_paths[] = {{SolverPath::Cholesky, "cholesky path"},
                                            {SolverPath::Packed, "packed path"}};
+// The direct paths and block conjugate gradients.
+inline constexpr NamedPath every_path[] = {{SolverPath::Cholesky, "cholesky path"},
+                                           {SolverPath::Packed, "packed path"},
+                                           {SolverPath::BlockCg, "block CG path"}};
+
+// Beads along a line, touching, starting away from the origin.
+inline BeadModel rod(int n) {
+  BeadModel b;
+  for (int i = 0; i < n; ++i) b.add(5.0f + 2.0f * static_cast<Real>(i), 1.0f, -2.0f, 1.0f);
+  return b;
+}
+
+// Touching beads on a circle in the xy plane, centred at (3, -2, 4).
+inline BeadModel ring(int n) {
+  BeadModel b;
+  const double big_r = n / std::numbers::pi;  // circumference 2n: beads of radius 1 touch
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * std::numbers::pi * i / n;
+    b.add(static_cast<Real>(3 + big_r * std::cos(t)), static_cast<Real>(-2 + big_r * std::sin(t)),
+          4.0f, 1.0f);
+  }
+  return b;
+}
+
+// A chain of unequal beads, each overlapping the next (the overlap formula).
+inline BeadModel overlapping_chain(int n) {
+  BeadModel b;
+  for (int i = 0; i < n; ++i) {
+    const double t = 0.5 * i;
+    b.add(static_cast<Real>(2.0 * std::cos(t) + 10), static_cast<Real>(2.0 * std::sin(t)),
+          static_cast<Real>(0.4 * i), static_cast<Real>(0.8 + 0.2 * (i % 2)));
+  }
+  return b;
+}
+
+// Beads of radius 0.5 at random places in a cube of side 12 off the origin;
+// some pairs overlap.
+inline BeadModel random_cluster(int n) {
+  BeadModel b;
+  std::mt19937 gen(12345);
+  std::uniform_real_distribution<double> u(0.0, 12.0);
+  for (int i = 0; i < n; ++i)
+    b.add(static_cast<Real>(u(gen) + 4), static_cast<Real>(u(gen)), static_cast<Real>(u(gen) - 20),
+          0.5f);
+  return b;
+}
+
+// Small models of every kind of pair, with the calculation type and the
+// volume corrections to solve them with.
+struct ModelRow {
+  const char* name;
+  BeadModel beads;
+  int ind, ivolr, ivolv;
+};
+
+inline std::vector<ModelRow> small_models() {
+  return {
+      {"two beads apart", dumbbell(1.0, 3.0), 1, 0, 0},
+      {"two beads overlapping", dumbbell(1.0, 1.2), 1, 1, 1},
+      {"rod of 15", rod(15), 1, 0, 0},
+      {"rod of 15, volume corrections", rod(15), 1, 1, 1},
+      {"ring of 24", ring(24), 1, 0, 1},
+      {"overlapping chain", overlapping_chain(40), 1, 1, 0},
+      {"irregular, Oseen", irregular_model(), 0, 0, 0},
+      {"random cluster of 300", random_cluster(300), 1, 1, 1},
+  };
+}
 
 // Relative difference with an absolute floor, for tolerances near zero.
 inline double rel_diff(double got, double want, double floor = 1e-12) {
