@@ -1,9 +1,10 @@
 // One solution (IND 1) of the Fibonacci shell of N beads (bench_models.hpp)
 // by one path, in its own process, so that the peak memory is the path's:
 //
-//   solver_paths cholesky|packed|cg|double N [CLUSTER TOLERANCE]
+//   solver_paths cholesky|packed|cg|double N [CLUSTER TOLERANCE [THREADS]]
 //
-// (the last two set the preconditioner blocks and the tolerance of cg).
+// (the last three set the preconditioner blocks, the tolerance and the
+// threads of cg; OPENBLAS_NUM_THREADS sets those of the factorisations).
 // Prints one line: the path, N, the wall time of the solver call, the peak
 // resident memory of the process, the block CG iterations (0 for the other
 // paths) and Dt, Dr, tau1..tau5 and [eta] in physical units, which
@@ -54,17 +55,12 @@ int main(int argc, char** argv) {
       flags.cg.cluster = std::atoi(argv[3]);
       flags.cg.tolerance = std::atof(argv[4]);
     }
+    if (argc > 5) flags.cg.threads = std::atoi(argv[5]);
     solve_hydrodynamics(flags, beads, pc, a, state, result, notes);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (how == "cg") {
-    {
-      BlockCgReport report;
-      block_cg_friction_sums(beads, 1, flags.cg, &report);  // again, for the count only
-      iterations = report.iterations;
-    }
-  }
+  if (how == "cg") iterations = state.cg_iterations;
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   const auto& p = result.phys;

@@ -44,8 +44,10 @@ constexpr long long nsupmax = 18'003'000;        // packed supermatrix, 2000 bea
 constexpr int nmx_direct = 2000;
 constexpr int nmx_double_sum = 20'000;
 // The automatic solver path takes block conjugate gradients from this size
-// on, where they beat the Cholesky factorisation (bench/RESULTS.md).
-constexpr int block_cg_from_beads = 4000;
+// on. On the shells of a voxel sphere they reach the Cholesky path's time at
+// about 1,800 beads (bench/RESULTS.md), so every model that the usual
+// 2,000-bead limit lets through keeps the factorisation and its numbers.
+constexpr int block_cg_from_beads = 2001;
 // The largest --max-beads: the capacity of the bead arrays (and of the
 // iterative method's force estimates).
 constexpr int max_beads_limit = ndim;

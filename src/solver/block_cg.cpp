@@ -20,9 +20,18 @@ namespace {
 // A block of `cols` columns of `rows` reals each, one after the other.
 using Columns = std::vector<Accum>;
 
+// Eight partial sums, added in a fixed order at the end: the compiler may
+// then keep them in one vector register, which it may not do with a single
+// running sum (that would change its rounding).
 Accum dot(const Accum* a, const Accum* b, std::size_t n) {
+  constexpr std::size_t lanes = 8;
+  Accum part[lanes] = {};
+  std::size_t k = 0;
+  for (; k + lanes <= n; k += lanes)
+    for (std::size_t l = 0; l < lanes; ++l) part[l] += a[k + l] * b[k + l];
   Accum s = 0;
-  for (std::size_t k = 0; k < n; ++k) s += a[k] * b[k];
+  for (; k < n; ++k) s += a[k] * b[k];
+  for (std::size_t l = 0; l < lanes; ++l) s += part[l];
   return s;
 }
 
@@ -131,7 +140,19 @@ class ClusterPreconditioner {
       const int m = 3 * static_cast<int>(c.beads.size());
       if (const int info = lapack::dpotrf_upper(m, c.factor.data(), m); info != 0)
         throw NotPositiveDefinite(3 * c.beads[static_cast<std::size_t>(info - 1) / 3] + (info - 1) % 3 + 1);
+      // The inverse of the block, applied as a product: the solves with the
+      // factor run one dependent sum after another, the product vectorises.
+      const std::size_t mm = static_cast<std::size_t>(m);
+      std::vector<Accum> inverse(mm * mm, 0.0);
+      for (std::size_t p = 0; p < mm; ++p) inverse[p * (mm + 1)] = 1.0;
+      solve_with_factor(c.factor, mm, inverse, m);
+      c.factor = std::move(inverse);
       clusters_.push_back(std::move(c));
+    }
+    if (size <= 1) {
+      // The inverse of each self block a_i^-1 I.
+      scale_.assign(static_cast<std::size_t>(b.size()), 0.0);
+      for (const Cluster& c : clusters_) scale_[static_cast<std::size_t>(c.beads[0])] = c.factor[0];
     }
   }
 
@@ -139,7 +160,13 @@ class ClusterPreconditioner {
 
   // z = M^-1 r for `cols` columns of `rows` reals.
   void apply(const Columns& r, Columns& z, int cols, std::size_t rows) const {
-    std::vector<Accum> g;
+    if (!scale_.empty()) {  // clusters of one bead: a scaling of each bead's rows
+      for (int col = 0; col < cols; ++col)
+        for (std::size_t p = 0; p < rows; ++p)
+          z[col * rows + p] = scale_[p / 3] * r[col * rows + p];
+      return;
+    }
+    std::vector<Accum> g, h;
     for (const Cluster& c : clusters_) {
       const std::size_t m = 3 * c.beads.size();
       g.resize(m * static_cast<std::size_t>(cols));
@@ -147,18 +174,25 @@ class ClusterPreconditioner {
         for (std::size_t p = 0; p < c.beads.size(); ++p)
           for (std::size_t k = 0; k < 3; ++k)
             g[col * m + 3 * p + k] = r[col * rows + 3 * static_cast<std::size_t>(c.beads[p]) + k];
-      solve_with_factor(c.factor, m, g, cols);
+      h.assign(m * static_cast<std::size_t>(cols), 0.0);
+      for (int col = 0; col < cols; ++col)
+        for (std::size_t q = 0; q < m; ++q) {
+          const Accum gq = g[col * m + q];
+          const Accum* inv = &c.factor[q * m];
+          Accum* hc = &h[col * m];
+          for (std::size_t p = 0; p < m; ++p) hc[p] += inv[p] * gq;
+        }
       for (int col = 0; col < cols; ++col)
         for (std::size_t p = 0; p < c.beads.size(); ++p)
           for (std::size_t k = 0; k < 3; ++k)
-            z[col * rows + 3 * static_cast<std::size_t>(c.beads[p]) + k] = g[col * m + 3 * p + k];
+            z[col * rows + 3 * static_cast<std::size_t>(c.beads[p]) + k] = h[col * m + 3 * p + k];
     }
   }
 
  private:
   struct Cluster {
     std::vector<int> beads;
-    std::vector<Accum> factor;  // upper Cholesky factor of the cluster's mobility block
+    std::vector<Accum> factor;  // the inverse of the cluster's mobility block
   };
 
   // Halves [begin, end) of `order` at the median of the axis of largest
@@ -197,6 +231,7 @@ class ClusterPreconditioner {
   }
 
   std::vector<Cluster> clusters_;
+  std::vector<Accum> scale_;  // per bead, for clusters of one bead
 };
 
 // Solves the small symmetric positive definite system s y = b in place

@@ -31,8 +31,8 @@ struct BlockCgOptions {
   // a 2000-bead shell 1e-3 already left Dt, Dr, the relaxation times and
   // [eta] within 1e-7 of the double-precision evaluation; 1e-4 keeps a
   // margin for less regular models.
-  Accum tolerance = 1e-4;
-  int cluster = 1;            // beads per preconditioner block, at most
+  Accum tolerance = 3e-4;
+  int cluster = 48;           // beads per preconditioner block, at most
   int max_iterations = 1000;
   int threads = 0;            // 0: every core
 };

@@ -294,9 +294,13 @@ Diffusion66 diffusion_about_origin(int ivolr, std::array<Accum, 36> f, HydroResu
 
 // The friction sums by block conjugate gradients; what stops them stops the
 // case with the direct method's messages.
-FrictionSums sums_by_block_cg(const SolverFlags& flags, const BeadModel& beads) {
+FrictionSums sums_by_block_cg(const SolverFlags& flags, const BeadModel& beads,
+                              SolverState& state) {
   try {
-    return block_cg_friction_sums(beads, inter_of(flags.interaction), flags.cg);
+    BlockCgReport report;
+    const FrictionSums sums = block_cg_friction_sums(beads, inter_of(flags.interaction), flags.cg, &report);
+    state.cg_iterations = report.iterations;
+    return sums;
   } catch (const CoincidentBeads& c) {
     stop_coincident(c.i, c.j);
   } catch (const NotPositiveDefinite& e) {
@@ -349,7 +353,7 @@ void solve_direct_method(const SolverFlags& flags, const BeadModel& beads, Packe
   const SolverPath path = path_for(flags.path, beads.size());
   if (flags.interaction != Interaction::FreeDraining && path == SolverPath::BlockCg) {
     // Nothing of order N^2 is stored: the products are formed on the fly.
-    results_from_sums(flags, sums_by_block_cg(flags, beads), result, notes);
+    results_from_sums(flags, sums_by_block_cg(flags, beads, state), result, notes);
     return;
   }
   if (flags.interaction != Interaction::FreeDraining && path == SolverPath::Cholesky) {
@@ -377,7 +381,8 @@ void direct_method_in_double(const SolverFlags& flags, const BeadModel& beads,
   if (flags.interaction != Interaction::Oseen && flags.interaction != Interaction::Rpy)
     throw std::invalid_argument("direct_method_in_double: IND must be 0 or 1");
   centre_volume_rg(flags.ivolg, beads, result);
-  CholeskySupermatrix single;
+  // A reference of any size: no capacity of the run applies.
+  CholeskySupermatrix single(PackedSupermatrix::packed_size(3LL * beads.size()));
   assemble_mobility(single, inter_of(flags.interaction), beads);
   const int n = single.order();
   const std::size_t nn = static_cast<std::size_t>(n);

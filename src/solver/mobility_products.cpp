@@ -79,9 +79,11 @@ struct RowWork {
         dz[j] = ez;
         c_iso[j] = 0.75f * (1.0f + sigma * (1.0f / 3.0f)) * inv;
         c_dd[j] = 0.75f * (1.0f - sigma) * (inv * inv2);
+        // Without branches, so that the loop stays vectorised.
         zeros += static_cast<int>(r2 == 0.0f);
-        overlaps |= static_cast<int>(w.ind == 1 && r2 > 0.0f && ai + aj > 1.0099f * dist);
+        overlaps |= static_cast<int>(r2 > 0.0f) & static_cast<int>(ai + aj > 1.0099f * dist);
       }
+      if (w.ind != 1) overlaps = 0;  // the overlap formula is RPY's alone
       const bool has_self = i >= jb && i < jb + len;
       if (has_self) c_iso[i - jb] = c_dd[i - jb] = 0.0f;  // the self term is added below
       if (zeros > static_cast<int>(has_self) || overlaps != 0) {

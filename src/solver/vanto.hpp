@@ -48,6 +48,7 @@ struct SolverState {
   int info1 = 0;
   int info2 = 0;
   CholeskySupermatrix mobility;
+  int cg_iterations = 0;          // of the last block CG solution
   bool has_estimates = false;     // "previous estimates of forces/torques available"
   std::vector<Real> estimates;    // 6 columns of 3*NDIM forces
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -37,7 +39,32 @@ TEST(Options, NoArgumentsGiveTheStartUpSettings) {
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.factort, 1.0f);
   EXPECT_EQ(s.ivolg + s.ivolr + s.ivolv, 0);
-  EXPECT_EQ(s.solver, SolverPath::Cholesky);
+  EXPECT_EQ(s.solver, SolverPath::Automatic);
+  EXPECT_FALSE(s.max_beads);
+  EXPECT_FALSE(s.max_memory_bytes);
+}
+
+TEST(Options, SolverPathAndLargeModels) {
+  struct Row {
+    std::vector<const char*> args;
+    SolverPath path;
+    std::optional<int> max_beads;
+    std::optional<long long> max_memory;
+  } rows[] = {
+      {{"--solver", "cg"}, SolverPath::BlockCg, std::nullopt, std::nullopt},
+      {{"--solver", "cholesky", "--max-beads", "2000"}, SolverPath::Cholesky, 2000, std::nullopt},
+      {{"--solver", "auto", "--max-beads", "20000"}, SolverPath::Automatic, 20000, std::nullopt},
+      {{"--max-memory", "800M"}, SolverPath::Automatic, std::nullopt, 800'000'000LL},
+      {{"--max-memory", "1.5G"}, SolverPath::Automatic, std::nullopt, 1'500'000'000LL},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[1]);
+    const auto p = parse(row.args);
+    ASSERT_TRUE(p.outcome.settings) << p.err;
+    EXPECT_EQ(p.outcome.settings->solver, row.path);
+    EXPECT_EQ(p.outcome.settings->max_beads, row.max_beads);
+    EXPECT_EQ(p.outcome.settings->max_memory_bytes, row.max_memory);
+  }
 }
 
 TEST(Options, ValuesReachTheSettings) {
@@ -111,6 +138,13 @@ TEST(Options, InvalidValuesGiveOneLineAndStatusTwo) {
       {"no block", {"--iter-blocks", "0"}, "--iter-blocks"},
       {"order zero", {"--order", "0"}, "--order 0"},
       {"unknown solver", {"--solver", "fast"}, "--solver"},
+      {"max-beads below the usual limit", {"--max-beads", "1999"},
+       "--max-beads 1999: expected a number of beads from 2000 to 20000"},
+      {"max-beads beyond the bead arrays", {"--max-beads", "20001"}, "--max-beads 20001"},
+      {"memory without a unit", {"--max-memory", "800"},
+       "--max-memory \"800\": expected a positive size with its unit, as 800M or 1.5G"},
+      {"memory not positive", {"--max-memory", "-1G"}, "--max-memory \"-1G\""},
+      {"memory not a number", {"--max-memory", "lotsG"}, "--max-memory \"lotsG\""},
       {"order above capacity", {"--order", "11"}, "--order 11"},
       {"volume flag", {"--ivolg", "2"}, "--ivolg 2: expected 0 or 1"},
       {"not a number", {"--imode", "abc"}, "mortavel:"},

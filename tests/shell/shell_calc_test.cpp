@@ -1,12 +1,14 @@
 // The shell loop: time estimate, property table against direct solver calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
 #include "shell_fixtures.hpp"
+#include "records/run_stop.hpp"
 #include "solver/supermatrix.hpp"
 #include "support/solver_notes_text.hpp"
 
@@ -122,6 +124,39 @@ TEST(ShellCalc, InternalModeShowsTheTableOnTheConsole) {
   EXPECT_NE(console.find(" VANTO calculation...  \n"), std::string::npos);
   EXPECT_NE(console.find("\n        3.000    2.600    2.200\n  1 "), std::string::npos) << console;
   EXPECT_NE(console.find("\n 11 "), std::string::npos);
+}
+
+// A shell past the usual 2000 beads: refused as ever without --max-beads;
+// with it, solved by block conjugate gradients (the automatic path) to the
+// numbers of the factorisation that --solver cholesky still makes.
+TEST(ShellCalc, MaxBeadsLetsAShellPastTheUsualLimitThrough) {
+  const CaseInput input = testing::voxel_case("2\n0.85\n1.5\n");
+  const PrimaryModel sphere = testing::voxel_sphere(20.0, 1.0);
+  Settings settings;
+  Captured refused;
+  ShellReport refused_lines{settings, refused.out, nullptr};
+  EXPECT_THROW(build_shells(settings, input, sphere, refused_lines), RunStop);
+
+  settings.max_beads = 4000;
+  Captured o;
+  ShellReport lines{settings, o.out, nullptr};
+  const ShellSeries series = build_shells(settings, input, sphere, lines);
+  ASSERT_EQ(series.shells.size(), 2u);
+  const int big = series.shells.back().size();
+  ASSERT_GT(big, 2000);
+  ASSERT_LE(big, 4000);
+  PackedSupermatrix a;
+  SolverState state;
+  const SolutionConditions cond = solution_conditions(input);
+  const ShellSolution by_cg = solve_shells(settings, cond, series, table_rows(false), a, state, lines);
+  settings.solver = SolverPath::Cholesky;
+  const ShellSolution by_factor =
+      solve_shells(settings, cond, series, table_rows(false), a, state, lines);
+  for (std::size_t row = 0; row < by_cg.table.values.size(); ++row)
+    for (int k = 0; k < 2; ++k)
+      EXPECT_NEAR(by_cg.table.values[row][k], by_factor.table.values[row][k],
+                  1e-5f * std::fabs(by_factor.table.values[row][k]))
+          << "row " << row << ", shell " << k + 1 << " (" << series.shells[k].size() << " beads)";
 }
 
 }  // namespace
