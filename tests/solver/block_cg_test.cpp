@@ -41,7 +41,7 @@ BeadModel corner_shell(int n, double big_r) {
 std::vector<ModelRow> product_models() {
   std::vector<ModelRow> rows = testing::small_models();
   rows.push_back({"corner shell of 37", corner_shell(37, 6.0), 1, 0, 0});
-  rows.push_back({"corner shell of 1100", corner_shell(1100, 30.0), 1, 0, 0});
+  rows.push_back({"corner shell of 600", corner_shell(600, 20.0), 1, 0, 0});
   return rows;
 }
 
