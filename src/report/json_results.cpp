@@ -83,8 +83,12 @@ Json settings_part(const JsonCase& c) {
          {"ivolg", s.ivolg},
          {"ivolr", s.ivolr},
          {"ivolv", s.ivolv},
-         {"solver", s.solver == SolverPath::Cholesky ? "cholesky" : "packed"},
+         {"solver", s.solver == SolverPath::Cholesky ? "cholesky"
+                    : s.solver == SolverPath::Packed ? "packed"
+                    : s.solver == SolverPath::BlockCg ? "cg"
+                                                      : "auto"},
          {"diffusion_matrix_asked", c.input.idiff6 == 1}};
+  if (s.max_beads) j["max_beads"] = *s.max_beads;
   if (c.input.aer) j["atomic_element_radius_angstrom"] = number(*c.input.aer);
   if (!c.sigma.empty()) j["sigma_angstrom"] = numbers(c.sigma);
   return j;
