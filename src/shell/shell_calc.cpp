@@ -127,6 +127,18 @@ void store_column(PropertyTable& table, int k, const HydroResult& r, const Shell
   for (int row = 0; row < table.size(); ++row) table.values[row][k] = of_shell[table.rows[row]];
 }
 
+// One BLAS thread while it lives, and the setting before it restored after.
+class OneBlasThread {
+ public:
+  OneBlasThread() : saved_(lapack::blas_threads()) { lapack::set_blas_threads(1); }
+  ~OneBlasThread() { lapack::set_blas_threads(saved_); }
+  OneBlasThread(const OneBlasThread&) = delete;
+  OneBlasThread& operator=(const OneBlasThread&) = delete;
+
+ private:
+  int saved_;
+};
+
 // One direct solver call made ahead of the shell loop's reports.
 struct ShellCall {
   HydroResult result;
@@ -148,8 +160,8 @@ int workers_for(const SolverFlags& flags, const ShellSeries& series) {
   return std::clamp(std::min(cores, static_cast<int>(series.shells.size())), 1, 4);
 }
 
-// Solves every shell directly, `workers` shells at a time, each factorisation
-// on one BLAS thread, the largest shells first. Two single-threaded
+// Solves every shell directly, `workers` shells at a time (each factorisation
+// on one BLAS thread, as the loop sets), the largest shells first. Two single-threaded
 // factorisations on two cores keep both busy, where one factorisation
 // threaded over both spends a quarter of its time with threads waiting for
 // each other; the results are the same, as every element of the factor is
@@ -185,8 +197,6 @@ std::vector<ShellCall> solve_shells_together(const SolverFlags& flags, const Phy
       call.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   };
-  const int blas = lapack::blas_threads();
-  lapack::set_blas_threads(1);
   {
     std::vector<PackedSupermatrix> spare_a;
     std::vector<SolverState> spare_state(static_cast<std::size_t>(workers - 1));
@@ -199,7 +209,6 @@ std::vector<ShellCall> solve_shells_together(const SolverFlags& flags, const Phy
       pool.emplace_back([&, w] { work(spare_a[static_cast<std::size_t>(w - 1)], spare_state[static_cast<std::size_t>(w - 1)]); });
     work(a, state);
   }
-  lapack::set_blas_threads(blas);
   return calls;
 }
 
@@ -250,6 +259,12 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   auto results = [&](bool is_direct) { sink.on_event(CallResults{&result, is_direct}); };
   CorrectionFactors correction;
   BeadModel previous;  // the shell before, for the iterative method's estimates
+  // Every factorisation of the loop runs on one BLAS thread, whether the
+  // shells are solved together or one by one (the exact first shell of the
+  // double sums and of the iterative method), so that a shell's numbers do
+  // not depend on how it was scheduled: the library sums in another order
+  // on two threads.
+  const OneBlasThread one_blas_thread;
   const int workers = method == Method::Direct ? workers_for(flags, series) : 1;
   std::vector<ShellCall> calls;
   if (workers > 1)
