@@ -142,15 +142,25 @@ Axis linear_axis(std::span<const double> values, Bounds bounds, int max_labels) 
       if (!best || std::abs(n - target) <= std::abs(best->count() - target)) best = s;
     }
   }
+  // A limit below what a 1-2-5 step can meet (four or five labels over
+  // 0..0.7 is none of them) gives way: the fewest labels above it, up to 8.
+  if (!best) {
+    for (int k = top - 3; k <= top; ++k) {
+      for (int m : {1, 2, 5}) {
+        const Step s = step_over(lo, hi, m, k, bounds);
+        if (s.count() >= 4 && s.count() <= 8 && (!best || s.count() < best->count())) best = s;
+      }
+    }
+  }
   const Step s = best ? *best : *fallback;
 
   Axis a;
   a.lo = s.lo;
   a.hi = s.hi;
-  // Labels beyond 9999 or below 0.01 carry a power of ten in the title.
+  // Labels from 100000 up, or below 0.01, carry a power of ten in the title.
   const double largest = std::max(std::fabs(s.lo), std::fabs(s.hi));
   const int magnitude = static_cast<int>(std::floor(std::log10(largest)));
-  if (magnitude >= 4 || magnitude <= -3) a.power = magnitude;
+  if (magnitude >= 5 || magnitude <= -3) a.power = magnitude;
   const int decimals = std::max(0, a.power - s.exponent);
   const double scale = std::pow(10.0, -a.power);
   for (long i = s.first; i <= s.last; ++i) {

@@ -40,7 +40,8 @@ struct Axis {
 };
 
 // An axis over the finite values (NaN and infinities are left out; none at
-// all gives 0 to 1). One value gets a range about it.
+// all gives 0 to 1). One value gets a range about it. At most `max_labels`
+// labels where a 1-2-5 step allows it (6 and more always do), never more than 8.
 Axis linear_axis(std::span<const double> values, Bounds bounds = {}, int max_labels = 8);
 
 // A log axis over the positive finite values, from the power of ten below
