@@ -9,9 +9,11 @@ if [[ "${1:-}" == "--tests" ]]; then
   # visual files with real readers, rsvg-convert (librsvg2-bin) the SVG plots;
   # Google Benchmark for bench/; clang with its runtime libraries
   # (libclang-rt-dev) for the sanitizer build and libFuzzer; Snakemake, Slurm
-  # and munge for the workflow's tests (a one-node cluster started by hand).
+  # and munge for the workflow's tests (a one-node cluster started by hand);
+  # headless Chromium with its driver, Selenium and Pillow for the run's page.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene librsvg2-bin clang
-             libclang-rt-dev snakemake slurm-wlm munge)
+             libclang-rt-dev snakemake slurm-wlm munge chromium chromium-driver python3-selenium
+             python3-pil)
 fi
 
 missing=()
