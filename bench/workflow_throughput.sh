@@ -7,6 +7,8 @@
 #   local 2   snakemake --cores 2
 #   slurm     snakemake --slurm on a one-node cluster (scripts/slurm-local.sh),
 #             ten cases to a job (chunk=10; slurm1: one case a job)
+#   steps     the profile slurm-steps on the same cluster: each case its own
+#             Slurm job, started with srun by the Snakemake that runs here
 # The overhead per job is (wall time x slots - loop time) / N, slots being
 # the cases that run at once. Every route gives one OpenBLAS thread a case.
 #
@@ -65,16 +67,20 @@ for route in "${routes[@]}"; do
       report loop "$loop_seconds" 1 ;;
     local1) report "local 1" "$(seconds_of snakemake_run local 1 --cores 1)" 1 ;;
     local2) report "local 2" "$(seconds_of snakemake_run local 1 --cores 2)" 2 ;;
-    slurm | slurm1)
+    slurm | slurm1 | steps)
       if [[ -z ${SLURM_CONF:-} ]]; then
         export SLURM_LOCAL_DIR=$work/slurm
         "$source_dir/scripts/slurm-local.sh" start >/dev/null
         trap '"$source_dir/scripts/slurm-local.sh" stop; rm -rf "$work"' EXIT
         export SLURM_CONF=$SLURM_LOCAL_DIR/slurm.conf
       fi
-      chunk=10
-      [[ $route == slurm1 ]] && chunk=1
-      report "$route" "$(seconds_of snakemake_run slurm $chunk --latency-wait 5)" "$(nproc)" ;;
-    *) echo "unknown route $route: loop, local1, local2, slurm or slurm1" >&2; exit 2 ;;
+      if [[ $route == steps ]]; then
+        report "$route" "$(seconds_of snakemake_run slurm-steps 1)" "$(nproc)"
+      else
+        chunk=10
+        [[ $route == slurm1 ]] && chunk=1
+        report "$route" "$(seconds_of snakemake_run slurm $chunk --latency-wait 5)" "$(nproc)"
+      fi ;;
+    *) echo "unknown route $route: loop, local1, local2, slurm, slurm1 or steps" >&2; exit 2 ;;
   esac
 done
