@@ -2,10 +2,7 @@
 #include "shell/shell_calc.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <exception>
-#include <thread>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -15,7 +12,6 @@
 #include "core/constants.hpp"
 #include "solver/block_cg.hpp"
 #include "solver/friction_sums.hpp"
-#include "solver/lapack.hpp"
 #include "solver/supermatrix.hpp"
 
 namespace mortavel {
@@ -127,91 +123,6 @@ void store_column(PropertyTable& table, int k, const HydroResult& r, const Shell
   for (int row = 0; row < table.size(); ++row) table.values[row][k] = of_shell[table.rows[row]];
 }
 
-// One BLAS thread while it lives, and the setting before it restored after.
-class OneBlasThread {
- public:
-  OneBlasThread() : saved_(lapack::blas_threads()) { lapack::set_blas_threads(1); }
-  ~OneBlasThread() { lapack::set_blas_threads(saved_); }
-  OneBlasThread(const OneBlasThread&) = delete;
-  OneBlasThread& operator=(const OneBlasThread&) = delete;
-
- private:
-  int saved_;
-};
-
-// One direct solver call made ahead of the shell loop's reports.
-struct ShellCall {
-  HydroResult result;
-  SolverNotes notes;
-  std::exception_ptr error;  // what stopped it
-  double seconds = 0.0;
-};
-
-// Whether the shells are solved together: the direct method on the Cholesky
-// path, every shell within the usual 2000 beads (so that the factors held at
-// once stay within a few hundred MB), more than one shell and more than one
-// core.
-int workers_for(const SolverFlags& flags, const ShellSeries& series) {
-  if (flags.interaction != Interaction::Rpy && flags.interaction != Interaction::Oseen) return 1;
-  for (const Shell& s : series.shells)
-    if (s.size() > constants::nmx_direct || path_for(flags.path, s.size()) != SolverPath::Cholesky)
-      return 1;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(std::min(cores, static_cast<int>(series.shells.size())), 1, 4);
-}
-
-// Solves every shell directly, `workers` shells at a time (each factorisation
-// on one BLAS thread, as the loop sets), the largest shells first. Two single-threaded
-// factorisations on two cores keep both busy, where one factorisation
-// threaded over both spends a quarter of its time with threads waiting for
-// each other; the results are the same, as every element of the factor is
-// summed in the same order on one thread or two. A shell that stops leaves
-// its error; the shells after it are not started.
-std::vector<ShellCall> solve_shells_together(const SolverFlags& flags, const PhysicalConstants& pc,
-                                             const ShellSeries& series, int workers,
-                                             PackedSupermatrix& a, SolverState& state) {
-  const int nsigma = static_cast<int>(series.shells.size());
-  std::vector<ShellCall> calls(static_cast<std::size_t>(nsigma));
-  std::vector<int> order(static_cast<std::size_t>(nsigma));
-  for (int k = 0; k < nsigma; ++k) order[static_cast<std::size_t>(k)] = k;
-  std::stable_sort(order.begin(), order.end(), [&](int p, int q) {
-    return series.shells[static_cast<std::size_t>(p)].size() > series.shells[static_cast<std::size_t>(q)].size();
-  });
-  std::atomic<std::size_t> next{0};
-  std::atomic<int> first_stop{nsigma};
-  const auto work = [&](PackedSupermatrix& wa, SolverState& ws) {
-    for (std::size_t t = next++; t < order.size(); t = next++) {
-      const int k = order[t];
-      if (k > first_stop.load()) continue;
-      ShellCall& call = calls[static_cast<std::size_t>(k)];
-      const auto start = std::chrono::steady_clock::now();
-      try {
-        BeadModel beads = series.shells[static_cast<std::size_t>(k)].beads();
-        solve_hydrodynamics(flags, beads, pc, wa, ws, call.result, call.notes);
-      } catch (...) {
-        call.error = std::current_exception();
-        int seen = first_stop.load();
-        while (k < seen && !first_stop.compare_exchange_weak(seen, k)) {
-        }
-      }
-      call.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-  };
-  {
-    std::vector<PackedSupermatrix> spare_a;
-    std::vector<SolverState> spare_state(static_cast<std::size_t>(workers - 1));
-    for (int w = 1; w < workers; ++w) {
-      spare_a.emplace_back(a.capacity());
-      spare_state[static_cast<std::size_t>(w - 1)].mobility = CholeskySupermatrix(state.mobility.capacity());
-    }
-    std::vector<std::jthread> pool;
-    for (int w = 1; w < workers; ++w)
-      pool.emplace_back([&, w] { work(spare_a[static_cast<std::size_t>(w - 1)], spare_state[static_cast<std::size_t>(w - 1)]); });
-    work(a, state);
-  }
-  return calls;
-}
-
 }  // namespace
 
 int cpu_estimate(int nbeads) {
@@ -259,17 +170,6 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   auto results = [&](bool is_direct) { sink.on_event(CallResults{&result, is_direct}); };
   CorrectionFactors correction;
   BeadModel previous;  // the shell before, for the iterative method's estimates
-  // Every factorisation of the loop runs on one BLAS thread, whether the
-  // shells are solved together or one by one (the exact first shell of the
-  // double sums and of the iterative method), so that a shell's numbers do
-  // not depend on how it was scheduled: the library sums in another order
-  // on two threads.
-  const OneBlasThread one_blas_thread;
-  const int workers = method == Method::Direct ? workers_for(flags, series) : 1;
-  std::vector<ShellCall> calls;
-  if (workers > 1)
-    calls = solve_shells_together(flags, constants_block, series, workers, a, state);
-  double call_seconds = -1.0;  // a call made ahead: its own time
   auto clock_start = std::chrono::steady_clock::now();
   for (int k = 0; k < nsigma; ++k) {
     const Shell& shell = series.shells[k];
@@ -282,17 +182,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
     switch (method) {
       case Method::Direct:
         sink.on_event(DirectSolveAnnounced{sigma, n, cpu_estimate(n)});
-        if (!calls.empty()) {
-          ShellCall& call = calls[static_cast<std::size_t>(k)];
-          sink.on_event(SolverCallStarted{n, flags.ivolg, flags.ivolr, flags.ivolv,
-                                          inter_of(flags.interaction)});
-          sink.on_event(SolverCallNotes{&call.notes});
-          if (call.error) std::rethrow_exception(call.error);
-          result = call.result;
-          call_seconds = call.seconds;
-        } else {
-          run_vanto(flags, beads);
-        }
+        run_vanto(flags, beads);
         results(true);
         break;
       case Method::DoubleSumGiven: {
@@ -360,7 +250,7 @@ ShellSolution solve_shells(const Settings& settings, const SolutionConditions& c
   }
 
   const std::chrono::duration<double> last = std::chrono::steady_clock::now() - clock_start;
-  sink.on_event(ShellLoopFinished{call_seconds >= 0 ? call_seconds : last.count(), &series, &table});
+  sink.on_event(ShellLoopFinished{last.count(), &series, &table});
   return solution;
 }
 

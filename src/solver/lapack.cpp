@@ -27,9 +27,6 @@ void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* inf
              std::size_t uplo_len);
 void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
              double* b, const int* ldb, int* info, std::size_t uplo_len);
-// OpenBLAS's thread setting; weak, so that another BLAS links without it.
-[[gnu::weak]] int openblas_get_num_threads();
-[[gnu::weak]] void openblas_set_num_threads(int);
 }
 
 namespace mortavel::lapack {
@@ -79,14 +76,6 @@ int dpotrs_upper(int n, int nrhs, const double* a, int lda, double* b, int ldb) 
   int info = 0;
   dpotrs_("U", &n, &nrhs, a, &lda, b, &ldb, &info, 1);
   return info;
-}
-
-int blas_threads() {
-  return openblas_get_num_threads != nullptr ? openblas_get_num_threads() : 0;
-}
-
-void set_blas_threads(int threads) {
-  if (openblas_set_num_threads != nullptr && threads > 0) openblas_set_num_threads(threads);
 }
 
 }  // namespace mortavel::lapack

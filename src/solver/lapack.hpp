@@ -35,9 +35,4 @@ int spotrf_upper(int n, float* a, int lda);
 int dpotrf_upper(int n, double* a, int lda);
 int dpotrs_upper(int n, int nrhs, const double* a, int lda, double* b, int ldb);
 
-// The number of threads of the BLAS library's own routines, and setting it
-// (OpenBLAS; a library without the setting reports 0 and ignores it).
-int blas_threads();
-void set_blas_threads(int threads);
-
 }  // namespace mortavel::lapack
