@@ -241,4 +241,11 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
   out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
+void write_json_values(const JsonCase& c, std::ostream& out) {
+  Json doc{{"settings", settings_part(c)}, {"properties", properties_part(c)}, {"derived", derived_part(c)}};
+  if (c.results.diffusion) doc["diffusion_matrix"] = diffusion_part(*c.results.diffusion);
+  doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
+  out << doc.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
 }  // namespace mortavel

@@ -39,4 +39,10 @@ struct JsonCase {
 // The document; docs/json.md describes its fields.
 void write_json_results(const JsonCase& c, std::ostream& out);
 
+// The parts of that document that hold the case's values, "settings",
+// "properties", "derived", "diffusion_matrix" (when computed) and
+// "warnings", as one object on one line, each number written as the document
+// writes it.
+void write_json_values(const JsonCase& c, std::ostream& out);
+
 }  // namespace mortavel

@@ -97,6 +97,9 @@ struct CaseStreams {
   std::ostream* json_out = nullptr;
   // What the command line's table shows, kept when the case ends well.
   std::optional<CaseOutcome> outcome;
+  // Set for a case computed for its values alone: no report is made, and
+  // the values of its JSON document go here.
+  std::string* values = nullptr;
 };
 
 // The line of a read error, on the console and the log stream.
@@ -115,6 +118,7 @@ double seconds_of_day() {
 }
 
 void open_log(const Settings& s, const CaseNames& names, CaseStreams& streams) {
+  if (streams.values) return;
   if (s.internal) {
     streams.out.log = &streams.opener->open(names.log());
   } else if (streams.log_text) {
@@ -236,7 +240,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   const KindReport kind_lines = kind_report(kind);
   open_log(s, names, streams);
   write_case_opening(s, kind_lines, input.header, names, out);
-  out.res = &files.open(names.res());
+  if (!streams.values) out.res = &files.open(names.res());
   write_results_header(s, kind_lines, input.header, names, out);
 
   const CaseModels models = build_case_models(s, input, kind, run, files, out, streams.given);
@@ -246,7 +250,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   std::optional<ShellSource> shell_source;
   if (kind.uses_shells) {
     shell_source = kind.shell_source(models);
-    if (s.internal) shellcoords = &files.open(std::string(shellcoords_file));
+    if (s.internal && !streams.values) shellcoords = &files.open(std::string(shellcoords_file));
   }
   // The lines of the shell step, as it goes; it lasts until the shells are solved.
   ShellReport shell_report(s, out, shellcoords);
@@ -344,8 +348,11 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
   results.exported_drr = exported_drr(results);
-  if (!kind.relaxes_bonds) write_exports(input, names, results, streams);
-  if (s.plots) write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties, files);
+  // Exports and plots only write; the visual step also checks and warns.
+  if (!kind.relaxes_bonds && !streams.values) write_exports(input, names, results, streams);
+  if (s.plots && !streams.values) {
+    write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties, files);
+  }
 
   if (kind.draws_bead_model) {
     const int nextra = models.subunits ? models.subunits->nextra : 0;
@@ -355,15 +362,23 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
     visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, files, out,
                               operator_in, interactive);
   }
-  visual::write_pqr_models(s, input.header, kind.uses_shells ? &solved : nullptr,
-                           models.subunits ? models.subunits->nextra : 0,
-                           kind.draws_bead_model ? nullptr : &models.primary, models.moved_by(),
-                           files);
+  if (files.keeps_text()) {
+    visual::write_pqr_models(s, input.header, kind.uses_shells ? &solved : nullptr,
+                             models.subunits ? models.subunits->nextra : 0,
+                             kind.draws_bead_model ? nullptr : &models.primary, models.moved_by(),
+                             files);
+  }
+  const JsonCase json{s, input, results, series.sigma, table, fits, streams.warnings,
+                      nmr_results ? &*nmr_results : nullptr, kind_lines,
+                      table_rows(kind.relaxes_bonds)};
+  if (streams.values) {
+    std::ostringstream values;
+    write_json_values(json, values);
+    *streams.values = values.str();
+    return;
+  }
   // Last, so that it lists every warning the case wrote.
-  write_json_results(JsonCase{s, input, results, series.sigma, table, fits, streams.warnings,
-                              nmr_results ? &*nmr_results : nullptr, kind_lines,
-                              table_rows(kind.relaxes_bonds)},
-                     streams.json_out ? *streams.json_out : files.open(names.json()));
+  write_json_results(json, streams.json_out ? *streams.json_out : files.open(names.json()));
   const auto rows = table_rows(kind.relaxes_bonds);
   streams.outcome = CaseOutcome{results.conditions, results.props, std::move(fits),
                                 std::vector<Property>(rows.begin(), rows.end()),
@@ -673,19 +688,12 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
   return has_failed_case ? exit_stopped : exit_normal;
 }
 
-MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
-                                    records::Progress* progress) {
-  MemoryCaseResult r;
+namespace {
+
+// Runs the case of `streams` in memory; its failure, as the command line
+// writes it, goes to `r`.
+void run_planned_case(const PlannedCase& c, CaseStreams& streams, MemoryCaseResult& r) {
   RunState run;
-  MemoryFiles files;
-  std::ostringstream console;
-  CaseStreams streams;
-  streams.opener = &files;
-  streams.given = given;
-  streams.log_text = std::make_unique<std::ostringstream>();
-  streams.out.console = &console;
-  streams.out.warnings = &streams.warnings;
-  streams.out.progress = progress;
   std::istringstream no_operator;
   // The stop of the case, written as the command line writes it: its
   // message, and the same to the log.
@@ -710,6 +718,24 @@ MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* 
   } catch (const RunStop& e) {
     stopped(e);
   }
+  r.warnings = streams.warnings;
+}
+
+}  // namespace
+
+MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
+                                    records::Progress* progress) {
+  MemoryCaseResult r;
+  MemoryFiles files;
+  std::ostringstream console;
+  CaseStreams streams;
+  streams.opener = &files;
+  streams.given = given;
+  streams.log_text = std::make_unique<std::ostringstream>();
+  streams.out.console = &console;
+  streams.out.warnings = &streams.warnings;
+  streams.out.progress = progress;
+  run_planned_case(c, streams, r);
   r.files = files.texts();
   const std::string log_name = CaseNames(c.input.header.nameout).log();
   for (const auto& [name, text] : r.files) {
@@ -717,7 +743,6 @@ MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* 
   }
   if (!c.settings.internal) r.log = streams.log_text->str();
   r.console = console.str();
-  r.warnings = streams.warnings;
   r.summary_line = streams.summary_line;
   if (r.failure.empty() && streams.outcome) {
     std::ostringstream table;
@@ -725,6 +750,20 @@ MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* 
                        streams.warnings);
     r.table = table.str();
   }
+  return r;
+}
+
+MemoryCaseResult compute_case_values(const PlannedCase& c, const GivenStructure* given) {
+  MemoryCaseResult r;
+  DiscardedFiles files;
+  CaseStreams streams;
+  streams.opener = &files;
+  streams.given = given;
+  streams.values = &r.values;
+  streams.out.warnings = &streams.warnings;
+  streams.out.keeps_unwritten_warnings = true;
+  run_planned_case(c, streams, r);
+  if (!r.failure.empty()) r.values.clear();
   return r;
 }
 
