@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Times the Python module against what it wraps, in the same run:
+  0. N compute_beads calls on 20-bead models against the bare solve of the
+     same models (the solver entry a bead case calls, timed inside the
+     engine), and the same calls when the reports are asked for too;
   1. N compute_beads calls on 20-bead models against the engine's solve of
      the same models alone (the program on a main data file of N bead cases,
      which reads, solves and writes each: an upper bound of the solve), and
      the command line's one-bead-file run;
   2. compute() on ubiquitin against the command line at the same settings.
-Usage: PYTHONPATH=build/python bench/python_calls.py build/src/mortavel [N]
+Usage: PYTHONPATH=build/python bench/python_calls.py build/src/mortavel [N] [--calls-only]
 """
 
 import os
@@ -19,7 +22,7 @@ import numpy as np
 import mortavel
 
 program = os.path.abspath(sys.argv[1])
-calls = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+calls = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 1000
 here = os.path.dirname(os.path.abspath(__file__))
 ubiquitin = os.path.join(here, "..", "tests", "data", "atoms", "1ubq.cif")
 
@@ -40,6 +43,31 @@ def beads_in_python():
     for c, r in models:
         mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73)
 
+
+BEAD_ARGS = ["--kind=beads", "--mass=10kDa", "--vbar=0.73", "--inter=1", "--", "beads"]
+
+
+def bare_solves():
+    return sum(mortavel._engine._time_bead_solve(BEAD_ARGS, c, r) for c, r in models)
+
+
+def beads_with_reports():
+    for c, r in models:
+        mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73).to_json()
+
+
+# Interleaved, best of 5 each, so that the load of a shared machine falls on both.
+solves, values, reports = [], [], []
+for _ in range(5):
+    solves.append(bare_solves())
+    values.append(best_of(1, beads_in_python))
+    reports.append(best_of(1, beads_with_reports))
+solve, value, report = min(solves) / calls, min(values) / calls, min(reports) / calls
+print("bare solve of a 20-bead model: %.1f us" % (1e6 * solve))
+print("compute_beads, %d calls on 20 beads: %.1f us per call, %.2f x the solve" % (calls, 1e6 * value, value / solve))
+print("the same with to_json() of each: %.1f us per call, %.2f x the solve" % (1e6 * report, report / solve))
+if "--calls-only" in sys.argv:
+    sys.exit(0)
 
 with tempfile.TemporaryDirectory() as folder:
     # The same models as bead files of one main data file: the program's own

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "run/input_kinds.hpp"
 #include "run/memory_case.hpp"
 #include "run/options.hpp"
+#include "solver/beadhyd.hpp"
 #include "structure/mmcif_reader.hpp"
 
 namespace py = pybind11;
@@ -237,8 +239,36 @@ py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
   return d;
 }
 
+// A part of the results document as Python values, each number as a reader
+// of the document's text gets it.
+py::object to_python(const JsonDocument& j) {
+  switch (j.type()) {
+    case JsonDocument::value_t::object: {
+      py::dict d;
+      for (const auto& [key, value] : j.items()) d[py::str(key)] = to_python(value);
+      return d;
+    }
+    case JsonDocument::value_t::array: {
+      py::list l;
+      for (const JsonDocument& value : j) l.append(to_python(value));
+      return l;
+    }
+    case JsonDocument::value_t::string: {
+      // As the document's writer: a byte that is not UTF-8 becomes U+FFFD.
+      const std::string& text = j.get_ref<const std::string&>();
+      return py::reinterpret_steal<py::str>(
+          PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
+    }
+    case JsonDocument::value_t::boolean: return py::bool_(j.get<bool>());
+    case JsonDocument::value_t::number_integer: return py::int_(j.get<std::int64_t>());
+    case JsonDocument::value_t::number_unsigned: return py::int_(j.get<std::uint64_t>());
+    case JsonDocument::value_t::number_float: return py::float_(printed_value(j.get<float>()));
+    default: return py::none();
+  }
+}
+
 // A bead model computed for its values alone: the values of its JSON
-// document (see write_json_values) as text, or its failure.
+// document (see json_values), or its failure.
 py::dict compute_bead_values(const std::vector<std::string>& args, const py::object& centres,
                              const py::object& radii) {
   const CallPlan& plan = bead_plan(args);
@@ -252,10 +282,29 @@ py::dict compute_bead_values(const std::vector<std::string>& args, const py::obj
   py::dict d;
   d["failure"] = r.failure;
   d["failed_reading"] = r.failed_reading;
-  d["values"] = py::bytes(r.values);
+  d["values"] = to_python(r.values);
   d["name"] = CaseNames(plan.c.input.header.nameout).base();
   d["notes"] = plan.notes;
   return d;
+}
+
+// For the benchmark of many small calls: the seconds the solver entry of a
+// bead case takes on the model alone, with a solver state of its own as a
+// case has, without planning, checks or reports.
+double time_bead_solve(const std::vector<std::string>& args, const py::object& centres,
+                       const py::object& radii) {
+  const CallPlan& plan = bead_plan(args);
+  const BeadModel beads = beads_from_arrays(centres, radii);
+  const SolutionConditions conditions = solution_conditions(plan.c.input);
+  py::gil_scoped_release release;
+  const auto start = std::chrono::steady_clock::now();
+  PackedSupermatrix supermatrix;
+  SolverState state;
+  SolverNotes notes;
+  const BeadSolution solution = solve_bead_model(plan.c.settings, conditions, beads, supermatrix, state, notes);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  if (!std::isfinite(solution.props[Property::Dt])) throw std::runtime_error("the solve gave no Dt");
+  return spent.count();
 }
 
 }  // namespace
@@ -272,5 +321,7 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("radii"),
         "Computes a bead model of the command line's arguments for its values alone; returns "
         "them as the text of a JSON object, or the case's failure.");
+  m.def("_time_bead_solve", &mortavel::time_bead_solve, py::arg("args"), py::arg("centres"),
+        py::arg("radii"), "For benchmarks: the seconds of the bare solve of a bead model.");
   m.def("version", &mortavel::program_version, "The program's version, as --version prints it.");
 }

@@ -287,7 +287,7 @@ def compute_beads(centres, radii, interaction="rpy", **settings):
 
     return Result(answer["name"], answer["notes"], rerun,
                   whole=lambda: _run_case(name, settings, None, centres, radii, beads),
-                  values=json.loads(answer["values"]))
+                  values=answer["values"])
 
 
 def _array(values):

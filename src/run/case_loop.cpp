@@ -99,7 +99,7 @@ struct CaseStreams {
   std::optional<CaseOutcome> outcome;
   // Set for a case computed for its values alone: no report is made, and
   // the values of its JSON document go here.
-  std::string* values = nullptr;
+  JsonDocument* values = nullptr;
 };
 
 // The line of a read error, on the console and the log stream.
@@ -372,9 +372,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                       nmr_results ? &*nmr_results : nullptr, kind_lines,
                       table_rows(kind.relaxes_bonds)};
   if (streams.values) {
-    std::ostringstream values;
-    write_json_values(json, values);
-    *streams.values = values.str();
+    *streams.values = json_values(json);
     return;
   }
   // Last, so that it lists every warning the case wrote.
@@ -763,7 +761,7 @@ MemoryCaseResult compute_case_values(const PlannedCase& c, const GivenStructure*
   streams.out.warnings = &streams.warnings;
   streams.out.keeps_unwritten_warnings = true;
   run_planned_case(c, streams, r);
-  if (!r.failure.empty()) r.values.clear();
+  if (!r.failure.empty()) r.values = JsonDocument();
   return r;
 }
 

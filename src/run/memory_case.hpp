@@ -14,6 +14,7 @@
 
 #include "model/bead_model.hpp"
 #include "records/file_opener.hpp"
+#include "report/json_document.hpp"
 #include "structure/atomic_structure.hpp"
 
 namespace mortavel {
@@ -59,8 +60,8 @@ struct MemoryCaseResult {
   std::string summary_line;  // its line of summary.txt
   std::vector<std::string> warnings;
   // A case computed for its values alone: the values of its JSON document
-  // (see write_json_values), and none of the texts above.
-  std::string values;
+  // (see json_values), and none of the texts above.
+  JsonDocument values;
 };
 
 }  // namespace mortavel
