@@ -3,10 +3,8 @@
   0. N compute_beads calls on 20-bead models against the bare solve of the
      same models (the solver entry a bead case calls, timed inside the
      engine), and the same calls when the reports are asked for too;
-  1. N compute_beads calls on 20-bead models against the engine's solve of
-     the same models alone (the program on a main data file of N bead cases,
-     which reads, solves and writes each: an upper bound of the solve), and
-     the command line's one-bead-file run;
+  1. the same calls against the program on a main data file of the same N
+     bead cases, which reads, solves and writes each;
   2. compute() on ubiquitin against the command line at the same settings.
 Usage: PYTHONPATH=build/python bench/python_calls.py build/src/mortavel [N] [--calls-only]
 """
@@ -86,8 +84,7 @@ with tempfile.TemporaryDirectory() as folder:
         f.write("\n".join(lines) + "\n")
     program_loop = best_of(3, lambda: subprocess.run([program, "--imode", "11"], cwd=folder,
                                                       check=True, capture_output=True))
-    python_loop = best_of(3, beads_in_python)
-    print("compute_beads, %d calls on 20 beads: %.1f us per call" % (calls, 1e6 * python_loop / calls))
+    python_loop = value * calls
     print("program, %d bead cases of one main data file: %.1f us per case" % (calls, 1e6 * program_loop / calls))
     print("ratio (module / program loop): %.2f" % (python_loop / program_loop))
 
