@@ -27,14 +27,14 @@ struct Outputs {
   // When set, every warning written to the console or the results file is
   // added here once (see warning_texts).
   std::vector<std::string>* warnings = nullptr;
-  // A case computed for its values alone opens no stream, yet keeps the
-  // warnings a console or results file would have shown: they belong to its
-  // values.
-  bool keeps_unwritten_warnings = false;
   // Standard error on a terminal, else null: the transient progress line of
   // long steps, never part of what the run prints. It is erased before a
   // console line is written.
   Progress* progress = nullptr;
+  // A case computed for its values alone opens no stream, yet keeps the
+  // warnings a console or results file would have shown: they belong to its
+  // values.
+  bool keeps_unwritten_warnings = false;
 };
 
 // The warnings in `text`: each line that holds "*** Warning" or "WARNING",
