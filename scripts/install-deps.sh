@@ -8,11 +8,14 @@ packages=(g++ cmake make libopenblas-dev liblapack-dev libcli11-dev gemmi-dev ta
 if [[ "${1:-}" == "--tests" ]]; then
   # GoogleTest for the tests; gemmi and tovrmlx3d (view3dscene) check the
   # visual files with real readers, rsvg-convert (librsvg2-bin) the SVG plots;
-  # pytest, gemmi, matplotlib for the Python module's tests; Google Benchmark for bench/; clang with its runtime libraries
+  # pytest, gemmi, matplotlib for the Python module's tests; Google Benchmark
+  # for bench/; clang with its runtime libraries
   # (libclang-rt-dev) for the sanitizer build and libFuzzer; Snakemake, Slurm
-  # and munge for the workflow's tests (a one-node cluster started by hand).
+  # and munge for the workflow's tests (a one-node cluster started by hand);
+  # headless Chromium with its driver, Selenium and Pillow for the run's page.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev gemmi view3dscene librsvg2-bin clang
-             libclang-rt-dev snakemake slurm-wlm munge python3-pytest python3-gemmi python3-matplotlib)
+             libclang-rt-dev snakemake slurm-wlm munge python3-pytest python3-gemmi python3-matplotlib
+             chromium chromium-driver python3-selenium python3-pil)
 fi
 
 missing=()

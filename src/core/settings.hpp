@@ -51,6 +51,10 @@ struct Settings {
   // over models); by default only the first model is read.
   bool all_models = false;
   bool plots = false;     // also write the SVG plots and the viewer-ready shell scenes
+  bool report = false;    // also write report.html, one page for the run (implies plots)
+  // NAME-saxs.dat whenever P(h) is computed, not only with the plots (the
+  // command line's --scattering asks for the curve itself).
+  bool saxs_file = false;
   SolverPath solver = SolverPath::Cholesky;  // direct method, IND 0 and 1
 
   // Iterative solver (INTER 4): the largest relative change of the watched

@@ -128,7 +128,9 @@ std::vector<CaseFile> files_of_case(const Settings& s, const CaseInput& input, i
   if (s.plots) {
     if (kind.uses_shells) add("-extrapolation.svg", Kind::Own);
     if (input.non_hydrodynamic_properties) add("-scattering.svg", Kind::Own);
+    if (nmr) add("-relaxation.svg", Kind::Own);
   }
+  if ((s.plots || s.saxs_file) && input.non_hydrodynamic_properties) add("-saxs.dat", Kind::Own);
 
   if (s.internal) {
     if (kind.uses_shells) add(std::string(shellcoords_file), Kind::Work);

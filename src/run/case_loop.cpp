@@ -45,12 +45,14 @@
 #include "report/quoted_table.hpp"
 #include "report/property_warnings.hpp"
 #include "report/res_header.hpp"
+#include "report/run_report.hpp"
 #include "report/shell_report.hpp"
 #include "report/sol_file.hpp"
 #include "report/solver_report.hpp"
 #include "report/svg_plots.hpp"
 #include "run/case_files.hpp"
 #include "run/input_kinds.hpp"
+#include "run/options.hpp"
 #include "run/nmr_step.hpp"
 #include "run/read_case.hpp"
 #include "run/run_state.hpp"
@@ -100,6 +102,9 @@ struct CaseStreams {
   // Set for a case computed for its values alone: no report is made, and
   // the values of its JSON document go here.
   JsonDocument* values = nullptr;
+  std::vector<std::string> figures;  // the names of the figures written
+  // The case as the run's page names it, once its lines are read.
+  std::string structure_file, name, title;
 };
 
 // The line of a read error, on the console and the log stream.
@@ -163,19 +168,29 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
   write_export_log(names.field(".sol"), e, streams.out);
 }
 
-// With --plots: the extrapolation of the shell series and the scattering
-// curves, each when the case computed it.
-void write_plots(const CaseNames& names, const CaseInput& input, const ShellSeries& series,
-                 const PropertyTable& table, std::span<const PropertyFit> fits,
-                 const NonHydResult& n, records::FileOpener& files) {
+// With --plots: the extrapolation of the shell series, the scattering curves
+// and the NMR relaxation, each when the case computed it; returns the names
+// of the figures, for the run's page.
+std::vector<std::string> write_plots(const CaseNames& names, const CaseInput& input,
+                                     const ShellSeries& series, const PropertyTable& table,
+                                     std::span<const PropertyFit> fits, const NonHydResult& n,
+                                     const nmr::NmrResults* nmr_results,
+                                     records::FileOpener& files) {
   const std::string title = trimmed(input.header.title);
+  std::vector<std::string> figures;
   if (!series.sigma.empty() && table.size() > 0) {
-    write_extrapolation_svg(title, series.sigma, table, fits,
-                            files.open(names.own_file("-extrapolation.svg")));
+    figures.push_back(names.own_file("-extrapolation.svg"));
+    write_extrapolation_svg(title, series.sigma, table, fits, files.open(figures.back()));
   }
   if (!n.p_h.empty() || !n.p_r.empty()) {
-    write_scattering_svg(title, n, files.open(names.own_file("-scattering.svg")));
+    figures.push_back(names.own_file("-scattering.svg"));
+    write_scattering_svg(title, n, files.open(figures.back()));
   }
+  if (nmr_results && !nmr_results->fields.empty() && nmr_results->real_count > 0) {
+    figures.push_back(names.own_file("-relaxation.svg"));
+    write_relaxation_svg(title, *nmr_results, files.open(figures.back()));
+  }
+  return figures;
 }
 
 // A case is refused before it opens any file when its names break a rule of
@@ -348,10 +363,16 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
   results.exported_drr = exported_drr(results);
-  // Exports and plots only write; the visual step also checks and warns.
+  // Exports, plots and the SAXS file only write; the visual step also
+  // checks and warns.
   if (!kind.relaxes_bonds && !streams.values) write_exports(input, names, results, streams);
+  const NonHydResult& n = results.non_hydrodynamic_properties;
   if (s.plots && !streams.values) {
-    write_plots(names, input, series, table, fits, results.non_hydrodynamic_properties, files);
+    streams.figures = write_plots(names, input, series, table, fits, n,
+                                  nmr_results ? &*nmr_results : nullptr, files);
+  }
+  if ((s.plots || s.saxs_file) && !n.p_h.empty() && n.p_h.size() == n.h.size() && !streams.values) {
+    write_saxs_dat(n, files.open(names.own_file("-saxs.dat")));
   }
 
   if (kind.draws_bead_model) {
@@ -406,6 +427,9 @@ void write_summary_line(RunState& run, const std::string& line) {
 void run_read_case(const Settings& s, RunState& run, RunFileNames& file_names,
                    const CaseInput& input, CaseStreams& streams, std::istream& operator_in,
                    bool interactive) {
+  streams.structure_file = input.header.filestruct;
+  streams.name = CaseNames(input.header.nameout).base();
+  streams.title = trimmed(input.header.title);
   admit_case(s, input, file_names, run.pdblog.sequence(), streams);
   try {
     solve_case(s, run, input, streams, operator_in, interactive);
@@ -517,6 +541,107 @@ bool ends_ensemble(const StructurePlan& plan, const PlannedCase& c) {
   return next == plan.cases.end() || next->ensemble != c.ensemble;
 }
 
+// The settings a run's page lists, each with whether it was left at its
+// default.
+std::vector<ReportSetting> report_settings(const Settings& s, const std::string& cases_from) {
+  const Settings d;
+  auto from = [](bool is_default) { return std::string(is_default ? "default" : "option"); };
+  static constexpr std::pair<Interaction, const char*> inters[] = {
+      {Interaction::Oseen, "0: Oseen tensor"},
+      {Interaction::Rpy, "1: Rotne–Prager–Yamakawa tensor"},
+      {Interaction::DoubleSum, "2: double sums (at most 2000 beads)"},
+      {Interaction::DoubleSumLarge, "3: double sums (up to 20,000 beads)"},
+      {Interaction::Iterative, "4: iterative Gauss–Seidel solver"},
+      {Interaction::FreeDraining, "9: no hydrodynamic interaction"}};
+  std::string inter;
+  for (const auto& [i, text] : inters) {
+    if (i == s.inter) inter = text;
+  }
+  std::vector<ReportSetting> v;
+  v.push_back({"cases from", cases_from, ""});
+  v.push_back({"hydrodynamic interaction (--inter)", inter, from(s.inter == d.inter)});
+  v.push_back({"direct solver (--solver)", s.solver == SolverPath::Cholesky ? "cholesky" : "packed",
+               from(s.solver == d.solver)});
+  v.push_back({"degree of the extrapolation (--order)", std::to_string(s.order), from(s.order == d.order)});
+  v.push_back({"working mode (--internal)", s.internal ? "internal" : "public", from(s.internal == d.internal)});
+  v.push_back({"volume corrections (--ivolg, --ivolr, --ivolv)",
+               std::to_string(s.ivolg) + ", " + std::to_string(s.ivolr) + ", " + std::to_string(s.ivolv),
+               from(s.ivolg == d.ivolg && s.ivolr == d.ivolr && s.ivolv == d.ivolv)});
+  if (s.inter == Interaction::DoubleSum || s.inter == Interaction::DoubleSumLarge) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g, %g, %g", double(s.factort), double(s.factorr), double(s.factorv));
+    v.push_back({"double-sum factors (--factort, --factorr, --factorv)", text,
+                 from(s.factort == d.factort && s.factorr == d.factorr && s.factorv == d.factorv)});
+  }
+  if (s.inter == Interaction::Iterative) {
+    char text[96];
+    std::snprintf(text, sizeof text, "tolerance %g, %d sweeps a block, at most %d blocks",
+                  double(s.iter_tolerance), s.iter_per_block, s.iter_max_blocks);
+    v.push_back({"iterative solver", text,
+                 from(s.iter_tolerance == d.iter_tolerance && s.iter_per_block == d.iter_per_block &&
+                      s.iter_max_blocks == d.iter_max_blocks)});
+  }
+  v.push_back({"every model as one particle (--all-models)", s.all_models ? "yes" : "no",
+               from(s.all_models == d.all_models)});
+  return v;
+}
+
+// report.html, made anew when the run starts (what an earlier run left is
+// removed) and written when it ends, with every case the run reached.
+class RunPage {
+ public:
+  RunPage(bool wanted, const RunFileNames& names, const Settings& s, const std::string& cases_from) {
+    if (!wanted) return;
+    names.check_run_file(std::string(report_file), "the report");
+    file_ = create_run_file(std::string(report_file));
+    report_.program = program_version();
+    report_.settings = report_settings(s, cases_from);
+  }
+
+  // A case that ended well, or failed with the lines of `stop`; `file` is
+  // the structure file as the user named it.
+  void add(const std::string& file, const CaseStreams& streams, const CaseStop* stop) {
+    if (!file_) return;
+    ReportCase c;
+    c.file = file.empty() ? streams.structure_file : file;
+    c.name = streams.name;
+    c.title = streams.title;
+    c.warnings = streams.warnings;
+    if (stop) {
+      std::ostringstream text;
+      records::Outputs only;
+      only.console = &text;
+      stop->write(only);
+      c.failure = text.str();
+    } else {
+      c.outcome = streams.outcome;
+      c.figures = streams.figures;
+    }
+    report_.cases.push_back(std::move(c));
+  }
+
+  // A case that could not start: `failure` says why.
+  void add_failed(const std::string& file, const std::string& name, const std::string& failure) {
+    if (!file_) return;
+    ReportCase c;
+    c.file = file;
+    c.name = name;
+    c.failure = failure;
+    report_.cases.push_back(std::move(c));
+  }
+
+  void write() {
+    if (!file_) return;
+    write_run_report(report_, file_->stream());
+    if (const int error = file_->close()) throw run_file_stop("write", file_->path(), error);
+  }
+
+ private:
+  static constexpr std::string_view report_file = "report.html";
+  std::unique_ptr<CheckedFile> file_;
+  RunReport report_;
+};
+
 }  // namespace
 
 int run_program(const Settings& s, std::ostream& console, std::istream& operator_in,
@@ -558,6 +683,7 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       file_names.check_run_file(std::string(summary_file), "the summary file");
       run.summary = create_run_file(std::string(summary_file));
     }
+    RunPage page(s.report, file_names, s, "the main data file " + data_name);
     for (;;) {
       current = std::make_unique<CaseStreams>();
       current->out.console = &console;
@@ -565,14 +691,17 @@ int run_program(const Settings& s, std::ostream& console, std::istream& operator
       current->out.progress = progress;
       try {
         if (!run_case(s, run, file_names, data, *current, operator_in, interactive)) break;
+        page.add("", *current, nullptr);
       } catch (const CaseStop& e) {
         // The case cannot go on, but its lines were all read: the next case
         // runs, and the run's status still says that one case failed.
         e.write(current->out);
         has_failed_case = true;
+        if (!current->name.empty()) page.add("", *current, &e);
       }
       current.reset();
     }
+    page.write();
     if (run.summary) {
       if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
     }
@@ -644,10 +773,13 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
     }
     std::istringstream no_operator;
     EnsembleTally ensembles;
+    RunPage page(plan.cases.empty() ? false : plan.cases.front().settings.report, file_names,
+                 plan.cases.empty() ? Settings{} : plan.cases.front().settings, "the command line");
     for (const PlannedCase& c : plan.cases) {
       if (c.failure) {
         err << "mortavel: " << *c.failure << "\n";
         has_failed_case = true;
+        page.add_failed(c.file, CaseNames(c.input.header.nameout).base(), *c.failure);
         continue;
       }
       current = std::make_unique<CaseStreams>();
@@ -661,6 +793,7 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
           write_quoted_table(out, c.file, CaseNames(c.input.header.nameout).base(), *current->outcome,
                              current->warnings);
         }
+        page.add(c.file, *current, nullptr);
         if (!c.ensemble.empty() && current->outcome) {
           const CaseOutcome& o = *current->outcome;
           ensembles.add(c.ensemble, CaseNames(c.input.header.nameout).base(),
@@ -672,10 +805,12 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
         to_err.console = &err;
         e.write(to_err);
         has_failed_case = true;
+        page.add(c.file, *current, &e);
       }
       current.reset();
       if (ends_ensemble(plan, c)) write_ensemble(ensembles.take(c.ensemble), out, file_names, plan.json_to_stdout);
     }
+    page.write();
     if (run.summary) {
       if (const int error = run.summary->close()) throw run_file_stop("write", run.summary->path(), error);
     }

@@ -281,6 +281,7 @@ StructurePlan plan_structure_run(const Settings& settings, const StructureOption
     PlannedCase c;
     c.file = file;
     c.settings = settings;
+    c.settings.saxs_file = o.scattering;
     const std::optional<InputKind> kind = forced ? forced : kind_from_name(file);
     if (!kind) {
       throw UsageError(file +

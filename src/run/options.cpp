@@ -73,8 +73,11 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
                "internal working mode: keep the log, the extrapolation report and work files");
   app.add_flag("--advanced", s.advanced, "advanced working mode: print the method lines");
   app.add_flag("--plots", s.plots,
-               "also write NAME-extrapolation.svg, NAME-scattering.svg and the shell scene as "
-               "NAME-she.wrl and NAME-she.x3d");
+               "also write the figures NAME-extrapolation.svg, NAME-scattering.svg with NAME-saxs.dat, "
+               "NAME-relaxation.svg (NMR), and the shell scene as NAME-she.wrl and NAME-she.x3d");
+  app.add_flag("--report", s.report,
+               "also write report.html in the output folder: one static page for the run, with "
+               "every case's table, figures (as --plots), warnings and settings");
   app.add_flag("--all-models", s.all_models,
                "read every model of an atomic structure file as one particle (old entries split "
                "over models); by default only the first model is read");
@@ -172,6 +175,8 @@ OptionsOutcome parse_options(int argc, const char* const* argv, std::ostream& ou
   }
 
   s.solver = solver == "packed" ? SolverPath::Packed : SolverPath::Cholesky;
+  // The page shows the figures: it needs them written.
+  if (s.report) s.plots = true;
 
   if (st.files.empty()) {
     for (const CLI::Option* o : structure_only) {

@@ -158,6 +158,24 @@ TEST(NmrCommandLine, TableShowsTheMeansOfTheValidBonds) {
   }
 }
 
+// With --plots an NMR case draws its bonds: a point per valid bond in each
+// of the four panels at each field, in a file a real reader takes.
+TEST(NmrCommandLine, PlotsTheRelaxationOfEachValidBond) {
+  testing::ScratchDir dir;
+  write_structures();
+  ASSERT_EQ(run_program("--nmr 500,900.5 --sigma 1.5:2.5:4 --plots heavy.pdb"), 0) << read_file("console.txt");
+  const nlohmann::json fields = json_of("heavy.json").at("nmr").at("fields");
+  std::size_t valid = 0;
+  for (const nlohmann::json& f : fields) valid += f.at("valid_bonds").get<std::size_t>();
+  ASSERT_GT(valid, 0u);
+  const std::string svg = read_file("heavy-relaxation.svg");
+  EXPECT_EQ(testing::count_of(svg, "<circle"), 4 * valid + fields.size());  // and the legend's
+  if (testing::has_tool("rsvg-convert")) {
+    EXPECT_EQ(std::system("rsvg-convert heavy-relaxation.svg -o out.png 2> rsvg.txt"), 0);
+    EXPECT_EQ(read_file("rsvg.txt"), "");
+  }
+}
+
 struct UsageRow {
   const char* args;
   const char* message;  // a part of the one-line error

@@ -2,6 +2,7 @@
 // to PNG and must say nothing), and the panels each must hold.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "nmr/nmr_case.hpp"
 #include "report/svg_plots.hpp"
 
 #include "support/captured_outputs.hpp"
@@ -48,16 +52,79 @@ TEST(Plots, ExampleWritesBothPlotsThatAReaderRenders) {
   expect_renders("sphere-extrapolation.svg");
   expect_renders("sphere-scattering.svg");
 
-  // One panel per property of the table (eleven), with its five shells, its
-  // fitted line and its value at sigma = 0.
+  // One panel per property of the table (eleven: the voxelised sphere's
+  // relaxation times differ in their last digits), with its five shells, its
+  // fitted line, its value at sigma = 0 with an error bar and the R of its fit.
   const std::string extrapolation = read_file("sphere-extrapolation.svg");
   EXPECT_EQ(count_of(extrapolation, "<polyline"), 11u);
   EXPECT_EQ(count_of(extrapolation, "<circle"), 55u);
-  EXPECT_EQ(count_of(extrapolation, "fill=\"firebrick\""), 11u);
-  // P(h) at 21 values of h, p(r) in 20 intervals.
+  EXPECT_EQ(count_of(extrapolation, "width=\"7\" height=\"7\""), 11u);
+  EXPECT_EQ(count_of(extrapolation, ">R = 0."), 11u);
+  EXPECT_EQ(count_of(extrapolation, "\u00b1 "), 11u);
+  EXPECT_EQ(count_of(extrapolation, "e-0"), 0u) << "a number in exponent form";
+  // I(q) and p(r), each one unbroken line, the longest distance marked.
   const std::string scattering = read_file("sphere-scattering.svg");
   EXPECT_EQ(count_of(scattering, "<polyline"), 2u);
-  EXPECT_EQ(count_of(scattering, "<circle"), 41u);
+  EXPECT_EQ(count_of(scattering, "q (\u00c5\u207b\u00b9)"), 1u);
+  EXPECT_EQ(count_of(scattering, ">Dmax = "), 1u);
+}
+
+// NAME-saxs.dat holds P(h) of the JSON file, with q = h in inverse angstrom:
+// h is the modulus of the scattering vector, and the curve starts as
+// Guinier's law says for the radius of gyration the case reports.
+TEST(Plots, SaxsFileIsTheScatteringCurveInInverseAngstrom) {
+  testing::ScratchDir dir;
+  copy_example();
+  ASSERT_EQ(testing::run_program("--plots"), 0) << read_file("console.txt");
+  const nlohmann::json json = nlohmann::json::parse(read_file("sphere.json"));
+  const nlohmann::json& scattering = json.at("non_hydrodynamic").at("scattering");
+  const auto h = scattering.at("h_per_cm").get<std::vector<double>>();
+  const auto p = scattering.at("p_h").get<std::vector<double>>();
+  const double rg_angstrom = json.at("properties").at("rg_cm").at("value").get<double>() * 1e8;
+
+  std::istringstream dat(read_file("sphere-saxs.dat"));
+  std::string line;
+  ASSERT_TRUE(std::getline(dat, line));
+  EXPECT_EQ(line.rfind("# q", 0), 0u) << line;
+  std::vector<std::array<double, 3>> rows;
+  for (std::array<double, 3> r{}; dat >> r[0] >> r[1] >> r[2];) rows.push_back(r);
+  EXPECT_TRUE(dat.eof()) << "a line that is not three numbers";
+  ASSERT_EQ(rows.size(), h.size());
+  ASSERT_EQ(h.size(), 21u);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(rows[k][0], h[k] * 1e-8, 1e-6 * h.back() * 1e-8);
+    EXPECT_NEAR(rows[k][1], p[k], 1e-6 * std::fabs(p[k]) + 1e-12);
+    EXPECT_EQ(rows[k][2], 0.0);
+  }
+  EXPECT_EQ(rows[0][0], 0.0);
+  EXPECT_EQ(rows[0][1], 1.0);
+  // Guinier: ln I(q) = -q^2 Rg^2 / 3 while q Rg is small (here 0.16).
+  const double q = rows[1][0];
+  EXPECT_LT(q * rg_angstrom, 0.3);
+  EXPECT_NEAR(std::log(rows[1][1]), -q * q * rg_angstrom * rg_angstrom / 3.0, 0.03 * q * q * rg_angstrom * rg_angstrom / 3.0);
+}
+
+// Properties with the same value at every sigma (the relaxation times of a
+// symmetric body) are drawn in one panel, named together.
+TEST(Plots, EqualPropertiesShareAPanel) {
+  testing::ScratchDir dir;
+  const Real sigma[] = {2.0f, 1.5f, 1.0f};
+  PropertyTable table;
+  table.rows = {Property::Dt, Property::Tau1, Property::Tau2, Property::Tau3};
+  table.values = {{1.0e-6f, 1.1e-6f, 1.2e-6f}, {5e-9f, 5.5e-9f, 6e-9f}, {4e-9f, 4.5e-9f, 5e-9f},
+                  {4e-9f, 4.5e-9f, 5e-9f}};
+  std::vector<PropertyFit> fits;
+  for (std::size_t p = 0; p < table.rows.size(); ++p) {
+    fits.push_back({table.rows[p], {table.values[p][2] * 1.2f, -table.values[p][2] * 0.1f}, 0.0f, 0.99f,
+                    false, table.values[p][2] * 0.01});
+  }
+  std::ostringstream svg;
+  write_extrapolation_svg("case", sigma, table, fits, svg);
+  EXPECT_EQ(count_of(svg.str(), "<polyline"), 3u);
+  EXPECT_EQ(count_of(svg.str(), ">\u03c42 = \u03c43 (ns)<"), 1u) << svg.str();
+  EXPECT_EQ(count_of(svg.str(), ">\u03c41 (ns)<"), 1u);
+  EXPECT_EQ(count_of(svg.str(), ">Dt (10\u207b\u2077 cm\u00b2/s)<"), 1u);
 }
 
 // The numbers of every translation="..." attribute of an X3D text, in order.
@@ -126,23 +193,98 @@ TEST(Plots, NotWrittenWithoutTheOption) {
   EXPECT_FALSE(std::filesystem::exists("sphere-scattering.svg"));
   EXPECT_FALSE(std::filesystem::exists("sphere-she.wrl"));
   EXPECT_FALSE(std::filesystem::exists("sphere-she.x3d"));
+  EXPECT_FALSE(std::filesystem::exists("sphere-saxs.dat"));
+  EXPECT_FALSE(std::filesystem::exists("report.html"));
 }
 
-// A title with the characters XML reserves still gives a file the reader takes.
-TEST(Plots, TitleWithMarkupCharactersStaysValid) {
+// Three bonds, the second not valid, at two fields.
+nmr::NmrResults three_bonds() {
+  nmr::NmrResults r;
+  r.real_count = 3;
+  for (int i = 0; i < 3; ++i) {
+    nmr::Dipole d;
+    d.residue = 10 + i;
+    d.is_valid = i != 1;
+    r.dipoles.push_back(d);
+  }
+  for (double field : {14.1, 18.8}) {
+    nmr::FieldResults f;
+    f.terms.field_t = field;
+    f.terms.nu_h_mhz = field * 42.577;
+    for (int i = 0; i < 3; ++i) {
+      nmr::DipoleRelaxation d;
+      d.t1 = 0.03 * field + 0.01 * i;
+      d.t2 = 0.12 - 0.01 * i;
+      d.noe = 0.8;
+      d.t1_t2 = d.t1 / d.t2;
+      f.dipoles.push_back(d);
+    }
+    r.fields.push_back(f);
+  }
+  return r;
+}
+
+// Every figure whose title holds the characters XML reserves is still a
+// file the reader takes without a message.
+struct FigureWriter {
+  const char* name;
+  void (*write)(const std::string& title, std::ostream& out);
+};
+
+class FigureTitles : public ::testing::TestWithParam<FigureWriter> {};
+
+TEST_P(FigureTitles, MarkupCharactersStayValid) {
   if (!has_tool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
   testing::ScratchDir dir;
-  const Real sigma[] = {2.0f, 1.5f, 1.0f};
-  PropertyTable table;
-  table.rows = {Property::Dt};
-  table.values = {{1.0e-6f, 1.1e-6f, 1.2e-6f}};
-  const PropertyFit fit{Property::Dt, {1.4e-6f, -2.0e-7f}, 0.0f, 1.0f, false, std::nullopt};
   {
     std::ofstream f("title.svg");
-    write_extrapolation_svg("A&B <\"x\">", sigma, table, std::span(&fit, 1), f);
+    GetParam().write("A&B <\"x\">", f);
   }
   expect_renders("title.svg");
   EXPECT_NE(read_file("title.svg").find("A&amp;B &lt;&quot;x&quot;&gt;"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FigureTitles,
+    ::testing::Values(
+        FigureWriter{"extrapolation",
+                     [](const std::string& title, std::ostream& out) {
+                       const Real sigma[] = {2.0f, 1.5f, 1.0f};
+                       PropertyTable table;
+                       table.rows = {Property::Dt};
+                       table.values = {{1.0e-6f, 1.1e-6f, 1.2e-6f}};
+                       const PropertyFit fit{Property::Dt, {1.4e-6f, -2.0e-7f}, 0.0f, 1.0f, false, 1e-8};
+                       write_extrapolation_svg(title, sigma, table, std::span(&fit, 1), out);
+                     }},
+        FigureWriter{"scattering",
+                     [](const std::string& title, std::ostream& out) {
+                       NonHydResult n;
+                       for (int k = 0; k < 11; ++k) {
+                         n.h.push_back(static_cast<Real>(k * 5e6));
+                         n.p_h.push_back(std::exp(-0.02 * k * k));
+                       }
+                       n.rmax_cm = 2e-7f;
+                       n.longest_distance_cm = 1.9e-7f;
+                       n.p_r = {1e6f, 4e6f, 6e6f, 4e6f, 1e6f};
+                       write_scattering_svg(title, n, out);
+                     }},
+        FigureWriter{"relaxation",
+                     [](const std::string& title, std::ostream& out) {
+                       write_relaxation_svg(title, three_bonds(), out);
+                     }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A bond that is not valid is a gap in every panel at every field: a point
+// for each valid bond, and each line broken where it lies.
+TEST(Plots, RelaxationLeavesInvalidBondsAsGaps) {
+  std::ostringstream svg;
+  write_relaxation_svg("case", three_bonds(), svg);
+  const std::string text = svg.str();
+  EXPECT_EQ(count_of(text, "<circle"), 4u * 2u * 2u + 2u);  // four panels, two fields, two bonds; the legend
+  EXPECT_EQ(count_of(text, "<polyline"), 0u) << "a line across the bond that is not valid";
+  EXPECT_EQ(count_of(text, " MHz (14.10 T)<"), 1u);
+  EXPECT_EQ(count_of(text, " MHz (18.80 T)<"), 1u);
+  for (const char* title : {">T1 (s)<", ">T2 (s)<", ">NOE<", ">T1/T2<"}) EXPECT_EQ(count_of(text, title), 1u) << title;
 }
 
 }  // namespace

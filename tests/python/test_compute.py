@@ -101,8 +101,9 @@ def test_result_values_and_files(program_results, tmp_path_factory, in_empty_fol
     # Written out, the files are those the command line writes.
     out = tmp_path_factory.mktemp("written")
     result.write(str(out))
-    assert sorted(os.listdir(out)) == ["1ubq-she.bea", "1ubq-she.pqr", "1ubq-she.vrml", "1ubq.json",
-                                       "1ubq.res", "1ubq.sol", "summary.txt"]
+    assert sorted(os.listdir(out)) == ["1ubq-saxs.dat", "1ubq-she.bea", "1ubq-she.pqr",
+                                       "1ubq-she.vrml", "1ubq.json", "1ubq.res", "1ubq.sol",
+                                       "summary.txt"]
     assert json.loads((out / "1ubq.json").read_text()) == result.document
 
 
