@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/parallel_blocks.hpp"
 #include "records/run_stop.hpp"
 
 namespace mortavel {
@@ -100,49 +101,61 @@ void advance(int len, double* u, double* v, const double* c1, const double* s_ov
 // unweighted sums take g = 1.
 template <bool Weighted>
 void add_pair_sums(const SphereView& m, double theta_per_unit, int nh, const std::vector<double>& g,
-                   std::vector<double>& p) {
+                   std::vector<double>& p, int threads) {
   constexpr int block = 4;  // steps of k per pass over the partners
   const int n = m.size();
-  std::vector<double> c1(n), s_over(n), t_sin(n), u(n), v(n);
-  for (int i = 0; i + 1 < n; ++i) {
-    const int first = i + 1;
-    const int len = n - first;
-    for (int q = 0; q < len; ++q) {
-      const double theta = theta_per_unit * distance(m, i, first + q);
-      const double s = std::sin(theta);
-      c1[q] = std::cos(theta);
-      s_over[q] = theta > 0.0 ? s / theta : 1.0;
-      t_sin[q] = theta * s;
-      u[q] = 0.0;
-      v[q] = 1.0;
-    }
-    // k = 0 is h = 0, where every sinc is 1.
-    if (Weighted) {
-      const double* g0 = g.data() + first;
-      double sum0 = 0.0;
-      for (int q = 0; q < len; ++q) sum0 += g0[q];
-      p[0] += 2.0 * g[i] * sum0;
-    } else {
-      p[0] += 2.0 * len;
-    }
-    for (int k = 1; k < nh; k += block) {
-      const int steps = std::min(block, nh - k);
-      const double* rows[block] = {};
+  // Row i has the n - 1 - i partners j > i: blocks of equal pair counts,
+  // counted from the last row, each with its own sums, added in order.
+  const int blocks = std::max(1, std::min(64, n / 32));
+  const std::vector<int> from_end = triangle_blocks(n, blocks);
+  std::vector<std::vector<double>> part(blocks, std::vector<double>(nh, 0.0));
+  for_each_block(blocks, threads, [&](int b) {
+    std::vector<double> c1(n), s_over(n), t_sin(n), u(n), v(n);
+    std::vector<double>& pb = part[b];
+    for (int i = n - from_end[b + 1]; i < n - from_end[b]; ++i) {
+      if (i + 1 >= n) continue;
+      const int first = i + 1;
+      const int len = n - first;
+      for (int q = 0; q < len; ++q) {
+        const double theta = theta_per_unit * distance(m, i, first + q);
+        const double s = std::sin(theta);
+        c1[q] = std::cos(theta);
+        s_over[q] = theta > 0.0 ? s / theta : 1.0;
+        t_sin[q] = theta * s;
+        u[q] = 0.0;
+        v[q] = 1.0;
+      }
+      // k = 0 is h = 0, where every sinc is 1.
       if (Weighted) {
-        for (int q = 0; q < steps; ++q) rows[q] = g.data() + std::size_t(k + q) * n + first;
+        const double* g0 = g.data() + first;
+        double sum0 = 0.0;
+        for (int q = 0; q < len; ++q) sum0 += g0[q];
+        pb[0] += 2.0 * g[i] * sum0;
+      } else {
+        pb[0] += 2.0 * len;
       }
-      double sums[block] = {};
-      switch (steps) {
-        case 4: advance<Weighted, 4>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-        case 3: advance<Weighted, 3>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-        case 2: advance<Weighted, 2>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-        default: advance<Weighted, 1>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-      }
-      for (int q = 0; q < steps; ++q) {
-        const double gi = Weighted ? g[std::size_t(k + q) * n + i] : 1.0;
-        p[k + q] += 2.0 * gi * sums[q] / (k + q);
+      for (int k = 1; k < nh; k += block) {
+        const int steps = std::min(block, nh - k);
+        const double* rows[block] = {};
+        if (Weighted) {
+          for (int q = 0; q < steps; ++q) rows[q] = g.data() + std::size_t(k + q) * n + first;
+        }
+        double sums[block] = {};
+        switch (steps) {
+          case 4: advance<Weighted, 4>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+          case 3: advance<Weighted, 3>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+          case 2: advance<Weighted, 2>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+          default: advance<Weighted, 1>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+        }
+        for (int q = 0; q < steps; ++q) {
+          const double gi = Weighted ? g[std::size_t(k + q) * n + i] : 1.0;
+          pb[k + q] += 2.0 * gi * sums[q] / (k + q);
+        }
       }
     }
+  });
+  for (const std::vector<double>& pb : part) {
+    for (int k = 0; k < nh; ++k) p[k] += pb[k];
   }
 }
 
@@ -190,7 +203,7 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
 }
 
 std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
-                                    bool spheres) {
+                                    bool spheres, int threads) {
   const std::optional<double> step = uniform_step(h);
   if (!step) return scattering_sums_direct(m, unit_cm, h, spheres);
   const int n = m.size();
@@ -203,28 +216,145 @@ std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span
       const double* gk = g.data() + std::size_t(k) * n;
       for (int i = 0; i < n; ++i) p[k] += gk[i] * gk[i];
     }
-    add_pair_sums<true>(m, theta_per_unit, nh, g, p);
+    add_pair_sums<true>(m, theta_per_unit, nh, g, p, threads);
   } else {
     for (double& v : p) v = n;
-    add_pair_sums<false>(m, theta_per_unit, nh, {}, p);
+    add_pair_sums<false>(m, theta_per_unit, nh, {}, p, threads);
   }
   return p;
 }
 
-std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
-                                          double bin_step_radians) {
-  const int n = m.size();
-  const int nh = static_cast<int>(h.size());
-  std::vector<double> p(nh, double(n));
-  if (n < 2 || nh == 0) return p;
-  double hmax = 0.0;
-  for (Real v : h) hmax = std::max(hmax, std::fabs(double(v)));
-  // Every h is 0: every sinc is 1.
-  if (!(hmax > 0.0)) {
-    for (double& v : p) v = double(n) * n;
-    return p;
+namespace {
+
+// Pair distances in single precision, as `distance` gives them, and the fine
+// bin of each, for the partners j0 .. j0+len-1 of a point at (px, py, pz).
+// Kept apart from the histogram updates so that it vectorises; the vector
+// build uses no fused multiply-add, so it gives the same numbers as the plain
+// one.
+__attribute__((target_clones("avx2", "default")))
+void distances_and_bins(Real px, Real py, Real pz, const Real* x, const Real* y, const Real* z,
+                        int len, double inv_width, int last_bin, Real* d, int* bin) {
+  for (int q = 0; q < len; ++q) {
+    const Real dx = px - x[q];
+    const Real dy = py - y[q];
+    const Real dz = pz - z[q];
+    const Real dq = std::sqrt(dx * dx + dy * dy + dz * dz);
+    d[q] = dq;
+    // Every distance lies within the diagonal; the comparison also keeps a
+    // NaN distance out of the conversion.
+    const double at = double(dq) * inv_width;
+    bin[q] = at < last_bin ? static_cast<int>(at) : last_bin;
   }
-  // The pair distances lie within the diagonal of the enclosing box.
+}
+
+// Where the pairs of a fine bin count in p(r): all in one interval, in none
+// (beyond the last), or each by its own distance.
+constexpr int interval_per_pair = -1;
+constexpr int interval_none = -2;
+
+// The fine histogram of the pair distances of mode 2 and its p(r) counts.
+struct PointPairCounts {
+  std::vector<double> count, sum;  // pairs (i > j) and their summed distance, per fine bin
+  std::vector<double> interval;    // p(r) counts of the pairs, each pair counted twice
+};
+
+// One pass over the pairs i > j: each pair enters fine bin trunc(d / width)
+// (the last bin takes any longer distance), and p(r) interval
+// trunc(d * interval_scale) when that is below ns (ns 0: no p(r)). A fine bin
+// that lies inside one interval hands its count to that interval at the end;
+// only the pairs of bins that straddle an interval edge are placed one by
+// one, by the same expression as the plain histogram, so the counts are
+// exact. Rows are cut into blocks of equal pair counts; each block fills its
+// own histogram and the blocks are added in order.
+PointPairCounts point_pair_counts(const SphereView& m, double width, int bins, int ns,
+                                  double interval_scale, int threads) {
+  const int n = m.size();
+  const double inv_width = 1.0 / width;
+  // The p(r) destination of every fine bin, with a margin far above the
+  // rounding of the two products.
+  std::vector<int> destination(bins, interval_none);
+  if (ns > 0) {
+    for (int b = 0; b < bins; ++b) {
+      const double lo = b * width * interval_scale * (1.0 - 1e-12);
+      const double hi = (b + 1) * width * interval_scale * (1.0 + 1e-12);
+      if (b == bins - 1 || !(lo >= 0.0) || !(hi >= lo)) {
+        destination[b] = interval_per_pair;
+      } else if (lo >= ns) {
+        destination[b] = interval_none;
+      } else if (std::floor(lo) == std::floor(hi) && hi < ns) {
+        destination[b] = static_cast<int>(lo);
+      } else {
+        destination[b] = interval_per_pair;
+      }
+    }
+  }
+  // Four copies of a small histogram, so that consecutive pairs (often in
+  // the same bin) do not wait on each other's update; a large one has one.
+  const int copies = bins <= 16384 ? 4 : 1;
+  // Blocks, at most 64 and within 64 MB of block histograms; a function of
+  // the model and the bins only.
+  const double block_bytes = 16.0 * bins + 8.0 * ns;
+  const int blocks = std::max(1, std::min({64, n / 64, static_cast<int>(64.0e6 / block_bytes)}));
+  const std::vector<int> rows = triangle_blocks(n, blocks);
+
+  struct Cell {
+    double count = 0.0, sum = 0.0;
+  };
+  std::vector<PointPairCounts> part(blocks);
+  for (PointPairCounts& p : part) {
+    p.count.assign(bins, 0.0);
+    p.sum.assign(bins, 0.0);
+    p.interval.assign(std::max(ns, 0), 0.0);
+  }
+  for_each_block(blocks, threads, [&](int block) {
+    constexpr int chunk = 512;
+    std::vector<Cell> cells(std::size_t(bins) * copies);
+    std::vector<Real> d(chunk);
+    std::vector<int> bin(chunk);
+    PointPairCounts& out = part[block];
+    for (int i = std::max(rows[block], 1); i < rows[block + 1]; ++i) {
+      for (int j0 = 0; j0 < i; j0 += chunk) {
+        const int len = std::min(chunk, i - j0);
+        distances_and_bins(m.x[i], m.y[i], m.z[i], m.x.data() + j0, m.y.data() + j0,
+                           m.z.data() + j0, len, inv_width, bins - 1, d.data(), bin.data());
+        for (int q = 0; q < len; ++q) {
+          Cell& c = cells[std::size_t(bin[q]) * copies + (q & (copies - 1))];
+          c.count += 1.0;
+          c.sum += d[q];
+          if (destination[bin[q]] == interval_per_pair) {
+            // trunc(d * ns * 0.999999 / rmax) as the plain histogram takes it.
+            const double x = d[q] * interval_scale;
+            if (x >= 0.0 && x < ns) out.interval[static_cast<int>(x)] += 2.0;
+          }
+        }
+      }
+    }
+    for (int b = 0; b < bins; ++b) {
+      for (int c = 0; c < copies; ++c) {
+        out.count[b] += cells[std::size_t(b) * copies + c].count;
+        out.sum[b] += cells[std::size_t(b) * copies + c].sum;
+      }
+    }
+  });
+
+  PointPairCounts total = std::move(part[0]);
+  for (int block = 1; block < blocks; ++block) {
+    for (int b = 0; b < bins; ++b) {
+      total.count[b] += part[block].count[b];
+      total.sum[b] += part[block].sum[b];
+    }
+    for (int k = 0; k < ns; ++k) total.interval[k] += part[block].interval[k];
+  }
+  for (int b = 0; b < bins; ++b) {
+    if (destination[b] >= 0) total.interval[destination[b]] += 2.0 * total.count[b];
+  }
+  return total;
+}
+
+// The diagonal of the box enclosing the centres, which bounds every pair
+// distance (NaN for a model with a non-finite coordinate).
+double enclosing_diagonal(const SphereView& m) {
+  const int n = m.size();
   Real lo[3] = {m.x[0], m.y[0], m.z[0]}, hi[3] = {m.x[0], m.y[0], m.z[0]};
   for (int i = 1; i < n; ++i) {
     const Real c[3] = {m.x[i], m.y[i], m.z[i]};
@@ -235,38 +365,78 @@ std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std
   }
   double diagonal = 0.0;
   for (int a = 0; a < 3; ++a) diagonal += double(hi[a] - lo[a]) * (hi[a] - lo[a]);
-  diagonal = std::sqrt(diagonal);
-  const double width = bin_step_radians / (hmax * double(unit_cm));  // model units
+  return std::sqrt(diagonal);
+}
+
+}  // namespace
+
+PointSums point_sums(const SphereView& m, Real unit_cm, std::span<const Real> h, int ns,
+                     double rmax, double bin_step_radians, int threads) {
+  const int n = m.size();
+  const int nh = static_cast<int>(h.size());
+  PointSums out;
+  out.p_h.assign(nh, double(n));
+  if (ns > 0) {
+    out.interval_counts.assign(ns, 0.0);
+    if (n > 0) out.interval_counts[0] = n;  // the N zero self-distances, counted once
+  }
+  if (n < 2 || (nh == 0 && ns <= 0)) return out;
+  // trunc(d * ns * 0.999999 / rmax): a distance equal to rmax stays in the
+  // last interval.
+  const double interval_scale = ns > 0 ? ns * 0.999999 / rmax : 0.0;
+  const double diagonal = enclosing_diagonal(m);
   const double pairs = 0.5 * double(n) * (n - 1);
-  const double bins_needed = diagonal / width + 2.0;
-  // More bins than pairs gain nothing; the cap keeps the two tables within
+  // More bins than pairs gain nothing; the cap keeps the tables within
   // 256 MB for h ranges far beyond any scattering experiment.
   constexpr double bin_cap = double(1 << 24);
-  // A box without a finite diagonal has no histogram either (the test is
-  // written to send NaN there too).
-  if (!(bins_needed <= pairs && bins_needed <= bin_cap)) return scattering_sums(m, unit_cm, h, false);
-  const int bins = static_cast<int>(bins_needed);
 
-  std::vector<double> count(bins, 0.0), sum(bins, 0.0);
-  const double inv_width = 1.0 / width;
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) {
-      const Real d = distance(m, i, j);
-      // Every distance lies within the diagonal; the comparison also keeps
-      // a NaN distance out of the conversion.
-      const double at = d * inv_width;
-      const int b = at < bins - 1 ? static_cast<int>(at) : bins - 1;
-      count[b] += 1.0;
-      sum[b] += d;
+  double hmax = 0.0;
+  for (Real v : h) hmax = std::max(hmax, std::fabs(double(v)));
+  bool histogram_gives_p_h = false;
+  double width = 0.0;
+  if (nh > 0 && hmax > 0.0) {
+    width = bin_step_radians / (hmax * double(unit_cm));  // model units
+    const double bins_needed = diagonal / width + 2.0;
+    // A box without a finite diagonal has no histogram either (the test is
+    // written to send NaN there too).
+    histogram_gives_p_h = bins_needed <= pairs && bins_needed <= bin_cap;
+  }
+  if (nh > 0 && !histogram_gives_p_h) {
+    if (hmax > 0.0) {
+      out.p_h = scattering_sums(m, unit_cm, h, false, threads);
+    } else {
+      for (double& v : out.p_h) v = double(n) * n;  // every h is 0: every sinc is 1
     }
   }
-  const double l = unit_cm;
-  for (int b = 0; b < bins; ++b) {
-    if (count[b] == 0.0) continue;
-    const double mean = sum[b] / count[b];
-    for (int k = 0; k < nh; ++k) p[k] += 2.0 * count[b] * sinc_of(double(h[k]) * mean * l);
+  if (!histogram_gives_p_h && ns <= 0) return out;
+  if (!histogram_gives_p_h) {
+    // p(r) alone: eight fine bins per interval, so that few pairs need their
+    // own placement.
+    width = rmax / ns / 8.0;
+    const double bins_needed = diagonal / width + 2.0;
+    if (!(width > 0.0) || !(bins_needed <= bin_cap)) width = (diagonal > 0.0 ? diagonal : 1.0) / (1 << 20);
   }
-  return p;
+  double bins_wanted = diagonal / width + 2.0;
+  if (!(bins_wanted <= bin_cap)) bins_wanted = 2.0;  // NaN diagonal: every pair placed one by one
+  const int bins = static_cast<int>(bins_wanted);
+  const PointPairCounts c = point_pair_counts(m, width, bins, std::max(ns, 0), interval_scale, threads);
+  if (ns > 0) {
+    for (int k = 0; k < ns; ++k) out.interval_counts[k] += c.interval[k];
+  }
+  if (histogram_gives_p_h) {
+    const double l = unit_cm;
+    for (int b = 0; b < bins; ++b) {
+      if (c.count[b] == 0.0) continue;
+      const double mean = c.sum[b] / c.count[b];
+      for (int k = 0; k < nh; ++k) out.p_h[k] += 2.0 * c.count[b] * sinc_of(double(h[k]) * mean * l);
+    }
+  }
+  return out;
+}
+
+std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
+                                          double bin_step_radians, int threads) {
+  return point_sums(m, unit_cm, h, 0, 0.0, bin_step_radians, threads).p_h;
 }
 
 namespace {
@@ -332,7 +502,7 @@ std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns) {
   return p;
 }
 
-std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns) {
+std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns, int threads) {
   const int n = m.size();
   std::vector<double> p(std::max(ns, 0), 0.0);
   if (ns <= 0) return p;
@@ -364,16 +534,26 @@ std::vector<double> distance_distribution(const SphereView& m, double rmax, int 
     first_last(0.0, 2.0 * a, first, last);
     for (int k = first; k <= last; ++k) p[k] += self_term(centre_of(k, delta), a, w_sum);
   }
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) {
-      const double d = distance(m, i, j);
-      if (d <= 0.0) continue;  // as in the direct version
-      const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
-      int first = 0, last = -1;
-      first_last(d - a - b, d + a + b, first, last);
-      const double scale = cross_scale(d, w_sum);
-      for (int k = first; k <= last; ++k) p[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, scale);
+  // The pairs in blocks of rows, each block with its own sums, added in order.
+  const int blocks = std::max(1, std::min(64, n / 32));
+  const std::vector<int> rows = triangle_blocks(n, blocks);
+  std::vector<std::vector<double>> part(blocks, std::vector<double>(ns, 0.0));
+  for_each_block(blocks, threads, [&](int block) {
+    std::vector<double>& pb = part[block];
+    for (int i = std::max(rows[block], 1); i < rows[block + 1]; ++i) {
+      for (int j = 0; j < i; ++j) {
+        const double d = distance(m, i, j);
+        if (d <= 0.0) continue;  // as in the direct version
+        const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
+        int first = 0, last = -1;
+        first_last(d - a - b, d + a + b, first, last);
+        const double scale = cross_scale(d, w_sum);
+        for (int k = first; k <= last; ++k) pb[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, scale);
+      }
     }
+  });
+  for (const std::vector<double>& pb : part) {
+    for (int k = 0; k < ns; ++k) p[k] += pb[k];
   }
   return p;
 }
@@ -427,28 +607,19 @@ ScatteringTables scattering_tables(int itype, const SphereView& m, Real unit_cm,
     return t;
   }
 
-  // Points: the Debye sum and a histogram of centre distances. Coincident
-  // points count as distance 0 (the limit of sin x / x).
+  // Points: the Debye sum and a histogram of centre distances, in one pass
+  // over the pairs. Coincident points count as distance 0 (the limit of
+  // sin x / x).
   const double n2 = double(n) * n;
+  const PointSums sums = point_sums(m, unit_cm, hs, std::max(ns, 0), double(rmax));
   if (ns > 0) {
-    std::vector<double> counts(ns, 0.0);
-    counts[0] = n;  // the N zero self-distances, counted once
-    // trunc(d * ns * 0.999999 / rmax) + 1 in 1-based numbering: a distance
-    // equal to rmax stays in the last interval.
-    const double scale = ns * 0.999999 / double(rmax);
-    for (int i = 1; i < n; ++i) {
-      for (int j = 0; j < i; ++j) {
-        const double x = distance(m, i, j) * scale;
-        if (x >= 0.0 && x < ns) counts[static_cast<int>(x)] += 2.0;
-      }
-    }
     const double delta_cm = double(rmax) / ns * l;
     t.p_r.resize(ns);
-    for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(counts[k] / (n2 * delta_cm));
+    for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(sums.interval_counts[k] / (n2 * delta_cm));
     t.delta_cm = delta_cm;
   }
   if (nh > 0) {
-    t.p_h = point_scattering_sums(m, unit_cm, hs);
+    t.p_h = sums.p_h;
     for (double& v : t.p_h) v /= n2;
     t.p_h[0] = 1.0;  // whatever h_1 is
   }
