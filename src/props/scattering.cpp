@@ -2,6 +2,7 @@
 #include "props/scattering.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -226,131 +227,6 @@ std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span
 
 namespace {
 
-// Pair distances in single precision, as `distance` gives them, and the fine
-// bin of each, for the partners j0 .. j0+len-1 of a point at (px, py, pz).
-// Kept apart from the histogram updates so that it vectorises; the vector
-// build uses no fused multiply-add, so it gives the same numbers as the plain
-// one.
-__attribute__((target_clones("avx2", "default")))
-void distances_and_bins(Real px, Real py, Real pz, const Real* x, const Real* y, const Real* z,
-                        int len, double inv_width, int last_bin, Real* d, int* bin) {
-  for (int q = 0; q < len; ++q) {
-    const Real dx = px - x[q];
-    const Real dy = py - y[q];
-    const Real dz = pz - z[q];
-    const Real dq = std::sqrt(dx * dx + dy * dy + dz * dz);
-    d[q] = dq;
-    // Every distance lies within the diagonal; the comparison also keeps a
-    // NaN distance out of the conversion.
-    const double at = double(dq) * inv_width;
-    bin[q] = at < last_bin ? static_cast<int>(at) : last_bin;
-  }
-}
-
-// Where the pairs of a fine bin count in p(r): all in one interval, in none
-// (beyond the last), or each by its own distance.
-constexpr int interval_per_pair = -1;
-constexpr int interval_none = -2;
-
-// The fine histogram of the pair distances of mode 2 and its p(r) counts.
-struct PointPairCounts {
-  std::vector<double> count, sum;  // pairs (i > j) and their summed distance, per fine bin
-  std::vector<double> interval;    // p(r) counts of the pairs, each pair counted twice
-};
-
-// One pass over the pairs i > j: each pair enters fine bin trunc(d / width)
-// (the last bin takes any longer distance), and p(r) interval
-// trunc(d * interval_scale) when that is below ns (ns 0: no p(r)). A fine bin
-// that lies inside one interval hands its count to that interval at the end;
-// only the pairs of bins that straddle an interval edge are placed one by
-// one, by the same expression as the plain histogram, so the counts are
-// exact. Rows are cut into blocks of equal pair counts; each block fills its
-// own histogram and the blocks are added in order.
-PointPairCounts point_pair_counts(const SphereView& m, double width, int bins, int ns,
-                                  double interval_scale, int threads) {
-  const int n = m.size();
-  const double inv_width = 1.0 / width;
-  // The p(r) destination of every fine bin, with a margin far above the
-  // rounding of the two products.
-  std::vector<int> destination(bins, interval_none);
-  if (ns > 0) {
-    for (int b = 0; b < bins; ++b) {
-      const double lo = b * width * interval_scale * (1.0 - 1e-12);
-      const double hi = (b + 1) * width * interval_scale * (1.0 + 1e-12);
-      if (b == bins - 1 || !(lo >= 0.0) || !(hi >= lo)) {
-        destination[b] = interval_per_pair;
-      } else if (lo >= ns) {
-        destination[b] = interval_none;
-      } else if (std::floor(lo) == std::floor(hi) && hi < ns) {
-        destination[b] = static_cast<int>(lo);
-      } else {
-        destination[b] = interval_per_pair;
-      }
-    }
-  }
-  // Four copies of a small histogram, so that consecutive pairs (often in
-  // the same bin) do not wait on each other's update; a large one has one.
-  const int copies = bins <= 16384 ? 4 : 1;
-  // Blocks, at most 64 and within 64 MB of block histograms; a function of
-  // the model and the bins only.
-  const double block_bytes = 16.0 * bins + 8.0 * ns;
-  const int blocks = std::max(1, std::min({64, n / 64, static_cast<int>(64.0e6 / block_bytes)}));
-  const std::vector<int> rows = triangle_blocks(n, blocks);
-
-  struct Cell {
-    double count = 0.0, sum = 0.0;
-  };
-  std::vector<PointPairCounts> part(blocks);
-  for (PointPairCounts& p : part) {
-    p.count.assign(bins, 0.0);
-    p.sum.assign(bins, 0.0);
-    p.interval.assign(std::max(ns, 0), 0.0);
-  }
-  for_each_block(blocks, threads, [&](int block) {
-    constexpr int chunk = 512;
-    std::vector<Cell> cells(std::size_t(bins) * copies);
-    std::vector<Real> d(chunk);
-    std::vector<int> bin(chunk);
-    PointPairCounts& out = part[block];
-    for (int i = std::max(rows[block], 1); i < rows[block + 1]; ++i) {
-      for (int j0 = 0; j0 < i; j0 += chunk) {
-        const int len = std::min(chunk, i - j0);
-        distances_and_bins(m.x[i], m.y[i], m.z[i], m.x.data() + j0, m.y.data() + j0,
-                           m.z.data() + j0, len, inv_width, bins - 1, d.data(), bin.data());
-        for (int q = 0; q < len; ++q) {
-          Cell& c = cells[std::size_t(bin[q]) * copies + (q & (copies - 1))];
-          c.count += 1.0;
-          c.sum += d[q];
-          if (destination[bin[q]] == interval_per_pair) {
-            // trunc(d * ns * 0.999999 / rmax) as the plain histogram takes it.
-            const double x = d[q] * interval_scale;
-            if (x >= 0.0 && x < ns) out.interval[static_cast<int>(x)] += 2.0;
-          }
-        }
-      }
-    }
-    for (int b = 0; b < bins; ++b) {
-      for (int c = 0; c < copies; ++c) {
-        out.count[b] += cells[std::size_t(b) * copies + c].count;
-        out.sum[b] += cells[std::size_t(b) * copies + c].sum;
-      }
-    }
-  });
-
-  PointPairCounts total = std::move(part[0]);
-  for (int block = 1; block < blocks; ++block) {
-    for (int b = 0; b < bins; ++b) {
-      total.count[b] += part[block].count[b];
-      total.sum[b] += part[block].sum[b];
-    }
-    for (int k = 0; k < ns; ++k) total.interval[k] += part[block].interval[k];
-  }
-  for (int b = 0; b < bins; ++b) {
-    if (destination[b] >= 0) total.interval[destination[b]] += 2.0 * total.count[b];
-  }
-  return total;
-}
-
 // The diagonal of the box enclosing the centres, which bounds every pair
 // distance (NaN for a model with a non-finite coordinate).
 double enclosing_diagonal(const SphereView& m) {
@@ -368,6 +244,165 @@ double enclosing_diagonal(const SphereView& m) {
   return std::sqrt(diagonal);
 }
 
+// A pair's entry in the fine histogram: one 64-bit word that adds 1 to the
+// count (bits 40 and up) and the pair's place within its bin, in 2^-16 of the
+// bin width, truncated (the low 40 bits). One addition per pair keeps the
+// loop at one memory update per pair; the words are emptied into double sums
+// before either field can overflow.
+constexpr int place_bits = 16;
+constexpr double place_scale = double(1 << place_bits);
+constexpr int count_shift = 40;
+constexpr std::uint64_t one_pair = std::uint64_t(1) << count_shift;
+constexpr std::uint64_t place_mask = one_pair - 1;
+// Pairs between two emptyings: 2^22 pairs of at most 2^16 each stay below
+// 2^38 in the place field, and below 2^24 in the count field.
+constexpr long pairs_per_emptying = 1L << 22;
+
+// The fine bins: a pair at distance d has x = d * scale (in double, from the
+// single-precision distance), coarse bin k = trunc(x), at most `last_coarse`,
+// and fine bin k * split + trunc((x - k) * split), so that the fine bins of
+// coarse bin k are exactly those whose pairs have trunc(x) = k.
+struct FineBins {
+  double scale = 1.0;
+  int split = 1;
+  int last_coarse = 0;
+  int count() const { return (last_coarse + 1) * split; }
+};
+
+// Pair distances in single precision, as `distance` gives them, with the fine
+// bin of each and its place in the bin, for the partners j0 .. j0+len-1 of a
+// point at (px, py, pz). Kept apart from the histogram updates so that it
+// vectorises; the vector builds use no fused multiply-add, so they give the
+// same numbers as the plain one. `is_finite`: every coordinate is finite, so
+// every x lies below last_coarse and no test is needed before the
+// conversions; otherwise the last coarse bin takes what fails the test (NaN).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void distances_and_bins(Real px, Real py, Real pz, const Real* __restrict x,
+                        const Real* __restrict y, const Real* __restrict z, int len,
+                        FineBins fine, bool is_finite, int* __restrict bin,
+                        int* __restrict place) {
+  Real d[512];
+  for (int q = 0; q < len; ++q) {
+    const Real dx = px - x[q];
+    const Real dy = py - y[q];
+    const Real dz = pz - z[q];
+    d[q] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  const double split = fine.split;
+  const double last = fine.last_coarse;
+  for (int q = 0; q < len; ++q) {
+    double at = double(d[q]) * fine.scale;
+    if (!is_finite) at = at < last ? at : last;
+    const int k = static_cast<int>(at);
+    const double f = (at - k) * split;
+    const int sub = std::min(static_cast<int>(f), fine.split - 1);
+    bin[q] = k * fine.split + sub;
+    place[q] = std::min(static_cast<int>((f - sub) * place_scale), (1 << place_bits) - 1);
+  }
+}
+
+// The fine histogram of the pair distances of mode 2 and its p(r) counts.
+struct PointPairCounts {
+  std::vector<double> count;     // pairs (i > j) per fine bin
+  std::vector<double> mean;      // their mean distance, model units (0 when empty)
+  std::vector<double> interval;  // p(r) counts of the pairs, each pair counted twice
+};
+
+// One pass over the pairs i > j into the fine bins; with ns > 0 the coarse
+// bins are the p(r) intervals (scale = ns * 0.999999 / rmax), and the counts
+// of the fine bins of the first ns coarse ones give p(r) exactly. The mean
+// distance of a fine bin is known to 2^-17 of its width. Rows are cut into
+// blocks of equal pair counts; each block fills its own histogram and the
+// blocks are added in order.
+template <int Copies>
+void fill_block(const SphereView& m, FineBins fine, bool is_finite, int first_row, int end_row,
+                std::vector<double>& count, std::vector<double>& places) {
+  constexpr int chunk = 512;
+  const int bins = fine.count();
+  // Copies of a small histogram, so that consecutive pairs (often in the same
+  // bin) do not wait on each other's update.
+  std::vector<std::uint64_t> cells(std::size_t(bins) * Copies, 0);
+  int bin[chunk], place[chunk];
+  const auto empty_cells = [&] {
+    for (int b = 0; b < bins; ++b) {
+      for (int c = 0; c < Copies; ++c) {
+        std::uint64_t& w = cells[std::size_t(b) * Copies + c];
+        count[b] += double(w >> count_shift);
+        places[b] += double(w & place_mask);
+        w = 0;
+      }
+    }
+  };
+  long pending = 0;
+  for (int i = std::max(first_row, 1); i < end_row; ++i) {
+    if (pending + i > pairs_per_emptying) {
+      empty_cells();
+      pending = 0;
+    }
+    pending += i;
+    for (int j0 = 0; j0 < i; j0 += chunk) {
+      const int len = std::min(chunk, i - j0);
+      distances_and_bins(m.x[i], m.y[i], m.z[i], m.x.data() + j0, m.y.data() + j0,
+                         m.z.data() + j0, len, fine, is_finite, bin, place);
+      for (int q = 0; q < len; ++q) {
+        cells[std::size_t(bin[q]) * Copies + (q & (Copies - 1))] += one_pair + std::uint64_t(place[q]);
+      }
+    }
+  }
+  empty_cells();
+}
+
+PointPairCounts point_pair_counts(const SphereView& m, FineBins fine, int ns, int threads) {
+  const int n = m.size();
+  const int bins = fine.count();
+  const auto finite = [](std::span<const Real> v) {
+    return std::all_of(v.begin(), v.end(), [](Real c) { return std::isfinite(c); });
+  };
+  // Finite centres within a box whose diagonal stays below the last coarse
+  // bin, with a margin far above rounding.
+  const bool is_finite = finite(m.x) && finite(m.y) && finite(m.z) &&
+                         enclosing_diagonal(m) * fine.scale * (1.0 + 1e-6) + 1.0 < fine.last_coarse;
+  // Blocks, at most 64 and within 64 MB of block histograms; a function of
+  // the model and the bins only.
+  const int blocks = std::max(1, std::min({64, n / 64, static_cast<int>(64.0e6 / (16.0 * bins))}));
+  const std::vector<int> rows = triangle_blocks(n, blocks);
+  std::vector<std::vector<double>> count(blocks), places(blocks);
+  for (int b = 0; b < blocks; ++b) {
+    count[b].assign(bins, 0.0);
+    places[b].assign(bins, 0.0);
+  }
+  for_each_block(blocks, threads, [&](int block) {
+    if (bins <= 16384) {
+      fill_block<4>(m, fine, is_finite, rows[block], rows[block + 1], count[block], places[block]);
+    } else {
+      fill_block<1>(m, fine, is_finite, rows[block], rows[block + 1], count[block], places[block]);
+    }
+  });
+
+  PointPairCounts total;
+  total.count.assign(bins, 0.0);
+  total.mean.assign(bins, 0.0);
+  total.interval.assign(std::max(ns, 0), 0.0);
+  std::vector<double> place_sum(bins, 0.0);
+  for (int block = 0; block < blocks; ++block) {
+    for (int b = 0; b < bins; ++b) {
+      total.count[b] += count[block][b];
+      place_sum[b] += places[block][b];
+    }
+  }
+  for (int b = 0; b < bins; ++b) {
+    if (total.count[b] == 0.0) continue;
+    // A truncated place stands for the middle of its 2^-16 step.
+    const double x = b / fine.split + (b % fine.split + (place_sum[b] / total.count[b] + 0.5) / place_scale) / fine.split;
+    total.mean[b] = x / fine.scale;
+    const int k = b / fine.split;
+    // Coarse bin k holds the pairs with trunc(x) = k; the last one also
+    // those that failed the finiteness test, which p(r) leaves out.
+    if (k < ns && k < fine.last_coarse) total.interval[k] += 2.0 * total.count[b];
+  }
+  return total;
+}
+
 }  // namespace
 
 PointSums point_sums(const SphereView& m, Real unit_cm, std::span<const Real> h, int ns,
@@ -381,25 +416,42 @@ PointSums point_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
     if (n > 0) out.interval_counts[0] = n;  // the N zero self-distances, counted once
   }
   if (n < 2 || (nh == 0 && ns <= 0)) return out;
-  // trunc(d * ns * 0.999999 / rmax): a distance equal to rmax stays in the
-  // last interval.
-  const double interval_scale = ns > 0 ? ns * 0.999999 / rmax : 0.0;
   const double diagonal = enclosing_diagonal(m);
   const double pairs = 0.5 * double(n) * (n - 1);
   // More bins than pairs gain nothing; the cap keeps the tables within
   // 256 MB for h ranges far beyond any scattering experiment.
   constexpr double bin_cap = double(1 << 24);
+  // trunc(d * ns * 0.999999 / rmax): a distance equal to rmax stays in the
+  // last interval, and the p(r) intervals are the coarse bins.
+  const double interval_scale = ns > 0 ? ns * 0.999999 / rmax : 0.0;
+  const bool wants_intervals = ns > 0 && interval_scale > 0.0 && std::isfinite(interval_scale);
 
   double hmax = 0.0;
   for (Real v : h) hmax = std::max(hmax, std::fabs(double(v)));
+  // The coarse bins that hold every distance, one more for rounding and one
+  // for what is not finite.
+  const auto coarse_bins = [&](double scale) { return diagonal * scale + 3.0; };
+  FineBins fine;
   bool histogram_gives_p_h = false;
-  double width = 0.0;
   if (nh > 0 && hmax > 0.0) {
-    width = bin_step_radians / (hmax * double(unit_cm));  // model units
-    const double bins_needed = diagonal / width + 2.0;
+    const double width = bin_step_radians / (hmax * double(unit_cm));  // model units, at most
+    double coarse = 0.0;
+    if (wants_intervals) {
+      // Intervals cut into equal fine bins no wider than `width`.
+      fine.scale = interval_scale;
+      const double split = std::ceil(1.0 / (interval_scale * width) * (1.0 + 1e-12));
+      fine.split = split <= bin_cap ? std::max(1, static_cast<int>(split)) : 0;
+      coarse = std::max(coarse_bins(interval_scale), ns + 1.0);
+    } else {
+      fine.scale = 1.0 / width;
+      coarse = coarse_bins(fine.scale);
+    }
+    const double bins_needed = coarse * fine.split;
     // A box without a finite diagonal has no histogram either (the test is
     // written to send NaN there too).
-    histogram_gives_p_h = bins_needed <= pairs && bins_needed <= bin_cap;
+    histogram_gives_p_h = fine.split > 0 && bins_needed <= pairs + 3.0 * fine.split &&
+                          bins_needed <= bin_cap;
+    if (histogram_gives_p_h) fine.last_coarse = static_cast<int>(coarse) - 1;
   }
   if (nh > 0 && !histogram_gives_p_h) {
     if (hmax > 0.0) {
@@ -408,27 +460,22 @@ PointSums point_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
       for (double& v : out.p_h) v = double(n) * n;  // every h is 0: every sinc is 1
     }
   }
-  if (!histogram_gives_p_h && ns <= 0) return out;
   if (!histogram_gives_p_h) {
-    // p(r) alone: eight fine bins per interval, so that few pairs need their
-    // own placement.
-    width = rmax / ns / 8.0;
-    const double bins_needed = diagonal / width + 2.0;
-    if (!(width > 0.0) || !(bins_needed <= bin_cap)) width = (diagonal > 0.0 ? diagonal : 1.0) / (1 << 20);
+    if (!wants_intervals) return out;
+    // p(r) alone: the intervals, and bins for the longer distances (or one
+    // for all of them, which takes the plain loop).
+    const double coarse = std::max(coarse_bins(interval_scale), ns + 1.0);
+    fine = FineBins{interval_scale, 1, coarse <= bin_cap ? static_cast<int>(coarse) - 1 : ns};
   }
-  double bins_wanted = diagonal / width + 2.0;
-  if (!(bins_wanted <= bin_cap)) bins_wanted = 2.0;  // NaN diagonal: every pair placed one by one
-  const int bins = static_cast<int>(bins_wanted);
-  const PointPairCounts c = point_pair_counts(m, width, bins, std::max(ns, 0), interval_scale, threads);
-  if (ns > 0) {
+  const PointPairCounts c = point_pair_counts(m, fine, wants_intervals ? ns : 0, threads);
+  if (wants_intervals) {
     for (int k = 0; k < ns; ++k) out.interval_counts[k] += c.interval[k];
   }
   if (histogram_gives_p_h) {
     const double l = unit_cm;
-    for (int b = 0; b < bins; ++b) {
+    for (int b = 0; b < fine.count(); ++b) {
       if (c.count[b] == 0.0) continue;
-      const double mean = c.sum[b] / c.count[b];
-      for (int k = 0; k < nh; ++k) out.p_h[k] += 2.0 * c.count[b] * sinc_of(double(h[k]) * mean * l);
+      for (int k = 0; k < nh; ++k) out.p_h[k] += 2.0 * c.count[b] * sinc_of(double(h[k]) * c.mean[b] * l);
     }
   }
   return out;
