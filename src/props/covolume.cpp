@@ -217,8 +217,10 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
   // other would draw them; then the cores test the round's trials, each
   // verdict in its own place. Every count is therefore the one-thread count,
   // whatever the number of threads.
-  constexpr long round_trials = 1L << 14;
-  constexpr int block_trials = 256;
+  // Rounds of about 1 % of the trials, so that the progress line moves
+  // by single per cents.
+  const long round_trials = std::clamp(total / 100, 256L, 16384L);
+  const int block_trials = static_cast<int>(round_trials / 8);
   std::vector<Real> numbers(6 * round_trials);
   std::vector<unsigned char> hit(round_trials);
   std::array<long, 10> count{};
