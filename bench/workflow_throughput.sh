@@ -7,10 +7,18 @@
 #   local 2   snakemake --cores 2
 #   slurm     snakemake --slurm on a one-node cluster (scripts/slurm-local.sh),
 #             ten cases to a job (chunk=10; slurm1: one case a job)
+#   steps     the profile slurm-steps on the same cluster: each case its own
+#             Slurm job, started with srun by the Snakemake that runs here,
+#             as many at once as the node has CPUs
 # The overhead per job is (wall time x slots - loop time) / N, slots being
 # the cases that run at once. Every route gives one OpenBLAS thread a case.
 #
-# Usage: bench/workflow_throughput.sh BUILD_DIR [N] [routes...]
+# With EMPTY_CASES=1 each case is empty: a stand-in program that answers
+# --help as mortavel does and otherwise ends at once, so that a route's wall
+# time is its own cost alone, whatever else loads the machine; the overhead
+# a job is then wall time x slots / N.
+#
+# Usage: [EMPTY_CASES=1] bench/workflow_throughput.sh BUILD_DIR [N] [routes...]
 #   e.g. bench/workflow_throughput.sh build 100 loop local1 local2 slurm
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +37,16 @@ for ((i = 1; i <= n; i++)); do
 done
 sigma=0.9:3:4
 loop_seconds=""
+if [[ ${EMPTY_CASES:-0} == 1 ]]; then
+  mkdir "$work/empty"
+  "$mortavel" --help >"$work/empty/help.txt"
+  printf '#!/bin/sh\n[ "$1" = --help ] && exec cat "%s"\nexit 0\n' "$work/empty/help.txt" \
+    >"$work/empty/mortavel"
+  chmod +x "$work/empty/mortavel"
+  ln -s "$build/src/mortavel-gather" "$work/empty/mortavel-gather"
+  mortavel=$work/empty/mortavel
+  loop_seconds=0
+fi
 
 report() {  # route, seconds, slots
   local per_job=""
@@ -65,16 +83,22 @@ for route in "${routes[@]}"; do
       report loop "$loop_seconds" 1 ;;
     local1) report "local 1" "$(seconds_of snakemake_run local 1 --cores 1)" 1 ;;
     local2) report "local 2" "$(seconds_of snakemake_run local 1 --cores 2)" 2 ;;
-    slurm | slurm1)
+    slurm | slurm1 | steps)
       if [[ -z ${SLURM_CONF:-} ]]; then
         export SLURM_LOCAL_DIR=$work/slurm
         "$source_dir/scripts/slurm-local.sh" start >/dev/null
         trap '"$source_dir/scripts/slurm-local.sh" stop; rm -rf "$work"' EXIT
         export SLURM_CONF=$SLURM_LOCAL_DIR/slurm.conf
       fi
-      chunk=10
-      [[ $route == slurm1 ]] && chunk=1
-      report "$route" "$(seconds_of snakemake_run slurm $chunk --latency-wait 5)" "$(nproc)" ;;
-    *) echo "unknown route $route: loop, local1, local2, slurm or slurm1" >&2; exit 2 ;;
+      if [[ $route == steps ]]; then
+        # As many cases at once as the node has CPUs: a case queued behind
+        # busy CPUs waits for Slurm's next scheduling pass (a second here).
+        report "$route" "$(seconds_of snakemake_run slurm-steps 1 --cores "$(nproc)")" "$(nproc)"
+      else
+        chunk=10
+        [[ $route == slurm1 ]] && chunk=1
+        report "$route" "$(seconds_of snakemake_run slurm $chunk --latency-wait 5)" "$(nproc)"
+      fi ;;
+    *) echo "unknown route $route: loop, local1, local2, slurm, slurm1 or steps" >&2; exit 2 ;;
   esac
 done

@@ -82,7 +82,14 @@ namespace {
 // file otherwise.
 struct CaseStreams {
   std::optional<CaseFiles> files;
+  // Where the case opens its files: `files`, or the memory of a case run in
+  // memory.
+  records::FileOpener* opener = nullptr;
+  // The structure handed over in memory, in place of the structural file.
+  const GivenStructure* given = nullptr;
   std::unique_ptr<TempFile> log_temp;
+  // The log of public mode, kept when the case runs in memory.
+  std::unique_ptr<std::ostringstream> log_text;
   std::vector<std::string> warnings;  // what the case warned of, for its JSON file
   // The case's line of summary.txt, written when its files are in place.
   std::string summary_line;
@@ -110,7 +117,9 @@ double seconds_of_day() {
 
 void open_log(const Settings& s, const CaseNames& names, CaseStreams& streams) {
   if (s.internal) {
-    streams.out.log = &streams.files->open(names.log());
+    streams.out.log = &streams.opener->open(names.log());
+  } else if (streams.log_text) {
+    streams.out.log = streams.log_text.get();
   } else {
     streams.log_temp = std::make_unique<TempFile>();
     streams.out.log = &streams.log_temp->stream();
@@ -122,7 +131,7 @@ void open_log(const Settings& s, const CaseNames& names, CaseStreams& streams) {
 // mode nothing of the report would survive the case, so none is written.
 Extrapolation extrapolate_shells(const Settings& settings, const CaseNames& names,
                                    const ShellSeries& series, const PropertyTable& table,
-                                   CaseFiles& files, records::Outputs& out) {
+                                   records::FileOpener& files, records::Outputs& out) {
   if (!settings.internal) {
     Extrapolation e = extrapolate(settings, series.sigma, table);
     write_extrapolation(series.sigma, table, e, out, nullptr);
@@ -147,7 +156,7 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
   streams.summary_line =
       summary_line(input.header.title, results.props, results.non_hydrodynamic_properties);
   const ExportRecords e = export_records(input.header.title, results);
-  write_export(streams.files->open(names.sol()), e);
+  write_export(streams.opener->open(names.sol()), e);
   write_export_log(names.field(".sol"), e, streams.out);
 }
 
@@ -155,7 +164,7 @@ void write_exports(const CaseInput& input, const CaseNames& names, const CaseRes
 // curves, each when the case computed it.
 void write_plots(const CaseNames& names, const CaseInput& input, const ShellSeries& series,
                  const PropertyTable& table, std::span<const PropertyFit> fits,
-                 const NonHydResult& n, CaseFiles& files) {
+                 const NonHydResult& n, records::FileOpener& files) {
   const std::string title = trimmed(input.header.title);
   if (!series.sigma.empty() && table.size() > 0) {
     write_extrapolation_svg(title, series.sigma, table, fits,
@@ -187,6 +196,7 @@ void admit_case(const Settings& s, const CaseInput& input, RunFileNames& file_na
   }
   file_names.claim(input, files);
   streams.files.emplace(CaseNames(input.header.nameout).base(), std::move(files));
+  streams.opener = &*streams.files;
   streams.files->remove_earlier_outputs();
 }
 
@@ -221,7 +231,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                 std::istream& operator_in, bool interactive) {
   const CaseNames names(input.header.nameout);
   records::Outputs& out = streams.out;
-  CaseFiles& files = *streams.files;
+  records::FileOpener& files = *streams.opener;
 
   const InputKindRow& kind = input_kind(s.kind);
   const KindReport kind_lines = kind_report(kind);
@@ -230,7 +240,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   out.res = &files.open(names.res());
   write_results_header(s, kind_lines, input.header, names, out);
 
-  const CaseModels models = build_case_models(s, input, kind, run, files, out);
+  const CaseModels models = build_case_models(s, input, kind, run, files, out, streams.given);
 
   ShellSeries series;
   std::ostream* shellcoords = nullptr;
@@ -673,6 +683,61 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
     return exit_stopped;
   }
   return has_failed_case ? exit_stopped : exit_normal;
+}
+
+MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
+                                    records::Progress* progress) {
+  MemoryCaseResult r;
+  RunState run;
+  MemoryFiles files;
+  std::ostringstream console;
+  CaseStreams streams;
+  streams.opener = &files;
+  streams.given = given;
+  streams.log_text = std::make_unique<std::ostringstream>();
+  streams.out.console = &console;
+  streams.out.warnings = &streams.warnings;
+  streams.out.progress = progress;
+  std::istringstream no_operator;
+  // The stop of the case, written as the command line writes it: its
+  // message, and the same to the log.
+  const auto stopped = [&](const RunStop& stop) {
+    std::ostringstream message;
+    records::Outputs to = streams.out;
+    to.console = &message;
+    stop.write(to);
+    r.failure = message.str();
+  };
+  try {
+    // No folder is written, so of the rules on names only the shell series'
+    // own applies.
+    if (c.input.shell_sizes) {
+      if (const auto fault = undetermined_extrapolation(c.settings, *c.input.shell_sizes))
+        throw CaseStop::refusal(c.input.source, fault->line, fault->reason);
+    }
+    solve_case(c.settings, run, c.input, streams, no_operator, false);
+  } catch (const records::InputError& e) {
+    stopped(RunStop::with_text(Console | Log, read_error_line(e)));
+    r.failed_reading = true;
+  } catch (const RunStop& e) {
+    stopped(e);
+  }
+  r.files = files.texts();
+  const std::string log_name = CaseNames(c.input.header.nameout).log();
+  for (const auto& [name, text] : r.files) {
+    if (c.settings.internal && name == log_name) r.log = text;
+  }
+  if (!c.settings.internal) r.log = streams.log_text->str();
+  r.console = console.str();
+  r.warnings = streams.warnings;
+  r.summary_line = streams.summary_line;
+  if (r.failure.empty() && streams.outcome) {
+    std::ostringstream table;
+    write_quoted_table(table, c.file, CaseNames(c.input.header.nameout).base(), *streams.outcome,
+                       streams.warnings);
+    r.table = table.str();
+  }
+  return r;
 }
 
 }  // namespace mortavel

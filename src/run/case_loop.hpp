@@ -10,6 +10,7 @@
 #include "core/settings.hpp"
 #include "records/progress.hpp"
 #include "run/front_door.hpp"
+#include "run/memory_case.hpp"
 
 namespace mortavel {
 
@@ -35,5 +36,13 @@ int run_program(const Settings& settings, std::ostream& console, std::istream& o
 // the others run. Returns the exit status: 1 when a case failed.
 int run_structure_files(const StructurePlan& plan, std::ostream& out, std::ostream& err,
                         records::Progress* progress = nullptr);
+
+// Runs one planned case in memory (see memory_case.hpp), with `given` in
+// place of its structural file when not null: no file is read but the
+// case's structural file, none is written, and nothing goes to the standard
+// streams. A case that cannot go on returns its message; a fault of the
+// system (memory) is thrown.
+MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
+                                    records::Progress* progress = nullptr);
 
 }  // namespace mortavel

@@ -10,6 +10,7 @@
 #include "records/file_opener.hpp"
 #include "records/outputs.hpp"
 #include "run/input_kinds.hpp"
+#include "run/memory_case.hpp"
 #include "run/run_state.hpp"
 #include "structure/atomic_structure.hpp"
 
@@ -17,9 +18,11 @@ namespace mortavel {
 
 // The models of the case by its kind's row, with the lines of the reading;
 // a stop partway through comes after the lines of what was read before it.
+// With `given`, the structure handed over in memory takes the place of the
+// structural file.
 CaseModels build_case_models(const Settings& settings, const CaseInput& input,
                              const InputKindRow& kind, RunState& run, records::FileOpener& files,
-                             records::Outputs& out);
+                             records::Outputs& out, const GivenStructure* given = nullptr);
 
 // MWVBAR: replaces a negative MW and/or VBAR of `conditions` by the values
 // from the sequence of `structure` (or the typical values for `atoms`

@@ -16,6 +16,13 @@ AtomicStructure read_case_structure(const CaseInput& input, bool all_models, Str
   return structure;
 }
 
+AtomicStructure select_case_structure(const CaseInput& input, AtomicStructure structure,
+                                      bool all_models, StructureNotes& notes) {
+  notes.push_back(AtomsReading{input.header.filestruct});
+  select_atoms(structure, input.atoms, all_models);
+  return structure;
+}
+
 PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,
                                   StructureNotes& notes, bool all_models) {
   PrimaryModel model;

@@ -14,6 +14,11 @@ namespace mortavel {
 // the case chooses (select_atoms).
 AtomicStructure read_case_structure(const CaseInput& input, bool all_models, StructureNotes& notes);
 
+// The same from a structure already read (handed over in memory): the
+// case's selection of its atoms.
+AtomicStructure select_case_structure(const CaseInput& input, AtomicStructure structure,
+                                      bool all_models, StructureNotes& notes);
+
 // The spheres of the accepted atoms, with the reader the file's kind asks
 // for (AtomicModelBuilt). No accepted atom is an InputError naming the file.
 PrimaryModel atomic_primary_model(const AtomicStructure& structure, Real aer,

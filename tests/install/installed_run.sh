@@ -45,4 +45,19 @@ got=$(cd "$scratch" && PATH=$prefix/bin:$PATH mortavel --version)
 if git -C "$source_dir" rev-parse HEAD > /dev/null 2>&1; then
   [[ $commit =~ ^[0-9a-f]{12}(\+changes)?$ ]] || { echo "--version names the commit '$commit'"; exit 1; }
 fi
+# The Python module, when the build has it: Debian's python3 imports it from
+# the installed package alone (the build folder out of its path), and a
+# bead model computed there equals the build's.
+if [[ -f $build/python/mortavel/__init__.py ]]; then
+  package=$prefix/lib/python3/dist-packages
+  [[ -f $package/mortavel/__init__.py ]] || { echo "not installed: lib/python3/dist-packages/mortavel"; exit 1; }
+  script='import mortavel, sys; print(mortavel.__file__); print(mortavel.compute_beads([[0, 0, 0], [3, 0, 0]], [1, 1.5], mass="1kDa", vbar=0.73).to_json())'
+  (cd "$scratch" && PYTHONPATH=$package /usr/bin/python3 -c "$script") > "$scratch/installed.json" ||
+    { echo "the installed Python module failed"; exit 1; }
+  grep -q "^$package/mortavel/__init__.py$" "$scratch/installed.json" ||
+    { echo "python3 imported mortavel from elsewhere: $(head -1 "$scratch/installed.json")"; exit 1; }
+  (cd "$scratch" && PYTHONPATH=$build/python /usr/bin/python3 -c "$script") > "$scratch/built.json"
+  diff <(tail -n +2 "$scratch/installed.json") <(tail -n +2 "$scratch/built.json") ||
+    { echo "the installed module's results differ from the build's"; exit 1; }
+fi
 echo "installed under $prefix: the example ran from $scratch/installed"

@@ -7,6 +7,7 @@ Run by CTest: test_workflow.py SOURCE_DIR MORTAVEL [local|slurm]. Exits 77
 import csv
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,6 +29,8 @@ def snakemake_command(work, extra, settings):
         # Two cases to a job: the broken one shares its job with a good one.
         cmd += ["chunk=2", "--profile", os.path.join(SOURCE, "workflow", "profiles", "slurm"),
                 "--latency-wait", "5"]
+    elif ROUTE == "slurm-steps":
+        cmd += ["--profile", os.path.join(SOURCE, "workflow", "profiles", "slurm-steps")]
     else:
         cmd += ["--profile", os.path.join(SOURCE, "workflow", "profiles", "local")]
     return cmd + list(extra)
@@ -101,7 +104,7 @@ class Workflow(unittest.TestCase):
         self.assertIn("broken.pdb", failed[0]["message"])
 
     def test_2_changed_structure_runs_again_alone(self):
-        if ROUTE == "slurm":
+        if ROUTE != "local":
             self.skipTest("the rerun is the workflow's own bookkeeping, tested on the local route")
         self.assertEqual(self.status, 0, self.log)
         status, log = run(self.work)
@@ -119,11 +122,44 @@ class Workflow(unittest.TestCase):
         self.assertEqual(job_counts(log).get("case"), 6, log)
 
     def test_3_misspelt_setting_stops_before_any_job(self):
-        if ROUTE == "slurm":
+        if ROUTE != "local":
             self.skipTest("checked when the workflow is read, the same on every route")
         status, log = run(self.work, "--dry-run", settings=["temprature=25C"])
         self.assertNotEqual(status, 0)
         self.assertIn("has no option --temprature", log)
+
+    def test_4_each_case_a_slurm_job(self):
+        if ROUTE != "slurm-steps":
+            self.skipTest("the route that starts each case with srun")
+        self.assertEqual(self.status, 0, self.log)
+        # Finished jobs stay listed for a while (MinJobAge): one per case,
+        # named after its folder.
+        jobs = subprocess.run(["scontrol", "show", "job", "-o"], capture_output=True, text=True,
+                              check=True).stdout
+        names = sorted(re.search(r"JobName=(.*?) UserId=", line).group(1)
+                       for line in jobs.splitlines() if f"WorkDir={self.work} " in line)
+        self.assertEqual(names, ["mortavel-1ejg", "mortavel-1ubq", "mortavel-2k39_truncated",
+                                 "mortavel-3hsy_chain_a", "mortavel-broken",
+                                 "mortavel-ubiquitin cif"], jobs)
+
+
+class SlurmRefuses(unittest.TestCase):
+    """A case that Slurm will not start is a failed case, with srun's reason
+    as its message, and the workflow still ends with its tables."""
+
+    def test_more_memory_than_the_node_has(self):
+        if ROUTE != "slurm-steps":
+            self.skipTest("the route that starts each case with srun")
+        work = tempfile.mkdtemp(prefix="mortavel-refused-")
+        self.addCleanup(shutil.rmtree, work, True)
+        os.makedirs(os.path.join(work, "pdbs"))
+        shutil.copy(os.path.join(ATOMS, "1ejg.pdb"), os.path.join(work, "pdbs"))
+        status, log = run(work, "--set-resources", "case:mem_mb=100000000")
+        self.assertEqual(status, 0, log)
+        with open(os.path.join(work, "results", "failed.tsv"), newline="") as f:
+            failed = list(csv.DictReader(f, delimiter="\t"))
+        self.assertEqual([r["name"] for r in failed], ["1ejg"], failed)
+        self.assertTrue(failed[0]["message"].startswith("srun: error:"), failed)
 
 
 class EachModel(unittest.TestCase):
@@ -131,7 +167,7 @@ class EachModel(unittest.TestCase):
     a row per ensemble, with the mean over its models, in ensembles.csv."""
 
     def test_models_and_their_ensemble(self):
-        if ROUTE == "slurm":
+        if ROUTE != "local":
             self.skipTest("the same jobs as without --each-model on this route")
         help_text = subprocess.run([MORTAVEL, "--help"], capture_output=True, text=True).stdout
         if "--each-model" not in help_text:
@@ -168,7 +204,7 @@ def main():
         print("skipped: snakemake is not installed (scripts/install-deps.sh --tests installs it)")
         return 77
     stop = None
-    if ROUTE == "slurm":
+    if ROUTE.startswith("slurm"):
         if shutil.which("slurmctld") is None and not os.access("/usr/sbin/slurmctld", os.X_OK):
             print("skipped: slurmctld is not installed (scripts/install-deps.sh --tests installs it)")
             return 77

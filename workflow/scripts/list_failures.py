@@ -8,12 +8,12 @@ import os
 import sys
 
 
-def first_message(folder, status):
-    """The program's first message: its first line and the indented lines
-    that go on with it."""
+def first_lines(path):
+    """A file's first message: its first line and the indented lines that go
+    on with it."""
     lines = []
     try:
-        with open(os.path.join(folder, "stderr.txt"), errors="replace") as err:
+        with open(path, errors="replace") as err:
             for line in err:
                 if not line.strip():
                     continue
@@ -22,6 +22,14 @@ def first_message(folder, status):
                 lines.append(line.strip())
     except OSError:
         pass
+    return lines
+
+
+def first_message(folder, status):
+    """The program's first message; when it has none, as when Slurm stopped
+    or never started it, the first of srun's."""
+    lines = first_lines(os.path.join(folder, "stderr.txt")) or \
+        first_lines(os.path.join(folder, "slurm.txt"))
     if not lines and status > 128:
         return f"stopped by signal {status - 128}"
     return " ".join(lines)

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Times the Python module against what it wraps, in the same run:
+  1. N compute_beads calls on 20-bead models against the engine's solve of
+     the same models alone (the program on a main data file of N bead cases,
+     which reads, solves and writes each: an upper bound of the solve), and
+     the command line's one-bead-file run;
+  2. compute() on ubiquitin against the command line at the same settings.
+Usage: PYTHONPATH=build/python bench/python_calls.py build/src/mortavel [N]
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+import mortavel
+
+program = os.path.abspath(sys.argv[1])
+calls = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+here = os.path.dirname(os.path.abspath(__file__))
+ubiquitin = os.path.join(here, "..", "tests", "data", "atoms", "1ubq.cif")
+
+rng = np.random.default_rng(1)
+models = [(rng.normal(scale=6.0, size=(20, 3)), rng.uniform(1.0, 2.0, size=20)) for _ in range(calls)]
+
+
+def best_of(n, f):
+    times = []
+    for _ in range(n):
+        t = time.perf_counter()
+        f()
+        times.append(time.perf_counter() - t)
+    return min(times)
+
+
+def beads_in_python():
+    for c, r in models:
+        mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73)
+
+
+with tempfile.TemporaryDirectory() as folder:
+    # The same models as bead files of one main data file: the program's own
+    # loop over cases, with the files each case writes.
+    lines = []
+    for k, (c, r) in enumerate(models):
+        name = "b%04d" % k
+        with open(os.path.join(folder, name + ".txt"), "w") as f:
+            f.write("1.0E-08\n20\n")
+            for (x, y, z), radius in zip(c, r):
+                f.write("%r %r %r %r\n" % (x, y, z, radius))
+        lines += [name.ljust(20), name, name + ".txt", "293.15", "0.010016", "10000", "0.73", "1.0",
+                  "0", "0", "0", "1"]
+    lines.append("*")
+    with open(os.path.join(folder, "vanto.dat"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    program_loop = best_of(3, lambda: subprocess.run([program, "--imode", "11"], cwd=folder,
+                                                      check=True, capture_output=True))
+    python_loop = best_of(3, beads_in_python)
+    print("compute_beads, %d calls on 20 beads: %.1f us per call" % (calls, 1e6 * python_loop / calls))
+    print("program, %d bead cases of one main data file: %.1f us per case" % (calls, 1e6 * program_loop / calls))
+    print("ratio (module / program loop): %.2f" % (python_loop / program_loop))
+
+    settings = ["--sigma", "1.6:3.0:6"]
+    cli = best_of(3, lambda: subprocess.run([program, ubiquitin, *settings], cwd=folder, check=True,
+                                            capture_output=True))
+    module = best_of(3, lambda: mortavel.compute(ubiquitin, sigma=(1.6, 3.0, 6)))
+    print("ubiquitin, sigma 1.6:3.0:6: command line %.3f s, compute() %.3f s, ratio %.3f"
+          % (cli, module, module / cli))
