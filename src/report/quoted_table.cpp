@@ -87,6 +87,8 @@ void write_quoted_table(std::ostream& out, const std::string& file, const std::s
     const ValueText text = value_with_uncertainty(q.value * q.table_scale, u);
     out << row(q.label, text.value, text.uncertainty, q.table_unit);
   }
+  // The exact volume of the union of spheres beside the extrapolated V.
+  if (o.union_volume_cm3) out << row("union_volume", significant(*o.union_volume_cm3 * 1e24), "", "A3");
   const SolutionConditions& c = o.conditions;
   if (c.mw > 0.0f && c.vbar > 0.0f) {
     out << row("M", significant(c.mw), "", std::string("Da (") + mass_provenance(c) + ")");
