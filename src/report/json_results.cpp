@@ -234,6 +234,10 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
     doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
   }
   if (c.nmr) doc["nmr"] = nmr_part(c.input, *c.nmr);
+  if (c.results.union_volume_cm3) {
+    doc["union_volume"] = Json{{"volume_cm3", real_value(*c.results.union_volume_cm3)},
+                               {"model", c.sigma.empty() ? "bead_model" : "primary_model"}};
+  }
   doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
   // Titles, names and residue names are bytes from the user's files: a byte
   // that is not valid UTF-8 becomes U+FFFD rather than stopping the run.

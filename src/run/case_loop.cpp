@@ -57,6 +57,7 @@
 #include "run/read_case.hpp"
 #include "run/run_state.hpp"
 #include "run/structure_steps.hpp"
+#include "props/union_volume.hpp"
 #include "shell/extrapolation.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
@@ -344,6 +345,16 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
         kind.nonhydrodynamic(*input.non_hydrodynamic_properties, models, filling, solved,
                              results.last, run.rng, out);
   }
+  // The exact volume of the model of spheres that the shells (or the
+  // solver) stand for, in the unit of the bead model built on it.
+  {
+    const double l = results.unit_cm;
+    if (models.primary.size() > 0) {
+      results.union_volume_cm3 = union_volume(view_of(models.primary)) * l * l * l;
+    } else if (!kind.uses_shells && models.beads.size() > 0) {
+      results.union_volume_cm3 = union_volume(view_of(models.beads)) * l * l * l;
+    }
+  }
   if (input.idiff6 == 1) {
     DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
@@ -403,7 +414,8 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                                 std::vector<Property>(rows.begin(), rows.end()),
                                 !series.sigma.empty(),
                                 nmr_results ? std::optional(nmr::nmr_outcome(*nmr_results, input.nmr->iflag))
-                                            : std::nullopt};
+                                            : std::nullopt,
+                                results.union_volume_cm3};
 }
 
 // The stop of the run for its own file `name` (summary.txt), which cannot be
