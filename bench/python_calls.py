@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Times the Python module against what it wraps, in the same run:
-  1. N compute_beads calls on 20-bead models against the engine's solve of
-     the same models alone (the program on a main data file of N bead cases,
-     which reads, solves and writes each: an upper bound of the solve), and
-     the command line's one-bead-file run;
+  0. N compute_beads calls on 20-bead models against the bare solve of the
+     same models (the solver entry a bead case calls, timed inside the
+     engine), and the same calls when the reports are asked for too;
+  1. the same calls against the program on a main data file of the same N
+     bead cases, which reads, solves and writes each;
   2. compute() on ubiquitin against the command line at the same settings.
-Usage: PYTHONPATH=build/python bench/python_calls.py build/src/mortavel [N]
+Usage: PYTHONPATH=build/python bench/python_calls.py build/src/mortavel [N] [--calls-only]
 """
 
 import os
@@ -19,7 +20,7 @@ import numpy as np
 import mortavel
 
 program = os.path.abspath(sys.argv[1])
-calls = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+calls = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 1000
 here = os.path.dirname(os.path.abspath(__file__))
 ubiquitin = os.path.join(here, "..", "tests", "data", "atoms", "1ubq.cif")
 
@@ -41,6 +42,31 @@ def beads_in_python():
         mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73)
 
 
+BEAD_ARGS = ["--kind=beads", "--mass=10kDa", "--vbar=0.73", "--inter=1", "--", "beads"]
+
+
+def bare_solves():
+    return sum(mortavel._engine._time_bead_solve(BEAD_ARGS, c, r) for c, r in models)
+
+
+def beads_with_reports():
+    for c, r in models:
+        mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73).to_json()
+
+
+# Interleaved, best of 5 each, so that the load of a shared machine falls on both.
+solves, values, reports = [], [], []
+for _ in range(5):
+    solves.append(bare_solves())
+    values.append(best_of(1, beads_in_python))
+    reports.append(best_of(1, beads_with_reports))
+solve, value, report = min(solves) / calls, min(values) / calls, min(reports) / calls
+print("bare solve of a 20-bead model: %.1f us" % (1e6 * solve))
+print("compute_beads, %d calls on 20 beads: %.1f us per call, %.2f x the solve" % (calls, 1e6 * value, value / solve))
+print("the same with to_json() of each: %.1f us per call, %.2f x the solve" % (1e6 * report, report / solve))
+if "--calls-only" in sys.argv:
+    sys.exit(0)
+
 with tempfile.TemporaryDirectory() as folder:
     # The same models as bead files of one main data file: the program's own
     # loop over cases, with the files each case writes.
@@ -58,8 +84,7 @@ with tempfile.TemporaryDirectory() as folder:
         f.write("\n".join(lines) + "\n")
     program_loop = best_of(3, lambda: subprocess.run([program, "--imode", "11"], cwd=folder,
                                                       check=True, capture_output=True))
-    python_loop = best_of(3, beads_in_python)
-    print("compute_beads, %d calls on 20 beads: %.1f us per call" % (calls, 1e6 * python_loop / calls))
+    python_loop = value * calls
     print("program, %d bead cases of one main data file: %.1f us per case" % (calls, 1e6 * program_loop / calls))
     print("ratio (module / program loop): %.2f" % (python_loop / program_loop))
 

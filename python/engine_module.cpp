@@ -6,7 +6,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +24,7 @@
 #include "run/input_kinds.hpp"
 #include "run/memory_case.hpp"
 #include "run/options.hpp"
+#include "solver/beadhyd.hpp"
 #include "structure/mmcif_reader.hpp"
 
 namespace py = pybind11;
@@ -147,8 +150,14 @@ void choose_bond_hydrogens(PlannedCase& c, const AtomicStructure& structure) {
   iflag = nmr::has_bond_hydrogens(structure, own) ? own : own - 1;
 }
 
-py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
-                  const py::object& centres, const py::object& radii, int model) {
+// The one case of the command line's arguments `args`, with the notes of its
+// planning, as the command line plans it.
+struct CallPlan {
+  PlannedCase c;
+  std::vector<std::string> notes;
+};
+
+CallPlan plan_call(const std::vector<std::string>& args, int model) {
   std::vector<const char*> argv{"mortavel"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
@@ -160,13 +169,40 @@ py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
     throw CallerInputError("the settings give " + std::to_string(options.structures->cases.size()) +
                            " cases; one call computes one");
   }
-  PlannedCase c = options.structures->cases.front();
+  CallPlan p{options.structures->cases.front(), options.structures->notes};
   if (model > 0) {
-    if (!input_kind(c.settings.kind).reads_atom_radius) {
+    if (!input_kind(p.c.settings.kind).reads_atom_radius) {
       throw CallerInputError("model " + std::to_string(model) + ": applies to atomic structures only");
     }
-    c.input.atoms.model = model;
+    p.c.input.atoms.model = model;
   }
+  return p;
+}
+
+// The plan of a bead model's arguments. The parser is built anew for every
+// parse, which costs more than solving a small model; a bead model handed
+// over reads no file, so its plan depends on the arguments alone, and each
+// thread keeps the plans of the last few argument lists it saw.
+const CallPlan& bead_plan(const std::vector<std::string>& args) {
+  struct Kept {
+    std::vector<std::string> args;
+    CallPlan plan;
+  };
+  constexpr std::size_t kept_at_most = 8;
+  thread_local std::deque<Kept> kept;
+  for (const Kept& k : kept) {
+    if (k.args == args) return k.plan;
+  }
+  CallPlan p = plan_call(args, 0);
+  if (kept.size() == kept_at_most) kept.pop_back();
+  kept.push_front({args, std::move(p)});
+  return kept.front().plan;
+}
+
+py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
+                  const py::object& centres, const py::object& radii, int model) {
+  CallPlan plan = plan_call(args, model);
+  PlannedCase& c = plan.c;
   GivenStructure given;
   bool is_given = false;
   if (!atoms.is_none()) {
@@ -199,9 +235,76 @@ py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
   d["summary_line"] = py::bytes(r.summary_line);
   d["warnings"] = r.warnings;
   d["name"] = CaseNames(c.input.header.nameout).base();
-  std::vector<std::string> notes = options.structures->notes;
-  d["notes"] = notes;
+  d["notes"] = plan.notes;
   return d;
+}
+
+// A part of the results document as Python values, each number as a reader
+// of the document's text gets it.
+py::object to_python(const JsonDocument& j) {
+  switch (j.type()) {
+    case JsonDocument::value_t::object: {
+      py::dict d;
+      for (const auto& [key, value] : j.items()) d[py::str(key)] = to_python(value);
+      return d;
+    }
+    case JsonDocument::value_t::array: {
+      py::list l;
+      for (const JsonDocument& value : j) l.append(to_python(value));
+      return l;
+    }
+    case JsonDocument::value_t::string: {
+      // As the document's writer: a byte that is not UTF-8 becomes U+FFFD.
+      const std::string& text = j.get_ref<const std::string&>();
+      return py::reinterpret_steal<py::str>(
+          PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
+    }
+    case JsonDocument::value_t::boolean: return py::bool_(j.get<bool>());
+    case JsonDocument::value_t::number_integer: return py::int_(j.get<std::int64_t>());
+    case JsonDocument::value_t::number_unsigned: return py::int_(j.get<std::uint64_t>());
+    case JsonDocument::value_t::number_float: return py::float_(printed_value(j.get<float>()));
+    default: return py::none();
+  }
+}
+
+// A bead model computed for its values alone: the values of its JSON
+// document (see json_values), or its failure.
+py::dict compute_bead_values(const std::vector<std::string>& args, const py::object& centres,
+                             const py::object& radii) {
+  const CallPlan& plan = bead_plan(args);
+  GivenStructure given;
+  given.beads = beads_from_arrays(centres, radii);
+  MemoryCaseResult r;
+  {
+    py::gil_scoped_release release;
+    r = compute_case_values(plan.c, &given);
+  }
+  py::dict d;
+  d["failure"] = r.failure;
+  d["failed_reading"] = r.failed_reading;
+  d["values"] = to_python(r.values);
+  d["name"] = CaseNames(plan.c.input.header.nameout).base();
+  d["notes"] = plan.notes;
+  return d;
+}
+
+// For the benchmark of many small calls: the seconds the solver entry of a
+// bead case takes on the model alone, with a solver state of its own as a
+// case has, without planning, checks or reports.
+double time_bead_solve(const std::vector<std::string>& args, const py::object& centres,
+                       const py::object& radii) {
+  const CallPlan& plan = bead_plan(args);
+  const BeadModel beads = beads_from_arrays(centres, radii);
+  const SolutionConditions conditions = solution_conditions(plan.c.input);
+  py::gil_scoped_release release;
+  const auto start = std::chrono::steady_clock::now();
+  PackedSupermatrix supermatrix;
+  SolverState state;
+  SolverNotes notes;
+  const BeadSolution solution = solve_bead_model(plan.c.settings, conditions, beads, supermatrix, state, notes);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  if (!std::isfinite(solution.props[Property::Dt])) throw std::runtime_error("the solve gave no Dt");
+  return spent.count();
 }
 
 }  // namespace
@@ -214,5 +317,11 @@ PYBIND11_MODULE(_engine, m) {
   m.def("run_case", &mortavel::run_case, py::arg("args"), py::arg("atoms") = py::none(),
         py::arg("centres") = py::none(), py::arg("radii") = py::none(), py::arg("model") = 0,
         "Runs one case of the command line's arguments in memory; returns its files and texts.");
+  m.def("compute_bead_values", &mortavel::compute_bead_values, py::arg("args"), py::arg("centres"),
+        py::arg("radii"),
+        "Computes a bead model of the command line's arguments for its values alone; returns "
+        "them as the text of a JSON object, or the case's failure.");
+  m.def("_time_bead_solve", &mortavel::time_bead_solve, py::arg("args"), py::arg("centres"),
+        py::arg("radii"), "For benchmarks: the seconds of the bare solve of a bead model.");
   m.def("version", &mortavel::program_version, "The program's version, as --version prints it.");
 }

@@ -134,21 +134,38 @@ def _python_names(message):
     return re.sub(r"--([a-z][a-z0-9-]*)", lambda m: m.group(1).replace("-", "_"), message)
 
 
-def _run(file, settings, atoms=None, centres=None, radii=None, beads=0):
-    args, model = _arguments(settings, beads)
-    try:
-        answer = _engine.run_case(args + ["--", file], atoms, centres, radii, model)
-    except InputError as e:
-        unknown = [k for k in settings if "not expected" in str(e) and "--" + k.replace("_", "-") in str(e)]
-        if unknown:
-            raise InputError("%s: no such setting; the settings are the command line's long options, "
-                             "with '_' for '-'" % ", ".join(unknown)) from None
-        raise InputError(_python_names(str(e))) from None
+def _input_error(e, settings):
+    """The InputError of the engine's message, in the caller's words."""
+    unknown = [k for k in settings if "not expected" in str(e) and "--" + k.replace("_", "-") in str(e)]
+    if unknown:
+        return InputError("%s: no such setting; the settings are the command line's long options, "
+                          "with '_' for '-'" % ", ".join(unknown))
+    return InputError(_python_names(str(e)))
+
+
+def _check_answer(answer):
+    """Raises the failure of a case, if it failed."""
     if answer["failure"]:
         message = _python_names(answer["failure"].strip())
         message = re.sub(r"^\*+ *READ ERROR: *", "", message)
         raise (InputError if answer["failed_reading"] else CaseError)(message)
-    return Result(answer, lambda name: _run(file, dict(settings, name=name), atoms, centres, radii, beads))
+
+
+def _run_case(file, settings, atoms, centres, radii, beads):
+    args, model = _arguments(settings, beads)
+    try:
+        answer = _engine.run_case(args + ["--", file], atoms, centres, radii, model)
+    except InputError as e:
+        raise _input_error(e, settings) from None
+    _check_answer(answer)
+    return answer
+
+
+def _run(file, settings, atoms=None, centres=None, radii=None, beads=0):
+    answer = _run_case(file, settings, atoms, centres, radii, beads)
+    return Result(answer["name"], answer["notes"],
+                  lambda name: _run(file, dict(settings, name=name), atoms, centres, radii, beads),
+                  answer=answer)
 
 
 def _gemmi_tables(structure, source):
@@ -246,14 +263,31 @@ def compute_beads(centres, radii, interaction="rpy", **settings):
     line, for s and f/f0; other settings as in compute()."""
     import numpy as np
 
-    centres = np.asarray(centres, dtype=float)
-    radii = np.asarray(radii, dtype=float)
+    # Copies: the case's reports are computed from them when first asked for.
+    centres = np.array(centres, dtype=float)
+    radii = np.array(radii, dtype=float)
     settings = dict(settings)
     settings.setdefault("kind", "beads")
     settings["interaction"] = interaction
     name = settings.get("name", "beads")
-    return _run(name, settings, centres=centres, radii=radii,
-                beads=centres.shape[0] if centres.ndim else 0)
+    beads = centres.shape[0] if centres.ndim else 0
+    args, model = _arguments(settings, beads)
+    if model:
+        return _run(name, settings, centres=centres, radii=radii, beads=beads)
+    # The values alone: the reports (log, files, the document's text) are
+    # made by the whole case, run on first use.
+    try:
+        answer = _engine.compute_bead_values(args + ["--", name], centres, radii)
+    except InputError as e:
+        raise _input_error(e, settings) from None
+    _check_answer(answer)
+
+    def rerun(new_name):
+        return _run(new_name, dict(settings, name=new_name), centres=centres, radii=radii, beads=beads)
+
+    return Result(answer["name"], answer["notes"], rerun,
+                  whole=lambda: _run_case(name, settings, None, centres, radii, beads),
+                  values=answer["values"])
 
 
 def _array(values):
@@ -263,36 +297,63 @@ def _array(values):
 
 class Result:
     """The results of one case. Values come from its results document
-    (to_json(), described in the program's docs/json.md)."""
+    (to_json(), described in the program's docs/json.md). A bead model
+    solved directly holds its values first; its reports (the document's
+    text, the log, the table, the files) are made the first time one is
+    asked for, by computing the whole case again."""
 
-    def __init__(self, answer, rerun):
-        self.name = answer["name"]
-        self._files = list(answer["files"])
-        #: The text of the case's log (what internal mode keeps as NAME.log).
-        self.log = answer["log"].decode("utf-8", "replace")
-        #: The program's console lines for the case (--verbose).
-        self.console = answer["console"].decode("utf-8", "replace")
-        #: The command line's table of the case.
-        self.table = answer["table"].decode("utf-8", "replace")
-        #: Every warning the case wrote, in order.
-        self.warnings = list(answer["warnings"])
+    def __init__(self, name, notes, rerun, answer=None, whole=None, values=None):
+        self.name = name
         #: What the planning chose that the caller should know (a name changed to fit).
-        self.notes = list(answer["notes"])
-        self._summary_line = answer["summary_line"]
+        self.notes = list(notes)
+        self._answer = answer
+        self._whole = whole
+        self._values = values
         self._rerun = rerun
         self._document = None
 
     def __repr__(self):
         return "<mortavel.Result %s>\n%s" % (self.name, self.table)
 
+    def _reports(self):
+        """The whole case's answer: its files and texts."""
+        if self._answer is None:
+            self._answer = self._whole()
+        return self._answer
+
+    def _text(self, key):
+        return self._reports()[key].decode("utf-8", "replace")
+
+    @property
+    def log(self):
+        """The text of the case's log (what internal mode keeps as NAME.log)."""
+        return self._text("log")
+
+    @property
+    def console(self):
+        """The program's console lines for the case (--verbose)."""
+        return self._text("console")
+
+    @property
+    def table(self):
+        """The command line's table of the case."""
+        return self._text("table")
+
+    @property
+    def warnings(self):
+        """Every warning the case wrote, in order."""
+        if self._values is not None:
+            return list(self._values["warnings"])
+        return list(self._answer["warnings"])
+
     @property
     def files(self):
         """The names of the files the case would write, in the order written."""
-        return [name for name, _ in self._files]
+        return [name for name, _ in self._reports()["files"]]
 
     def to_json(self):
         """The results document, the same text as NAME.json."""
-        for name, text in self._files:
+        for name, text in self._reports()["files"]:
             if name == self.name + ".json":
                 return text.decode("utf-8")
         raise CaseError("the case wrote no results document")
@@ -304,16 +365,21 @@ class Result:
             self._document = json.loads(self.to_json())
         return self._document
 
+    def _values_document(self):
+        """What the values are read from: the values computed alone, else
+        the document."""
+        return self._values if self._values is not None else self.document
+
     @property
     def properties(self):
         """Name -> Property: dt, dr, rg, volume, tau1 ... tau5,
         intrinsic_viscosity, sedimentation (those of the case), then the derived
         d20w, s20w, stokes_radius, frictional_ratio, tau_c."""
         out = {}
-        for field, p in self.document.get("properties", {}).items():
+        for field, p in self._values_document().get("properties", {}).items():
             name, unit = _name_and_unit(field)
             out[name] = Property(p.get("value"), p.get("uncertainty"), unit, p.get("provenance"))
-        for field, p in self.document.get("derived", {}).items():
+        for field, p in self._values_document().get("derived", {}).items():
             name, unit = _name_and_unit(field)
             out[name] = Property(p.get("value"), p.get("uncertainty"), unit, "derived")
         return out
@@ -322,7 +388,7 @@ class Result:
     def settings(self):
         """Name -> Setting, with where each value came from."""
         out = {}
-        for field, s in self.document.get("settings", {}).items():
+        for field, s in self._values_document().get("settings", {}).items():
             name, unit = _name_and_unit(field)
             if isinstance(s, dict) and "value" in s:
                 out[name] = Setting(s["value"], unit, s.get("provenance"))
@@ -335,7 +401,7 @@ class Result:
         """The 6x6 diffusion matrix [[Dtt, Dtr], [Drt, Drr]] about the centre
         of diffusion (cm2/s, cm/s, 1/s), or None when not computed."""
         import numpy as np
-        d = self.document.get("diffusion_matrix")
+        d = self._values_document().get("diffusion_matrix")
         if not d:
             return None
         tt, rt, rr = (np.array(d[k], dtype=float) for k in ("dtt_cm2_s", "drt_cm_s", "drr_per_s"))
@@ -346,7 +412,7 @@ class Result:
         """The centre of diffusion in angstrom, in the frame of the structure
         (or the bead model), or None."""
         import numpy as np
-        d = self.document.get("diffusion_matrix")
+        d = self._values_document().get("diffusion_matrix")
         if not d:
             return None
         return np.array(d["centre_of_diffusion_cm"], dtype=float) * 1e8
@@ -390,18 +456,19 @@ class Result:
         computed again, since the files name each other. Returns the paths."""
         if name is not None and name != self.name:
             return self._rerun(name).write(folder)
+        answer = self._reports()
         os.makedirs(folder, exist_ok=True)
         paths = []
-        for file_name, text in self._files:
+        for file_name, text in answer["files"]:
             path = os.path.join(folder, file_name)
             partial = path + ".partial"
             with open(partial, "wb") as f:
                 f.write(text)
             os.replace(partial, path)
             paths.append(path)
-        if self._summary_line:
+        if answer["summary_line"]:
             with open(os.path.join(folder, "summary.txt"), "ab") as f:
-                f.write(self._summary_line)
+                f.write(answer["summary_line"])
         return paths
 
 

@@ -41,6 +41,10 @@ struct CaseResults {
   // asked for, else that of the last solver call.
   Mat3 exported_drr{};
   NonHydResult non_hydrodynamic_properties;
+  // The volume of the union of the spheres of the primary model (the beads
+  // of a bead file), exact, cm3; none for kinds whose model is not made of
+  // spheres, NaN when a centre is not finite.
+  std::optional<double> union_volume_cm3;
 };
 
 // What an NMR case predicted at one field, over its valid bonds: the means
@@ -67,6 +71,7 @@ struct CaseOutcome {
   std::vector<Property> properties;  // those the case reports
   bool is_extrapolated = false;
   std::optional<NmrOutcome> nmr;  // NMR cases only
+  std::optional<double> union_volume_cm3;  // as in CaseResults
 };
 
 }  // namespace mortavel

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "core/cell_grid.hpp"
+#include "core/parallel_blocks.hpp"
 #include "props/pair_extent.hpp"
 #include "records/progress.hpp"
 
@@ -199,7 +201,7 @@ class CellScan {
 
 template <class Scan>
 std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed, RandomState& rng,
-                                      records::Progress* progress_terminal) {
+                                      records::Progress* progress_terminal, int threads) {
   const int n = m.size();
   if (n > covol_max_beads) return std::nullopt;
   // Fewer than 10 trials leave every subset empty: no estimate.
@@ -208,24 +210,42 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
 
   const BodyA a = prepare(m);
   const Scan scan(a);
-  std::array<Accum, 10> subset{};
-  std::array<Real, 6> u{};
-  records::ProgressLine progress(progress_terminal, "Covolume, Monte Carlo trials", 10 * per_subset);
-  long done = 0;
-  for (Accum& estimate : subset) {
-    long count = 0;
-    for (long trial = 0; trial < per_subset; ++trial, ++done) {
-      progress.advance_to(done);
-      fill_uniform(rng, seed, u);
-      const Real cos_t = (u[0] - 0.5f) * 2.0f;
-      const Real sin_t = std::sqrt(1.0f - cos_t * cos_t);
-      const Rotation rot = euler_rotation(cos_t, sin_t, u[1] * two_pi, u[2] * two_pi);
-      const Real t[3] = {(u[3] - 0.5f) * 2.0f * a.sample[0], (u[4] - 0.5f) * 2.0f * a.sample[1],
-                         (u[5] - 0.5f) * 2.0f * a.sample[2]};
-      if (scan.overlaps(rot, t)) ++count;
-    }
-    estimate = Accum(count) * a.v_box / Accum(per_subset);
+  const long total = 10 * per_subset;
+  records::ProgressLine progress(progress_terminal, "Covolume, Monte Carlo trials", total);
+  // The trials go in rounds: the numbers of a round are drawn from the run's
+  // generator in trial order, six per trial, exactly as one trial after the
+  // other would draw them; then the cores test the round's trials, each
+  // verdict in its own place. Every count is therefore the one-thread count,
+  // whatever the number of threads.
+  // Rounds of about 1 % of the trials, so that the progress line moves
+  // by single per cents.
+  const long round_trials = std::clamp(total / 100, 256L, 16384L);
+  const int block_trials = static_cast<int>(round_trials / 8);
+  std::vector<Real> numbers(6 * round_trials);
+  std::vector<unsigned char> hit(round_trials);
+  std::array<long, 10> count{};
+  for (long first = 0; first < total; first += round_trials) {
+    progress.advance_to(first);
+    const long here = std::min(round_trials, total - first);
+    for (long t = 0; t < here; ++t) fill_uniform(rng, seed, std::span<Real>(numbers.data() + 6 * t, 6));
+    const int blocks = static_cast<int>((here + block_trials - 1) / block_trials);
+    for_each_block(blocks, threads, [&](int b) {
+      const long end = std::min<long>(here, long(b + 1) * block_trials);
+      for (long t = long(b) * block_trials; t < end; ++t) {
+        const Real* u = numbers.data() + 6 * t;
+        const Real cos_t = (u[0] - 0.5f) * 2.0f;
+        const Real sin_t = std::sqrt(1.0f - cos_t * cos_t);
+        const Rotation rot = euler_rotation(cos_t, sin_t, u[1] * two_pi, u[2] * two_pi);
+        const Real shift[3] = {(u[3] - 0.5f) * 2.0f * a.sample[0], (u[4] - 0.5f) * 2.0f * a.sample[1],
+                               (u[5] - 0.5f) * 2.0f * a.sample[2]};
+        hit[t] = scan.overlaps(rot, shift) ? 1 : 0;
+      }
+    });
+    for (long t = 0; t < here; ++t) count[(first + t) / per_subset] += hit[t];
   }
+  progress.advance_to(total);
+  std::array<Accum, 10> subset{};
+  for (int k = 0; k < 10; ++k) subset[k] = Accum(count[k]) * a.v_box / Accum(per_subset);
   Accum mean = 0.0, mean_sq = 0.0;
   for (Accum c : subset) {
     mean += c;
@@ -241,13 +261,14 @@ std::optional<CovolEstimate> simulate(const SphereView& m, long trials, int seed
 }  // namespace
 
 std::optional<CovolEstimate> covolume(const SphereView& m, long trials, int seed, RandomState& rng,
-                                      records::Progress* progress) {
-  return simulate<CellScan>(m, trials, seed, rng, progress);
+                                      records::Progress* progress, int threads) {
+  return simulate<CellScan>(m, trials, seed, rng, progress, threads);
 }
 
 std::optional<CovolEstimate> covolume_direct(const SphereView& m, long trials, int seed,
-                                             RandomState& rng, records::Progress* progress) {
-  return simulate<FullScan>(m, trials, seed, rng, progress);
+                                             RandomState& rng, records::Progress* progress,
+                                             int threads) {
+  return simulate<FullScan>(m, trials, seed, rng, progress, threads);
 }
 
 }  // namespace mortavel

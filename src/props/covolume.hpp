@@ -28,11 +28,15 @@ struct CovolEstimate {
 // indexed in a uniform cell grid, so each bead of the moved copy meets only
 // the beads of A within reach; the overlap verdict of every trial is the one
 // of the full pair scan. `progress` (a terminal, or null) shows the trials done.
+// The trials are tested on `threads` threads (0: every core) with the numbers
+// that one thread would draw for them, so the estimate and the generator's
+// state after it are those of one thread.
 std::optional<CovolEstimate> covolume(const SphereView& m, long trials, int seed, RandomState& rng,
-                                      records::Progress* progress = nullptr);
+                                      records::Progress* progress = nullptr, int threads = 0);
 
 // The same simulation with the full scan of every bead pair in every trial.
 std::optional<CovolEstimate> covolume_direct(const SphereView& m, long trials, int seed,
-                                             RandomState& rng, records::Progress* progress = nullptr);
+                                             RandomState& rng, records::Progress* progress = nullptr,
+                                             int threads = 0);
 
 }  // namespace mortavel

@@ -2,10 +2,12 @@
 #include "props/scattering.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "core/parallel_blocks.hpp"
 #include "records/run_stop.hpp"
 
 namespace mortavel {
@@ -100,49 +102,61 @@ void advance(int len, double* u, double* v, const double* c1, const double* s_ov
 // unweighted sums take g = 1.
 template <bool Weighted>
 void add_pair_sums(const SphereView& m, double theta_per_unit, int nh, const std::vector<double>& g,
-                   std::vector<double>& p) {
+                   std::vector<double>& p, int threads) {
   constexpr int block = 4;  // steps of k per pass over the partners
   const int n = m.size();
-  std::vector<double> c1(n), s_over(n), t_sin(n), u(n), v(n);
-  for (int i = 0; i + 1 < n; ++i) {
-    const int first = i + 1;
-    const int len = n - first;
-    for (int q = 0; q < len; ++q) {
-      const double theta = theta_per_unit * distance(m, i, first + q);
-      const double s = std::sin(theta);
-      c1[q] = std::cos(theta);
-      s_over[q] = theta > 0.0 ? s / theta : 1.0;
-      t_sin[q] = theta * s;
-      u[q] = 0.0;
-      v[q] = 1.0;
-    }
-    // k = 0 is h = 0, where every sinc is 1.
-    if (Weighted) {
-      const double* g0 = g.data() + first;
-      double sum0 = 0.0;
-      for (int q = 0; q < len; ++q) sum0 += g0[q];
-      p[0] += 2.0 * g[i] * sum0;
-    } else {
-      p[0] += 2.0 * len;
-    }
-    for (int k = 1; k < nh; k += block) {
-      const int steps = std::min(block, nh - k);
-      const double* rows[block] = {};
+  // Row i has the n - 1 - i partners j > i: blocks of equal pair counts,
+  // counted from the last row, each with its own sums, added in order.
+  const int blocks = std::max(1, std::min(64, n / 32));
+  const std::vector<int> from_end = triangle_blocks(n, blocks);
+  std::vector<std::vector<double>> part(blocks, std::vector<double>(nh, 0.0));
+  for_each_block(blocks, threads, [&](int b) {
+    std::vector<double> c1(n), s_over(n), t_sin(n), u(n), v(n);
+    std::vector<double>& pb = part[b];
+    for (int i = n - from_end[b + 1]; i < n - from_end[b]; ++i) {
+      if (i + 1 >= n) continue;
+      const int first = i + 1;
+      const int len = n - first;
+      for (int q = 0; q < len; ++q) {
+        const double theta = theta_per_unit * distance(m, i, first + q);
+        const double s = std::sin(theta);
+        c1[q] = std::cos(theta);
+        s_over[q] = theta > 0.0 ? s / theta : 1.0;
+        t_sin[q] = theta * s;
+        u[q] = 0.0;
+        v[q] = 1.0;
+      }
+      // k = 0 is h = 0, where every sinc is 1.
       if (Weighted) {
-        for (int q = 0; q < steps; ++q) rows[q] = g.data() + std::size_t(k + q) * n + first;
+        const double* g0 = g.data() + first;
+        double sum0 = 0.0;
+        for (int q = 0; q < len; ++q) sum0 += g0[q];
+        pb[0] += 2.0 * g[i] * sum0;
+      } else {
+        pb[0] += 2.0 * len;
       }
-      double sums[block] = {};
-      switch (steps) {
-        case 4: advance<Weighted, 4>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-        case 3: advance<Weighted, 3>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-        case 2: advance<Weighted, 2>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-        default: advance<Weighted, 1>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
-      }
-      for (int q = 0; q < steps; ++q) {
-        const double gi = Weighted ? g[std::size_t(k + q) * n + i] : 1.0;
-        p[k + q] += 2.0 * gi * sums[q] / (k + q);
+      for (int k = 1; k < nh; k += block) {
+        const int steps = std::min(block, nh - k);
+        const double* rows[block] = {};
+        if (Weighted) {
+          for (int q = 0; q < steps; ++q) rows[q] = g.data() + std::size_t(k + q) * n + first;
+        }
+        double sums[block] = {};
+        switch (steps) {
+          case 4: advance<Weighted, 4>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+          case 3: advance<Weighted, 3>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+          case 2: advance<Weighted, 2>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+          default: advance<Weighted, 1>(len, u.data(), v.data(), c1.data(), s_over.data(), t_sin.data(), rows, sums); break;
+        }
+        for (int q = 0; q < steps; ++q) {
+          const double gi = Weighted ? g[std::size_t(k + q) * n + i] : 1.0;
+          pb[k + q] += 2.0 * gi * sums[q] / (k + q);
+        }
       }
     }
+  });
+  for (const std::vector<double>& pb : part) {
+    for (int k = 0; k < nh; ++k) p[k] += pb[k];
   }
 }
 
@@ -190,7 +204,7 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
 }
 
 std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
-                                    bool spheres) {
+                                    bool spheres, int threads) {
   const std::optional<double> step = uniform_step(h);
   if (!step) return scattering_sums_direct(m, unit_cm, h, spheres);
   const int n = m.size();
@@ -203,28 +217,20 @@ std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span
       const double* gk = g.data() + std::size_t(k) * n;
       for (int i = 0; i < n; ++i) p[k] += gk[i] * gk[i];
     }
-    add_pair_sums<true>(m, theta_per_unit, nh, g, p);
+    add_pair_sums<true>(m, theta_per_unit, nh, g, p, threads);
   } else {
     for (double& v : p) v = n;
-    add_pair_sums<false>(m, theta_per_unit, nh, {}, p);
+    add_pair_sums<false>(m, theta_per_unit, nh, {}, p, threads);
   }
   return p;
 }
 
-std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
-                                          double bin_step_radians) {
+namespace {
+
+// The diagonal of the box enclosing the centres, which bounds every pair
+// distance (NaN for a model with a non-finite coordinate).
+double enclosing_diagonal(const SphereView& m) {
   const int n = m.size();
-  const int nh = static_cast<int>(h.size());
-  std::vector<double> p(nh, double(n));
-  if (n < 2 || nh == 0) return p;
-  double hmax = 0.0;
-  for (Real v : h) hmax = std::max(hmax, std::fabs(double(v)));
-  // Every h is 0: every sinc is 1.
-  if (!(hmax > 0.0)) {
-    for (double& v : p) v = double(n) * n;
-    return p;
-  }
-  // The pair distances lie within the diagonal of the enclosing box.
   Real lo[3] = {m.x[0], m.y[0], m.z[0]}, hi[3] = {m.x[0], m.y[0], m.z[0]};
   for (int i = 1; i < n; ++i) {
     const Real c[3] = {m.x[i], m.y[i], m.z[i]};
@@ -235,38 +241,249 @@ std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std
   }
   double diagonal = 0.0;
   for (int a = 0; a < 3; ++a) diagonal += double(hi[a] - lo[a]) * (hi[a] - lo[a]);
-  diagonal = std::sqrt(diagonal);
-  const double width = bin_step_radians / (hmax * double(unit_cm));  // model units
-  const double pairs = 0.5 * double(n) * (n - 1);
-  const double bins_needed = diagonal / width + 2.0;
-  // More bins than pairs gain nothing; the cap keeps the two tables within
-  // 256 MB for h ranges far beyond any scattering experiment.
-  constexpr double bin_cap = double(1 << 24);
-  // A box without a finite diagonal has no histogram either (the test is
-  // written to send NaN there too).
-  if (!(bins_needed <= pairs && bins_needed <= bin_cap)) return scattering_sums(m, unit_cm, h, false);
-  const int bins = static_cast<int>(bins_needed);
+  return std::sqrt(diagonal);
+}
 
-  std::vector<double> count(bins, 0.0), sum(bins, 0.0);
-  const double inv_width = 1.0 / width;
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) {
-      const Real d = distance(m, i, j);
-      // Every distance lies within the diagonal; the comparison also keeps
-      // a NaN distance out of the conversion.
-      const double at = d * inv_width;
-      const int b = at < bins - 1 ? static_cast<int>(at) : bins - 1;
-      count[b] += 1.0;
-      sum[b] += d;
+// A pair's entry in the fine histogram: one 64-bit word that adds 1 to the
+// count (bits 40 and up) and the pair's place within its bin, in 2^-16 of the
+// bin width, truncated (the low 40 bits). One addition per pair keeps the
+// loop at one memory update per pair; the words are emptied into double sums
+// before either field can overflow.
+constexpr int place_bits = 16;
+constexpr double place_scale = double(1 << place_bits);
+constexpr int count_shift = 40;
+constexpr std::uint64_t one_pair = std::uint64_t(1) << count_shift;
+constexpr std::uint64_t place_mask = one_pair - 1;
+// Pairs between two emptyings: 2^22 pairs of at most 2^16 each stay below
+// 2^38 in the place field, and below 2^24 in the count field.
+constexpr long pairs_per_emptying = 1L << 22;
+
+// The fine bins: a pair at distance d has x = d * scale (in double, from the
+// single-precision distance), coarse bin k = trunc(x), at most `last_coarse`,
+// and fine bin k * split + trunc((x - k) * split), so that the fine bins of
+// coarse bin k are exactly those whose pairs have trunc(x) = k.
+struct FineBins {
+  double scale = 1.0;
+  int split = 1;
+  int last_coarse = 0;
+  int count() const { return (last_coarse + 1) * split; }
+};
+
+// Pair distances in single precision, as `distance` gives them, with the fine
+// bin of each and its place in the bin, for the partners j0 .. j0+len-1 of a
+// point at (px, py, pz). Kept apart from the histogram updates so that it
+// vectorises; the vector builds use no fused multiply-add, so they give the
+// same numbers as the plain one. `is_finite`: every coordinate is finite, so
+// every x lies below last_coarse and no test is needed before the
+// conversions; otherwise the last coarse bin takes what fails the test (NaN).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void distances_and_bins(Real px, Real py, Real pz, const Real* __restrict x,
+                        const Real* __restrict y, const Real* __restrict z, int len,
+                        FineBins fine, bool is_finite, int* __restrict bin,
+                        int* __restrict place) {
+  Real d[512];
+  for (int q = 0; q < len; ++q) {
+    const Real dx = px - x[q];
+    const Real dy = py - y[q];
+    const Real dz = pz - z[q];
+    d[q] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  const double split = fine.split;
+  const double last = fine.last_coarse;
+  for (int q = 0; q < len; ++q) {
+    double at = double(d[q]) * fine.scale;
+    if (!is_finite) at = at < last ? at : last;
+    const int k = static_cast<int>(at);
+    const double f = (at - k) * split;
+    const int sub = std::min(static_cast<int>(f), fine.split - 1);
+    bin[q] = k * fine.split + sub;
+    place[q] = std::min(static_cast<int>((f - sub) * place_scale), (1 << place_bits) - 1);
+  }
+}
+
+// The fine histogram of the pair distances of mode 2 and its p(r) counts.
+struct PointPairCounts {
+  std::vector<double> count;     // pairs (i > j) per fine bin
+  std::vector<double> mean;      // their mean distance, model units (0 when empty)
+  std::vector<double> interval;  // p(r) counts of the pairs, each pair counted twice
+};
+
+// One pass over the pairs i > j into the fine bins; with ns > 0 the coarse
+// bins are the p(r) intervals (scale = ns * 0.999999 / rmax), and the counts
+// of the fine bins of the first ns coarse ones give p(r) exactly. The mean
+// distance of a fine bin is known to 2^-17 of its width. Rows are cut into
+// blocks of equal pair counts; each block fills its own histogram and the
+// blocks are added in order.
+template <int Copies>
+void fill_block(const SphereView& m, FineBins fine, bool is_finite, int first_row, int end_row,
+                std::vector<double>& count, std::vector<double>& places) {
+  constexpr int chunk = 512;
+  const int bins = fine.count();
+  // Copies of a small histogram, so that consecutive pairs (often in the same
+  // bin) do not wait on each other's update.
+  std::vector<std::uint64_t> cells(std::size_t(bins) * Copies, 0);
+  int bin[chunk], place[chunk];
+  const auto empty_cells = [&] {
+    for (int b = 0; b < bins; ++b) {
+      for (int c = 0; c < Copies; ++c) {
+        std::uint64_t& w = cells[std::size_t(b) * Copies + c];
+        count[b] += double(w >> count_shift);
+        places[b] += double(w & place_mask);
+        w = 0;
+      }
+    }
+  };
+  long pending = 0;
+  for (int i = std::max(first_row, 1); i < end_row; ++i) {
+    if (pending + i > pairs_per_emptying) {
+      empty_cells();
+      pending = 0;
+    }
+    pending += i;
+    for (int j0 = 0; j0 < i; j0 += chunk) {
+      const int len = std::min(chunk, i - j0);
+      distances_and_bins(m.x[i], m.y[i], m.z[i], m.x.data() + j0, m.y.data() + j0,
+                         m.z.data() + j0, len, fine, is_finite, bin, place);
+      for (int q = 0; q < len; ++q) {
+        cells[std::size_t(bin[q]) * Copies + (q & (Copies - 1))] += one_pair + std::uint64_t(place[q]);
+      }
     }
   }
-  const double l = unit_cm;
-  for (int b = 0; b < bins; ++b) {
-    if (count[b] == 0.0) continue;
-    const double mean = sum[b] / count[b];
-    for (int k = 0; k < nh; ++k) p[k] += 2.0 * count[b] * sinc_of(double(h[k]) * mean * l);
+  empty_cells();
+}
+
+PointPairCounts point_pair_counts(const SphereView& m, FineBins fine, int ns, int threads) {
+  const int n = m.size();
+  const int bins = fine.count();
+  const auto finite = [](std::span<const Real> v) {
+    return std::all_of(v.begin(), v.end(), [](Real c) { return std::isfinite(c); });
+  };
+  // Finite centres within a box whose diagonal stays below the last coarse
+  // bin, with a margin far above rounding.
+  const bool is_finite = finite(m.x) && finite(m.y) && finite(m.z) &&
+                         enclosing_diagonal(m) * fine.scale * (1.0 + 1e-6) + 1.0 < fine.last_coarse;
+  // Blocks, at most 64 and within 64 MB of block histograms; a function of
+  // the model and the bins only.
+  const int blocks = std::max(1, std::min({64, n / 64, static_cast<int>(64.0e6 / (16.0 * bins))}));
+  const std::vector<int> rows = triangle_blocks(n, blocks);
+  std::vector<std::vector<double>> count(blocks), places(blocks);
+  for (int b = 0; b < blocks; ++b) {
+    count[b].assign(bins, 0.0);
+    places[b].assign(bins, 0.0);
   }
-  return p;
+  for_each_block(blocks, threads, [&](int block) {
+    if (bins <= 16384) {
+      fill_block<4>(m, fine, is_finite, rows[block], rows[block + 1], count[block], places[block]);
+    } else {
+      fill_block<1>(m, fine, is_finite, rows[block], rows[block + 1], count[block], places[block]);
+    }
+  });
+
+  PointPairCounts total;
+  total.count.assign(bins, 0.0);
+  total.mean.assign(bins, 0.0);
+  total.interval.assign(std::max(ns, 0), 0.0);
+  std::vector<double> place_sum(bins, 0.0);
+  for (int block = 0; block < blocks; ++block) {
+    for (int b = 0; b < bins; ++b) {
+      total.count[b] += count[block][b];
+      place_sum[b] += places[block][b];
+    }
+  }
+  for (int b = 0; b < bins; ++b) {
+    if (total.count[b] == 0.0) continue;
+    // A truncated place stands for the middle of its 2^-16 step.
+    const double x = b / fine.split + (b % fine.split + (place_sum[b] / total.count[b] + 0.5) / place_scale) / fine.split;
+    total.mean[b] = x / fine.scale;
+    const int k = b / fine.split;
+    // Coarse bin k holds the pairs with trunc(x) = k; the last one also
+    // those that failed the finiteness test, which p(r) leaves out.
+    if (k < ns && k < fine.last_coarse) total.interval[k] += 2.0 * total.count[b];
+  }
+  return total;
+}
+
+}  // namespace
+
+PointSums point_sums(const SphereView& m, Real unit_cm, std::span<const Real> h, int ns,
+                     double rmax, double bin_step_radians, int threads) {
+  const int n = m.size();
+  const int nh = static_cast<int>(h.size());
+  PointSums out;
+  out.p_h.assign(nh, double(n));
+  if (ns > 0) {
+    out.interval_counts.assign(ns, 0.0);
+    if (n > 0) out.interval_counts[0] = n;  // the N zero self-distances, counted once
+  }
+  if (n < 2 || (nh == 0 && ns <= 0)) return out;
+  const double diagonal = enclosing_diagonal(m);
+  const double pairs = 0.5 * double(n) * (n - 1);
+  // More bins than pairs gain nothing; the cap keeps the tables within
+  // 256 MB for h ranges far beyond any scattering experiment.
+  constexpr double bin_cap = double(1 << 24);
+  // trunc(d * ns * 0.999999 / rmax): a distance equal to rmax stays in the
+  // last interval, and the p(r) intervals are the coarse bins.
+  const double interval_scale = ns > 0 ? ns * 0.999999 / rmax : 0.0;
+  const bool wants_intervals = ns > 0 && interval_scale > 0.0 && std::isfinite(interval_scale);
+
+  double hmax = 0.0;
+  for (Real v : h) hmax = std::max(hmax, std::fabs(double(v)));
+  // The coarse bins that hold every distance, one more for rounding and one
+  // for what is not finite.
+  const auto coarse_bins = [&](double scale) { return diagonal * scale + 3.0; };
+  FineBins fine;
+  bool histogram_gives_p_h = false;
+  if (nh > 0 && hmax > 0.0) {
+    const double width = bin_step_radians / (hmax * double(unit_cm));  // model units, at most
+    double coarse = 0.0;
+    if (wants_intervals) {
+      // Intervals cut into equal fine bins no wider than `width`.
+      fine.scale = interval_scale;
+      const double split = std::ceil(1.0 / (interval_scale * width) * (1.0 + 1e-12));
+      fine.split = split <= bin_cap ? std::max(1, static_cast<int>(split)) : 0;
+      coarse = std::max(coarse_bins(interval_scale), ns + 1.0);
+    } else {
+      fine.scale = 1.0 / width;
+      coarse = coarse_bins(fine.scale);
+    }
+    const double bins_needed = coarse * fine.split;
+    // A box without a finite diagonal has no histogram either (the test is
+    // written to send NaN there too).
+    histogram_gives_p_h = fine.split > 0 && bins_needed <= pairs + 3.0 * fine.split &&
+                          bins_needed <= bin_cap;
+    if (histogram_gives_p_h) fine.last_coarse = static_cast<int>(coarse) - 1;
+  }
+  if (nh > 0 && !histogram_gives_p_h) {
+    if (hmax > 0.0) {
+      out.p_h = scattering_sums(m, unit_cm, h, false, threads);
+    } else {
+      for (double& v : out.p_h) v = double(n) * n;  // every h is 0: every sinc is 1
+    }
+  }
+  if (!histogram_gives_p_h) {
+    if (!wants_intervals) return out;
+    // p(r) alone: the intervals, and bins for the longer distances (or one
+    // for all of them, which takes the plain loop).
+    const double coarse = std::max(coarse_bins(interval_scale), ns + 1.0);
+    fine = FineBins{interval_scale, 1, coarse <= bin_cap ? static_cast<int>(coarse) - 1 : ns};
+  }
+  const PointPairCounts c = point_pair_counts(m, fine, wants_intervals ? ns : 0, threads);
+  if (wants_intervals) {
+    for (int k = 0; k < ns; ++k) out.interval_counts[k] += c.interval[k];
+  }
+  if (histogram_gives_p_h) {
+    const double l = unit_cm;
+    for (int b = 0; b < fine.count(); ++b) {
+      if (c.count[b] == 0.0) continue;
+      for (int k = 0; k < nh; ++k) out.p_h[k] += 2.0 * c.count[b] * sinc_of(double(h[k]) * c.mean[b] * l);
+    }
+  }
+  return out;
+}
+
+std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
+                                          double bin_step_radians, int threads) {
+  return point_sums(m, unit_cm, h, 0, 0.0, bin_step_radians, threads).p_h;
 }
 
 namespace {
@@ -332,7 +549,7 @@ std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns) {
   return p;
 }
 
-std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns) {
+std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns, int threads) {
   const int n = m.size();
   std::vector<double> p(std::max(ns, 0), 0.0);
   if (ns <= 0) return p;
@@ -364,16 +581,26 @@ std::vector<double> distance_distribution(const SphereView& m, double rmax, int 
     first_last(0.0, 2.0 * a, first, last);
     for (int k = first; k <= last; ++k) p[k] += self_term(centre_of(k, delta), a, w_sum);
   }
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) {
-      const double d = distance(m, i, j);
-      if (d <= 0.0) continue;  // as in the direct version
-      const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
-      int first = 0, last = -1;
-      first_last(d - a - b, d + a + b, first, last);
-      const double scale = cross_scale(d, w_sum);
-      for (int k = first; k <= last; ++k) p[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, scale);
+  // The pairs in blocks of rows, each block with its own sums, added in order.
+  const int blocks = std::max(1, std::min(64, n / 32));
+  const std::vector<int> rows = triangle_blocks(n, blocks);
+  std::vector<std::vector<double>> part(blocks, std::vector<double>(ns, 0.0));
+  for_each_block(blocks, threads, [&](int block) {
+    std::vector<double>& pb = part[block];
+    for (int i = std::max(rows[block], 1); i < rows[block + 1]; ++i) {
+      for (int j = 0; j < i; ++j) {
+        const double d = distance(m, i, j);
+        if (d <= 0.0) continue;  // as in the direct version
+        const double a = std::min(m.r[i], m.r[j]), b = std::max(m.r[i], m.r[j]);
+        int first = 0, last = -1;
+        first_last(d - a - b, d + a + b, first, last);
+        const double scale = cross_scale(d, w_sum);
+        for (int k = first; k <= last; ++k) pb[k] += 2.0 * cross_term(centre_of(k, delta), d, a, b, scale);
+      }
     }
+  });
+  for (const std::vector<double>& pb : part) {
+    for (int k = 0; k < ns; ++k) p[k] += pb[k];
   }
   return p;
 }
@@ -427,28 +654,19 @@ ScatteringTables scattering_tables(int itype, const SphereView& m, Real unit_cm,
     return t;
   }
 
-  // Points: the Debye sum and a histogram of centre distances. Coincident
-  // points count as distance 0 (the limit of sin x / x).
+  // Points: the Debye sum and a histogram of centre distances, in one pass
+  // over the pairs. Coincident points count as distance 0 (the limit of
+  // sin x / x).
   const double n2 = double(n) * n;
+  const PointSums sums = point_sums(m, unit_cm, hs, std::max(ns, 0), double(rmax));
   if (ns > 0) {
-    std::vector<double> counts(ns, 0.0);
-    counts[0] = n;  // the N zero self-distances, counted once
-    // trunc(d * ns * 0.999999 / rmax) + 1 in 1-based numbering: a distance
-    // equal to rmax stays in the last interval.
-    const double scale = ns * 0.999999 / double(rmax);
-    for (int i = 1; i < n; ++i) {
-      for (int j = 0; j < i; ++j) {
-        const double x = distance(m, i, j) * scale;
-        if (x >= 0.0 && x < ns) counts[static_cast<int>(x)] += 2.0;
-      }
-    }
     const double delta_cm = double(rmax) / ns * l;
     t.p_r.resize(ns);
-    for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(counts[k] / (n2 * delta_cm));
+    for (int k = 0; k < ns; ++k) t.p_r[k] = static_cast<Real>(sums.interval_counts[k] / (n2 * delta_cm));
     t.delta_cm = delta_cm;
   }
   if (nh > 0) {
-    t.p_h = point_scattering_sums(m, unit_cm, hs);
+    t.p_h = sums.p_h;
     for (double& v : t.p_h) v /= n2;
     t.p_h[0] = 1.0;  // whatever h_1 is
   }

@@ -33,9 +33,11 @@ std::vector<Real> h_grid(int nh, double hmax_per_cm);
 // On a uniform grid starting at 0 (every grid that the program builds) the
 // per-element form factors are computed once per h, and sin(k theta) of a pair
 // follows for all k from one sine and cosine by the angle-addition recurrence
-// (in double); other lists take the direct sums.
+// (in double); other lists take the direct sums. The pairs are shared among
+// `threads` threads (0: every core) in fixed blocks whose sums are added in
+// order, so the result does not depend on the number of threads.
 std::vector<double> scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
-                                    bool spheres);
+                                    bool spheres, int threads = 0);
 // The same sums pair by pair and h by h, as the plain double loop does them.
 std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
                                            std::span<const Real> h, bool spheres);
@@ -44,19 +46,41 @@ std::vector<double> scattering_sums_direct(const SphereView& m, Real unit_cm,
 // histogram of the pair distances: each pair counts in a bin of width
 // `bin_step_radians` / (largest h L) and enters the sine sums at the mean
 // distance of its bin, so the cost is one pass over the pairs plus one sine
-// per bin and h. With the mean distance, a pair's error is at most
-// (h delta)^2 / 24 for a bin of width delta, so the default step 0.01 keeps
-// the normalised P(h) within 5e-6 of the direct sum. A model whose bins would
-// outnumber its pairs (or 2^24) takes the exact sums instead.
+// per bin and h. With the mean distance, the error of a bin of width delta is
+// at most (h delta)^2 / 24 per pair (the second derivative of sinc is at most
+// 1/3 and the spread of the distances about their mean at most delta^2 / 4),
+// so the default step 0.01 keeps the normalised P(h) within 5e-6 of the
+// direct sum. A model whose bins would outnumber its pairs (or 2^24) takes
+// the exact sums instead.
 constexpr double point_bin_step_radians = 0.01;
 std::vector<double> point_scattering_sums(const SphereView& m, Real unit_cm, std::span<const Real> h,
-                                          double bin_step_radians = point_bin_step_radians);
+                                          double bin_step_radians = point_bin_step_radians,
+                                          int threads = 0);
+
+// Mode 2 in one pass over the pairs: the point sums of P(h) as above, and the
+// counts of the p(r) histogram, whose interval of a pair is
+// trunc(d * ns * 0.999999 / rmax) (a distance equal to rmax stays in the
+// last one; longer ones are not counted): interval_counts[0] starts with the
+// N self-distances, and every pair adds 2. The counts are exact: the pairs of
+// a fine bin that lies inside one interval are counted there together, the
+// others one by one. The pairs are shared among `threads` threads (0: every
+// core) in fixed blocks added in order, so the result does not depend on the
+// number of threads.
+struct PointSums {
+  std::vector<double> p_h;              // one per h (nh 0: empty)
+  std::vector<double> interval_counts;  // one per interval (ns 0: empty)
+};
+PointSums point_sums(const SphereView& m, Real unit_cm, std::span<const Real> h, int ns,
+                     double rmax, double bin_step_radians = point_bin_step_radians,
+                     int threads = 0);
 
 // PRSPH: the distance distribution between the points of the uniform spheres
 // of the model, at the centres of the `ns` intervals of [0, rmax] (model
 // units; the result in model units^-1). A pair visits only the intervals that
-// its distance plus or minus the sum of the radii can reach.
-std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns);
+// its distance plus or minus the sum of the radii can reach; the pairs are
+// shared among `threads` threads (0: every core) as for scattering_sums.
+std::vector<double> distance_distribution(const SphereView& m, double rmax, int ns,
+                                          int threads = 0);
 // The same, every pair at every interval.
 std::vector<double> prsph_direct(const SphereView& m, double rmax, int ns);
 

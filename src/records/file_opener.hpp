@@ -14,6 +14,9 @@ class FileOpener {
   // A new, empty file of the case named `name` ("ball.res",
   // "ball-she.vrml"), open for writing until the case ends.
   virtual std::ostream& open(const std::string& name) = 0;
+  // False when what is written is thrown away (a case computed for its
+  // values alone): a step may then leave out the writing, not its checks.
+  virtual bool keeps_text() const { return true; }
 
  protected:
   ~FileOpener() = default;

@@ -30,6 +30,32 @@ void append_squeezed(std::string& to, std::string_view line) {
   while (!to.empty() && to.back() == ' ') to.pop_back();
 }
 
+// Whether a line for `to` reaches an open stream or the kept warnings.
+bool is_wanted(const Outputs& out, To to) {
+  if ((to & Console) && out.console) return true;
+  if ((to & Log) && out.log) return true;
+  if ((to & Res) && out.res) return true;
+  return out.warnings && out.keeps_unwritten_warnings && (to & (Console | Res));
+}
+
+// Whether text made of `layout` and `values` can hold a warning. Both marks
+// of a warning hold a capital W, which no number is written with: text
+// without one in its layout or its strings is left unformatted when no
+// stream would take it.
+bool may_warn(std::string_view layout, std::span<const Value> values) {
+  if (layout.find('W') != std::string_view::npos) return true;
+  return std::any_of(values.begin(), values.end(), [](const Value& v) {
+    return v.is_text() && v.text().find('W') != std::string::npos;
+  });
+}
+
+// Whether the text needs to be made at all.
+bool needs_text(const Outputs& out, To to, std::string_view layout, std::span<const Value> values) {
+  if (!is_wanted(out, to)) return false;
+  const bool is_written = ((to & Console) && out.console) || ((to & Log) && out.log) || ((to & Res) && out.res);
+  return is_written || may_warn(layout, values);
+}
+
 }  // namespace
 
 std::vector<std::string> warning_texts(std::string_view text) {
@@ -60,7 +86,8 @@ void emit_text(Outputs& out, To to, std::string_view text) {
   if ((to & Console) && out.console) out.console->write(text.data(), std::streamsize(text.size()));
   if ((to & Log) && out.log) out.log->write(text.data(), std::streamsize(text.size()));
   if ((to & Res) && out.res) out.res->write(text.data(), std::streamsize(text.size()));
-  const bool is_seen = ((to & Console) && out.console) || ((to & Res) && out.res);
+  const bool is_seen = ((to & Console) && out.console) || ((to & Res) && out.res) ||
+                       (out.keeps_unwritten_warnings && (to & (Console | Res)));
   if (out.warnings && is_seen) {
     for (std::string& w : warning_texts(text)) {
       if (std::find(out.warnings->begin(), out.warnings->end(), w) == out.warnings->end())
@@ -70,6 +97,7 @@ void emit_text(Outputs& out, To to, std::string_view text) {
 }
 
 void emit(Outputs& out, To to, std::string_view layout, std::span<const Value> values) {
+  if (!needs_text(out, to, layout, values)) return;
   emit_text(out, to, format(layout, values));
 }
 
@@ -78,6 +106,7 @@ void emit(Outputs& out, To to, std::string_view layout, std::initializer_list<Va
 }
 
 void emit_free(Outputs& out, To to, std::initializer_list<Value> values) {
+  if (!needs_text(out, to, {}, std::span<const Value>(values.begin(), values.size()))) return;
   emit_text(out, to, free_line(values));
 }
 

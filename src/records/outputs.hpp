@@ -31,6 +31,10 @@ struct Outputs {
   // long steps, never part of what the run prints. It is erased before a
   // console line is written.
   Progress* progress = nullptr;
+  // A case computed for its values alone opens no stream, yet keeps the
+  // warnings a console or results file would have shown: they belong to its
+  // values.
+  bool keeps_unwritten_warnings = false;
 };
 
 // The warnings in `text`: each line that holds "*** Warning" or "WARNING",

@@ -50,6 +50,8 @@ constexpr std::array columns = {
     Column{"sedimentation_svedberg", "/properties/sedimentation_svedberg/value"},
     Column{"longest_distance_cm", "/non_hydrodynamic/longest_distance_cm"},
     Column{"covolume_cm3", "/non_hydrodynamic/covolume/covolume_cm3"},
+    // Last, so that the columns of earlier tables keep their places.
+    Column{"union_volume_cm3", "/union_volume/volume_cm3"},
 };
 
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its

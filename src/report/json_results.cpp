@@ -4,12 +4,12 @@
 #include "report/json_results.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "report/json_document.hpp"
 #include "model/case_names.hpp"
 #include "nmr/nmr_case.hpp"
 #include "solver/quoted_values.hpp"
@@ -18,8 +18,7 @@ namespace mortavel {
 
 namespace {
 
-using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
+using Json = JsonDocument;
 
 // JSON has no NaN or infinity; a value that is not finite is written as null.
 Json number(Real v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
@@ -239,10 +238,29 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
     doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
   }
   if (c.nmr) doc["nmr"] = nmr_part(c.input, *c.nmr);
+  if (c.results.union_volume_cm3) {
+    doc["union_volume"] = Json{{"volume_cm3", real_value(*c.results.union_volume_cm3)},
+                               {"model", c.sigma.empty() ? "bead_model" : "primary_model"}};
+  }
   doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
   // Titles, names and residue names are bytes from the user's files: a byte
   // that is not valid UTF-8 becomes U+FFFD rather than stopping the run.
   out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+JsonDocument json_values(const JsonCase& c) {
+  Json doc{{"settings", settings_part(c)}, {"properties", properties_part(c)}, {"derived", derived_part(c)}};
+  if (c.results.diffusion) doc["diffusion_matrix"] = diffusion_part(*c.results.diffusion);
+  doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
+  return doc;
+}
+
+double printed_value(float v) {
+  // The writer's own conversion, then the reading of any JSON reader.
+  char text[64];
+  char* end = nlohmann::detail::to_chars(text, text + sizeof text - 1, v);
+  *end = '\0';
+  return std::strtod(text, nullptr);
 }
 
 }  // namespace mortavel

@@ -13,6 +13,7 @@
 #include "model/case_input.hpp"
 #include "model/case_results.hpp"
 #include "model/properties.hpp"
+#include "report/json_document.hpp"
 #include "report/kind_report.hpp"
 
 namespace mortavel {
@@ -38,5 +39,10 @@ struct JsonCase {
 
 // The document; docs/json.md describes its fields.
 void write_json_results(const JsonCase& c, std::ostream& out);
+
+// The parts of that document that hold the case's values: "settings",
+// "properties", "derived", "diffusion_matrix" (when computed) and
+// "warnings", made as for the document.
+JsonDocument json_values(const JsonCase& c);
 
 }  // namespace mortavel

@@ -33,12 +33,17 @@ std::string condition(const char* label, double value, int decimals, const char*
 }
 
 // One line of the table: the value aligned on its last digit, then the
-// uncertainty, then the unit.
+// uncertainty, then the unit. A label longer than its column takes its room
+// from the value's, so that the value still ends where the others do.
 std::string row(std::string_view label, const std::string& value, const std::string& uncertainty,
                 std::string_view unit) {
+  constexpr int label_width = 6, value_width = 14;
+  const int longer = std::max(0, static_cast<int>(label.size()) - label_width);
+  const int width = std::max(value_width - longer, static_cast<int>(value.size()) + 1);
   char line[200];
-  std::snprintf(line, sizeof line, "  %-6s %14s %-14s %s", std::string(label).c_str(), value.c_str(),
-                uncertainty.empty() ? "" : ("+/- " + uncertainty).c_str(), std::string(unit).c_str());
+  std::snprintf(line, sizeof line, "  %-6s %*s %-14s %s", std::string(label).c_str(), width,
+                value.c_str(), uncertainty.empty() ? "" : ("+/- " + uncertainty).c_str(),
+                std::string(unit).c_str());
   std::string text(line);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text + "\n";
@@ -87,6 +92,8 @@ void write_quoted_table(std::ostream& out, const std::string& file, const std::s
     const ValueText text = value_with_uncertainty(q.value * q.table_scale, u);
     out << row(q.label, text.value, text.uncertainty, q.table_unit);
   }
+  // The exact volume of the union of spheres beside the extrapolated V.
+  if (o.union_volume_cm3) out << row("union_volume", significant(*o.union_volume_cm3 * 1e24), "", "A3");
   const SolutionConditions& c = o.conditions;
   if (c.mw > 0.0f && c.vbar > 0.0f) {
     out << row("M", significant(c.mw), "", std::string("Da (") + mass_provenance(c) + ")");

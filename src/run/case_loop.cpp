@@ -57,6 +57,7 @@
 #include "run/read_case.hpp"
 #include "run/run_state.hpp"
 #include "run/structure_steps.hpp"
+#include "props/union_volume.hpp"
 #include "shell/extrapolation.hpp"
 #include "shell/shell_calc.hpp"
 #include "shell/shell_models.hpp"
@@ -99,6 +100,9 @@ struct CaseStreams {
   std::ostream* json_out = nullptr;
   // What the command line's table shows, kept when the case ends well.
   std::optional<CaseOutcome> outcome;
+  // Set for a case computed for its values alone: no report is made, and
+  // the values of its JSON document go here.
+  JsonDocument* values = nullptr;
   std::vector<std::string> figures;  // the names of the figures written
   // The case as the run's page names it, once its lines are read.
   std::string structure_file, name, title;
@@ -120,6 +124,7 @@ double seconds_of_day() {
 }
 
 void open_log(const Settings& s, const CaseNames& names, CaseStreams& streams) {
+  if (streams.values) return;
   if (s.internal) {
     streams.out.log = &streams.opener->open(names.log());
   } else if (streams.log_text) {
@@ -251,7 +256,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   const KindReport kind_lines = kind_report(kind);
   open_log(s, names, streams);
   write_case_opening(s, kind_lines, input.header, names, out);
-  out.res = &files.open(names.res());
+  if (!streams.values) out.res = &files.open(names.res());
   write_results_header(s, kind_lines, input.header, names, out);
 
   const CaseModels models = build_case_models(s, input, kind, run, files, out, streams.given);
@@ -261,7 +266,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   std::optional<ShellSource> shell_source;
   if (kind.uses_shells) {
     shell_source = kind.shell_source(models);
-    if (s.internal) shellcoords = &files.open(std::string(shellcoords_file));
+    if (s.internal && !streams.values) shellcoords = &files.open(std::string(shellcoords_file));
   }
   // The lines of the shell step, as it goes; it lasts until the shells are solved.
   ShellReport shell_report(s, out, shellcoords);
@@ -340,6 +345,16 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
         kind.nonhydrodynamic(*input.non_hydrodynamic_properties, models, filling, solved,
                              results.last, run.rng, out);
   }
+  // The exact volume of the model of spheres that the shells (or the
+  // solver) stand for, in the unit of the bead model built on it.
+  {
+    const double l = results.unit_cm;
+    if (models.primary.size() > 0) {
+      results.union_volume_cm3 = union_volume(view_of(models.primary)) * l * l * l;
+    } else if (!kind.uses_shells && models.beads.size() > 0) {
+      results.union_volume_cm3 = union_volume(view_of(models.beads)) * l * l * l;
+    }
+  }
   if (input.idiff6 == 1) {
     DiffusionCorrection d =
         correct_diffusion(results.last, results.props, results.conditions, results.unit_cm);
@@ -359,13 +374,15 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
   if (s.internal) records::emit_free(out, Console | Log, {" TOTAL CPU TIME SECONDS=", elapsed});
 
   results.exported_drr = exported_drr(results);
-  if (!kind.relaxes_bonds) write_exports(input, names, results, streams);
+  // Exports, plots and the SAXS file only write; the visual step also
+  // checks and warns.
+  if (!kind.relaxes_bonds && !streams.values) write_exports(input, names, results, streams);
   const NonHydResult& n = results.non_hydrodynamic_properties;
-  if (s.plots) {
+  if (s.plots && !streams.values) {
     streams.figures = write_plots(names, input, series, table, fits, n,
                                   nmr_results ? &*nmr_results : nullptr, files);
   }
-  if ((s.plots || s.saxs_file) && !n.p_h.empty() && n.p_h.size() == n.h.size()) {
+  if ((s.plots || s.saxs_file) && !n.p_h.empty() && n.p_h.size() == n.h.size() && !streams.values) {
     write_saxs_dat(n, files.open(names.own_file("-saxs.dat")));
   }
 
@@ -377,21 +394,28 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
     visual::draw_shell_models(s, input.header, solved, filling.get(), models.primary, files, out,
                               operator_in, interactive);
   }
-  visual::write_pqr_models(s, input.header, kind.uses_shells ? &solved : nullptr,
-                           models.subunits ? models.subunits->nextra : 0,
-                           kind.draws_bead_model ? nullptr : &models.primary, models.moved_by(),
-                           files);
+  if (files.keeps_text()) {
+    visual::write_pqr_models(s, input.header, kind.uses_shells ? &solved : nullptr,
+                             models.subunits ? models.subunits->nextra : 0,
+                             kind.draws_bead_model ? nullptr : &models.primary, models.moved_by(),
+                             files);
+  }
+  const JsonCase json{s, input, results, series.sigma, table, fits, streams.warnings,
+                      nmr_results ? &*nmr_results : nullptr, kind_lines,
+                      table_rows(kind.relaxes_bonds)};
+  if (streams.values) {
+    *streams.values = json_values(json);
+    return;
+  }
   // Last, so that it lists every warning the case wrote.
-  write_json_results(JsonCase{s, input, results, series.sigma, table, fits, streams.warnings,
-                              nmr_results ? &*nmr_results : nullptr, kind_lines,
-                              table_rows(kind.relaxes_bonds)},
-                     streams.json_out ? *streams.json_out : files.open(names.json()));
+  write_json_results(json, streams.json_out ? *streams.json_out : files.open(names.json()));
   const auto rows = table_rows(kind.relaxes_bonds);
   streams.outcome = CaseOutcome{results.conditions, results.props, std::move(fits),
                                 std::vector<Property>(rows.begin(), rows.end()),
                                 !series.sigma.empty(),
                                 nmr_results ? std::optional(nmr::nmr_outcome(*nmr_results, input.nmr->iflag))
-                                            : std::nullopt};
+                                            : std::nullopt,
+                                results.union_volume_cm3};
 }
 
 // The stop of the run for its own file `name` (summary.txt), which cannot be
@@ -809,19 +833,12 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
   return has_failed_case ? exit_stopped : exit_normal;
 }
 
-MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
-                                    records::Progress* progress) {
-  MemoryCaseResult r;
+namespace {
+
+// Runs the case of `streams` in memory; its failure, as the command line
+// writes it, goes to `r`.
+void run_planned_case(const PlannedCase& c, CaseStreams& streams, MemoryCaseResult& r) {
   RunState run;
-  MemoryFiles files;
-  std::ostringstream console;
-  CaseStreams streams;
-  streams.opener = &files;
-  streams.given = given;
-  streams.log_text = std::make_unique<std::ostringstream>();
-  streams.out.console = &console;
-  streams.out.warnings = &streams.warnings;
-  streams.out.progress = progress;
   std::istringstream no_operator;
   // The stop of the case, written as the command line writes it: its
   // message, and the same to the log.
@@ -846,6 +863,24 @@ MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* 
   } catch (const RunStop& e) {
     stopped(e);
   }
+  r.warnings = streams.warnings;
+}
+
+}  // namespace
+
+MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
+                                    records::Progress* progress) {
+  MemoryCaseResult r;
+  MemoryFiles files;
+  std::ostringstream console;
+  CaseStreams streams;
+  streams.opener = &files;
+  streams.given = given;
+  streams.log_text = std::make_unique<std::ostringstream>();
+  streams.out.console = &console;
+  streams.out.warnings = &streams.warnings;
+  streams.out.progress = progress;
+  run_planned_case(c, streams, r);
   r.files = files.texts();
   const std::string log_name = CaseNames(c.input.header.nameout).log();
   for (const auto& [name, text] : r.files) {
@@ -853,7 +888,6 @@ MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* 
   }
   if (!c.settings.internal) r.log = streams.log_text->str();
   r.console = console.str();
-  r.warnings = streams.warnings;
   r.summary_line = streams.summary_line;
   if (r.failure.empty() && streams.outcome) {
     std::ostringstream table;
@@ -861,6 +895,20 @@ MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* 
                        streams.warnings);
     r.table = table.str();
   }
+  return r;
+}
+
+MemoryCaseResult compute_case_values(const PlannedCase& c, const GivenStructure* given) {
+  MemoryCaseResult r;
+  DiscardedFiles files;
+  CaseStreams streams;
+  streams.opener = &files;
+  streams.given = given;
+  streams.values = &r.values;
+  streams.out.warnings = &streams.warnings;
+  streams.out.keeps_unwritten_warnings = true;
+  run_planned_case(c, streams, r);
+  if (!r.failure.empty()) r.values = JsonDocument();
   return r;
 }
 

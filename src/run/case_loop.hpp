@@ -45,4 +45,9 @@ int run_structure_files(const StructurePlan& plan, std::ostream& out, std::ostre
 MemoryCaseResult run_case_in_memory(const PlannedCase& c, const GivenStructure* given,
                                     records::Progress* progress = nullptr);
 
+// The same case computed for its values alone: every step that computes,
+// checks or warns runs, none that only writes a report. The result holds the
+// failure, the warnings and `values`, equal to those of run_case_in_memory.
+MemoryCaseResult compute_case_values(const PlannedCase& c, const GivenStructure* given);
+
 }  // namespace mortavel

@@ -19,4 +19,6 @@ std::vector<std::pair<std::string, std::string>> MemoryFiles::texts() const {
   return out;
 }
 
+std::ostream& DiscardedFiles::open(const std::string&) { return nowhere_; }
+
 }  // namespace mortavel

@@ -14,6 +14,7 @@
 
 #include "model/bead_model.hpp"
 #include "records/file_opener.hpp"
+#include "report/json_document.hpp"
 #include "structure/atomic_structure.hpp"
 
 namespace mortavel {
@@ -35,6 +36,17 @@ class MemoryFiles final : public records::FileOpener {
   std::deque<std::pair<std::string, std::ostringstream>> files_;
 };
 
+// The files of a case computed for its values alone: what is written to
+// them is thrown away, and the steps that only write leave it out.
+class DiscardedFiles final : public records::FileOpener {
+ public:
+  std::ostream& open(const std::string& name) override;
+  bool keeps_text() const override { return false; }
+
+ private:
+  std::ostream nowhere_{nullptr};  // no buffer: every write is dropped
+};
+
 // What a case run in memory leaves.
 struct MemoryCaseResult {
   // The message of a case that could not go on, as the command line writes
@@ -47,6 +59,9 @@ struct MemoryCaseResult {
   std::string table;      // the command line's table of the case
   std::string summary_line;  // its line of summary.txt
   std::vector<std::string> warnings;
+  // A case computed for its values alone: the values of its JSON document
+  // (see json_values), and none of the texts above.
+  JsonDocument values;
 };
 
 }  // namespace mortavel

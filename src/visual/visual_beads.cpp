@@ -131,10 +131,12 @@ void buildvisual(int display_type, const VisualScene& scene, const std::string& 
     std::vector<std::array<int, 2>> conect(scene.connectors());
     for (int j = 0; j < scene.connectors(); ++j) conect[j] = {scene.first[j], scene.second[j]};
     report_output_name(file_name, out);
-    modpb2(nb, r1, scene.x, scene.y, scene.z, conect, files.open(trimmed(file_name)), out);
+    if (files.keeps_text()) {
+      modpb2(nb, r1, scene.x, scene.y, scene.z, conect, files.open(trimmed(file_name)), out);
+    }
   } else if (display_type == display_vrml) {
     report_output_name(file_name, out);
-    write_vrml(scene, files.open(trimmed(file_name)));
+    if (files.keeps_text()) write_vrml(scene, files.open(trimmed(file_name)));
   } else {
     // Named and reported only: no writer exists for these kinds.
     report_output_name(file_name, out);

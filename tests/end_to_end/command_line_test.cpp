@@ -3,6 +3,7 @@
 // of the results, and each usage error naming its option or file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -91,6 +92,18 @@ TEST(CommandLine, StandardStateValuesFollowTheirFormulas) {
   EXPECT_NE(table.find("1e-7 cm2/s"), std::string::npos);
   EXPECT_NE(table.find("T 303.15 K;"), std::string::npos) << table;
   EXPECT_NE(table.find("viscosity 0.797"), std::string::npos) << table;
+  // Every value ends in one column, whatever the length of its label.
+  std::istringstream lines(table);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* label : {"  Dt ", "  V ", "  union_volume ", "  M "}) {
+      if (!line.starts_with(label)) continue;
+      ++rows;
+      ASSERT_GT(line.size(), 23u) << line;
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[22])) && line[23] == ' ') << line;
+    }
+  }
+  EXPECT_EQ(rows, 4) << table;
 }
 
 TEST(CommandLine, NamesComeFromTheFilesAndAreMadeUnique) {

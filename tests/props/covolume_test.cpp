@@ -80,6 +80,25 @@ TEST(Covol, IdenticalRunsAndContinuedSequence) {
   EXPECT_NE(second->covolume, first1->covolume);
 }
 
+// The trials are shared among threads in rounds of about 1 % of them:
+// the estimate and the generator afterwards are those of one thread, for any
+// number of threads and a count that ends inside a round.
+TEST(Covol, SameForAnyNumberOfThreads) {
+  const Spheres m = test::cloud(60, 6.0, 6.0, 6.0, 1.0, 2.0, 9);
+  RandomState one;
+  const auto reference = covolume(m.view(), 40007, covol_seed, one, nullptr, 1);
+  ASSERT_TRUE(reference);
+  for (int threads : {2, 3}) {
+    RandomState rng;
+    const auto e = covolume(m.view(), 40007, covol_seed, rng, nullptr, threads);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->covolume, reference->covolume) << threads;
+    EXPECT_EQ(e->error, reference->error) << threads;
+    EXPECT_EQ(rng.served, one.served) << threads;
+    EXPECT_EQ(rng.s, one.s) << threads;
+  }
+}
+
 TEST(Covol, SizeLimitAndTooFewTrials) {
   Spheres limit = test::cloud(covol_max_beads, 400.0, 400.0, 400.0, 1.0, 1.0, 1);
   RandomState rng;

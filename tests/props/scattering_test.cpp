@@ -280,6 +280,80 @@ TEST(ScatteringSums, BinnedPointSumsAgreeWithTheDirectPairSum) {
   }
 }
 
+// The p(r) histogram of points in the one pass with P(h): every count is
+// the plain histogram's, trunc(d * ns * 0.999999 / rmax) with distances as
+// the model stores them, also where fine bins of P(h) meet interval edges,
+// for rmax below the longest distance, and for any number of threads; P(h)
+// keeps its bound with the bins nested in the intervals.
+TEST(PointSums, IntervalCountsAreThePlainHistogramsAndPhKeepsItsBound) {
+  const Real l = 1e-8f;
+  const Spheres protein = test::cloud(1500, 26.0, 19.0, 16.0, 2.9, 2.9, 23);
+  // Points on a lattice of step 1: many distances fall exactly on edges.
+  Spheres lattice;
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 7; ++j)
+      for (int k = 0; k < 5; ++k) lattice.add(i, j, k, 1.0);
+  const double rg = radius_of_gyration_of_points(protein);
+  const std::vector<Real> to_rg = h_grid(101, 5.0 / (rg * l));
+  const std::vector<Real> none;
+  struct Row {
+    const char* name;
+    const Spheres* model;
+    const std::vector<Real>* h;
+    int ns;
+    double rmax;
+  };
+  const double longest = longest_distance(protein.view());
+  const Row rows[] = {
+      {"50 intervals to the longest distance", &protein, &to_rg, 50, longest},
+      {"p(r) alone", &protein, &none, 50, longest},
+      {"intervals narrower than the fine bins", &protein, &to_rg, 1000, longest},
+      {"rmax below most distances", &protein, &to_rg, 20, 0.3 * longest},
+      {"lattice, edges on distances", &lattice, &to_rg, 12, 12.0},
+      {"lattice, p(r) alone", &lattice, &none, 7, 7.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SphereView m = row.model->view();
+    const int n = m.size();
+    std::vector<double> plain(row.ns, 0.0);
+    plain[0] = n;
+    const double scale = row.ns * 0.999999 / row.rmax;
+    for (int i = 1; i < n; ++i) {
+      for (int j = 0; j < i; ++j) {
+        const Real dx = m.x[i] - m.x[j], dy = m.y[i] - m.y[j], dz = m.z[i] - m.z[j];
+        const double x = std::sqrt(dx * dx + dy * dy + dz * dz) * scale;
+        if (x >= 0.0 && x < row.ns) plain[static_cast<int>(x)] += 2.0;
+      }
+    }
+    const PointSums one = point_sums(m, l, *row.h, row.ns, row.rmax, point_bin_step_radians, 1);
+    EXPECT_EQ(one.interval_counts, plain);
+    const PointSums two = point_sums(m, l, *row.h, row.ns, row.rmax, point_bin_step_radians, 2);
+    EXPECT_EQ(two.interval_counts, plain);
+    EXPECT_EQ(two.p_h, one.p_h);
+    if (!row.h->empty()) {
+      const auto direct = scattering_sums_direct(m, l, *row.h, false);
+      const double n2 = double(n) * n;
+      for (std::size_t k = 0; k < direct.size(); ++k) {
+        EXPECT_NEAR(one.p_h[k] / n2, direct[k] / n2, 5e-6) << "k = " << k;
+      }
+    }
+  }
+}
+
+// The sums of mode 1 are shared among threads in fixed blocks: the same
+// numbers for any number of threads.
+TEST(ScatteringSums, SameForAnyNumberOfThreads) {
+  const Spheres m = test::cloud(700, 25.0, 12.0, 6.0, 0.8, 3.0, 17);
+  const std::vector<Real> h = h_grid(101, 2.0 / (0.8 * 1e-8));
+  const auto one = scattering_sums(m.view(), 1e-8f, h, true, 1);
+  const auto p_one = distance_distribution(m.view(), 60.0, 100, 1);
+  for (int threads : {2, 3}) {
+    EXPECT_EQ(scattering_sums(m.view(), 1e-8f, h, true, threads), one) << threads;
+    EXPECT_EQ(distance_distribution(m.view(), 60.0, 100, threads), p_one) << threads;
+  }
+}
+
 TEST(Discat, PointHistogram) {
   // Three points on a line: distances 3, 4 and 7.
   Spheres m;

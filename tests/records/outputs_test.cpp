@@ -66,6 +66,30 @@ TEST(Outputs, KeepTheWarningsSeenOnTheConsoleOrTheResultsFileOnce) {
   EXPECT_EQ(warnings.size(), 3u);
 }
 
+// A case computed for its values alone opens no stream but keeps the
+// warnings the console or the results file would have shown, however the
+// line is made: a warning in the layout, in a value, or a free-format line.
+TEST(Outputs, KeepTheWarningsOfStreamsNotOpenWhenAsked) {
+  std::vector<std::string> warnings;
+  Outputs out;
+  out.warnings = &warnings;
+  out.keeps_unwritten_warnings = true;
+  emit(out, Log, "(' *** Warning: only in the log')");
+  emit(out, Console, "(' *** WARNING: Maximum number:',I4)", {250});
+  emit(out, Res, "(A,F6.2)", {" *** Warning: the volume", 1.5});
+  emit(out, Console | Log, "(' Volume:',F6.2)", {1.5});
+  emit_free(out, Console, {" *** WARNING subroutine VISUALBEADS:"});
+  emit_text(out, Res, " *** Warning: a text\n");
+  EXPECT_EQ(warnings, (std::vector<std::string>{"*** WARNING: Maximum number: 250",
+                                                "*** Warning: the volume 1.50",
+                                                "*** WARNING subroutine VISUALBEADS:",
+                                                "*** Warning: a text"}));
+  // Not asked: nothing is seen without a stream.
+  out.keeps_unwritten_warnings = false;
+  emit(out, Console, "(' *** WARNING: unseen')");
+  EXPECT_EQ(warnings.size(), 4u);
+}
+
 TEST(Progress, ALineIsRewrittenInPlaceAndErasedBeforeAConsoleLine) {
   std::ostringstream terminal, console;
   Progress progress(terminal);

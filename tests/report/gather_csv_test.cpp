@@ -34,7 +34,8 @@ std::string cell_of(const std::string& row, const std::string& name) {
 
 constexpr const char* minimal = R"({"format": "mortavel-results", "case": {"name": "a", "title": "T"},
   "properties": {"dt_cm2_s": {"value": 2.511213e-06, "provenance": "extrapolated"},
-                 "intrinsic_viscosity_cm3_g": {"value": null, "provenance": "not_computed"}}})";
+                 "intrinsic_viscosity_cm3_g": {"value": null, "provenance": "not_computed"}},
+  "union_volume": {"volume_cm3": 1.4927e-20, "model": "primary_model"}})";
 
 TEST(GatherCsv, CellsOfOneDocument) {
   std::istringstream in(minimal);
@@ -46,6 +47,7 @@ TEST(GatherCsv, CellsOfOneDocument) {
       {"dt_cm2_s", "2.511213e-06"},           // the float's own text, no digits added
       {"intrinsic_viscosity_cm3_g", ""},       // null: not computed
       {"covolume_cm3", ""},                    // absent: not asked for
+      {"union_volume_cm3", "1.4927e-20"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.column);
