@@ -5,27 +5,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "report/markup_text.hpp"
 #include "report/quoted_table.hpp"
 #include "solver/quoted_values.hpp"
 
 namespace mortavel {
 
 namespace {
-
-std::string html(std::string_view text) {
-  std::string s;
-  for (char ch : text) {
-    switch (ch) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '"': s += "&quot;"; break;
-      case '\'': s += "&#39;"; break;
-      default: s += ch;
-    }
-  }
-  return s;
-}
 
 std::string fixed(double v, int decimals) {
   char buf[64];
@@ -44,7 +30,7 @@ std::string typeset_label(std::string_view label) {
   for (const auto& [plain, shown] : names) {
     if (label == plain) return std::string(shown);
   }
-  return html(label);
+  return escape_markup(label);
 }
 
 // A file name as a relative link: the characters a URL reserves are escaped.
@@ -114,12 +100,12 @@ void write_cases_table(const std::vector<ReportCase>& cases, std::ostream& out) 
   out << "<div class=\"wide\"><table>\n<thead><tr><th>case</th>";
   for (const Column& k : columns) {
     out << "<th>" << typeset_label(k.label);
-    if (!k.unit.empty()) out << "<br>(" << html(typeset_unit(k.unit)) << ")";
+    if (!k.unit.empty()) out << "<br>(" << escape_markup(typeset_unit(k.unit)) << ")";
     out << "</th>";
   }
   out << "<th>M<br>(Da)</th><th>v\u0304<br>(cm\u00b3/g)</th></tr></thead>\n<tbody>\n";
   for (const ReportCase& c : cases) {
-    out << "<tr><td><a href=\"#case-" << html(c.name) << "\">" << html(c.name) << "</a></td>";
+    out << "<tr><td><a href=\"#case-" << escape_markup(c.name) << "\">" << escape_markup(c.name) << "</a></td>";
     if (!c.outcome) {
       out << "<td class=\"failed\" colspan=\"" << columns.size() + 2 << "\">failed</td></tr>\n";
       continue;
@@ -136,8 +122,8 @@ void write_cases_table(const std::vector<ReportCase>& cases, std::ostream& out) 
       std::optional<double> u;
       if (q->uncertainty) u = *q->uncertainty * q->table_scale;
       const ValueText text = value_with_uncertainty(q->value * q->table_scale, u);
-      out << "<td class=\"num\">" << html(text.value);
-      if (!text.uncertainty.empty()) out << " \u00b1 " << html(text.uncertainty);
+      out << "<td class=\"num\">" << escape_markup(text.value);
+      if (!text.uncertainty.empty()) out << " \u00b1 " << escape_markup(text.uncertainty);
       out << "</td>";
     }
     const SolutionConditions& s = o.conditions;
@@ -167,7 +153,7 @@ void write_conditions(const CaseOutcome& o, std::ostream& out) {
   const SolutionConditions& c = o.conditions;
   out << "<table>\n<thead><tr><th>condition</th><th>value</th><th>from</th></tr></thead>\n<tbody>\n";
   auto row = [&](std::string_view name, const std::string& value, const std::string& from) {
-    out << "<tr><td>" << name << "</td><td class=\"num\">" << html(value) << "</td><td>" << html(from)
+    out << "<tr><td>" << name << "</td><td class=\"num\">" << escape_markup(value) << "</td><td>" << escape_markup(from)
         << "</td></tr>\n";
   };
   row("temperature", fixed(c.t, 2) + " K", provenance(c.t_assumed, "default: 20 \u00b0C"));
@@ -190,7 +176,7 @@ void write_nmr_means(const NmrOutcome& n, std::ostream& out) {
          "<th>T<sub>2</sub> (s)</th><th>T<sub>1</sub>/T<sub>2</sub></th></tr></thead>\n<tbody>\n";
   for (const NmrFieldOutcome& f : n.fields) {
     auto cell = [&](const std::optional<double>& v) {
-      out << "<td class=\"num\">" << (v ? html(value_with_uncertainty(*v, std::nullopt).value) : "\u2013") << "</td>";
+      out << "<td class=\"num\">" << (v ? escape_markup(value_with_uncertainty(*v, std::nullopt).value) : "\u2013") << "</td>";
     };
     out << "<tr><td class=\"num\">" << fixed(f.proton_mhz, 0) << " MHz (" << fixed(f.field_t, 2)
         << " T)</td><td class=\"num\">" << f.valid_bonds << "</td>";
@@ -244,9 +230,9 @@ void write_run_report(const RunReport& r, std::ostream& out) {
       std::count_if(r.cases.begin(), r.cases.end(), [](const ReportCase& c) { return !c.outcome; }));
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      << "<title>" << html(r.program) << ": " << r.cases.size() << (r.cases.size() == 1 ? " case" : " cases")
+      << "<title>" << escape_markup(r.program) << ": " << r.cases.size() << (r.cases.size() == 1 ? " case" : " cases")
       << "</title>\n<style>" << style << "</style>\n</head>\n<body>\n";
-  out << "<h1>Hydrodynamic and related properties</h1>\n<p class=\"note\">" << html(r.program) << "; "
+  out << "<h1>Hydrodynamic and related properties</h1>\n<p class=\"note\">" << escape_markup(r.program) << "; "
       << r.cases.size() << (r.cases.size() == 1 ? " case" : " cases");
   if (failed > 0) out << ", " << failed << " failed";
   out << ".</p>\n";
@@ -255,29 +241,29 @@ void write_run_report(const RunReport& r, std::ostream& out) {
   write_cases_table(r.cases, out);
 
   for (const ReportCase& c : r.cases) {
-    out << "<h2 id=\"case-" << html(c.name) << "\">" << html(c.name) << "</h2>\n<p>"
-        << html(c.title) << (c.title.empty() ? "" : " \u2014 ") << "structure: <code>" << html(c.file)
+    out << "<h2 id=\"case-" << escape_markup(c.name) << "\">" << escape_markup(c.name) << "</h2>\n<p>"
+        << escape_markup(c.title) << (c.title.empty() ? "" : " \u2014 ") << "structure: <code>" << escape_markup(c.file)
         << "</code></p>\n";
     if (!c.outcome) {
-      out << "<p class=\"failed\">The case failed:</p>\n<pre>" << html(c.failure) << "</pre>\n";
+      out << "<p class=\"failed\">The case failed:</p>\n<pre>" << escape_markup(c.failure) << "</pre>\n";
       continue;
     }
     write_conditions(*c.outcome, out);
     if (c.outcome->nmr) write_nmr_means(*c.outcome->nmr, out);
     if (!c.warnings.empty()) {
       out << "<h3>Warnings</h3>\n<ul>\n";
-      for (const std::string& w : c.warnings) out << "<li class=\"warning\">" << html(w) << "</li>\n";
+      for (const std::string& w : c.warnings) out << "<li class=\"warning\">" << escape_markup(w) << "</li>\n";
       out << "</ul>\n";
     }
     for (const std::string& f : c.figures) {
-      out << "<figure><img src=\"" << html(link(f)) << "\" alt=\"" << html(f) << "\">"
-          << "<figcaption>" << html(f) << ". " << caption_of(f) << "</figcaption></figure>\n";
+      out << "<figure><img src=\"" << escape_markup(link(f)) << "\" alt=\"" << escape_markup(f) << "\">"
+          << "<figcaption>" << escape_markup(f) << ". " << caption_of(f) << "</figcaption></figure>\n";
     }
   }
 
   out << "<h2>Settings of the run</h2>\n<table>\n<thead><tr><th>setting</th><th>value</th><th>from</th></tr></thead>\n<tbody>\n";
   for (const ReportSetting& s : r.settings) {
-    out << "<tr><td>" << html(s.name) << "</td><td>" << html(s.value) << "</td><td>" << html(s.provenance)
+    out << "<tr><td>" << escape_markup(s.name) << "</td><td>" << escape_markup(s.value) << "</td><td>" << escape_markup(s.provenance)
         << "</td></tr>\n";
   }
   out << "</tbody></table>\n</body>\n</html>\n";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nmr/nmr_case.hpp"
+#include "report/markup_text.hpp"
 #include "report/plot_axis.hpp"
 
 namespace mortavel {
@@ -41,20 +42,6 @@ std::string fixed(double v, int decimals) {
 
 std::string px(double v) { return fixed(v, 2); }
 
-std::string escaped(std::string_view text) {
-  std::string s;
-  for (char ch : text) {
-    switch (ch) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '"': s += "&quot;"; break;
-      default: s += ch;
-    }
-  }
-  return s;
-}
-
 // A value to a given number of significant digits, for a figure's notes.
 std::string significant(double v, int digits) {
   if (v == 0.0 || !std::isfinite(v)) return plot::number_label(v, 0);
@@ -79,9 +66,9 @@ class Figure {
          << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << fixed(width, 0) << "\" height=\""
          << fixed(height, 0) << "\" viewBox=\"0 0 " << fixed(width, 0) << ' ' << fixed(height, 0)
          << "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif\">\n"
-         << "<title>" << escaped(title) << "</title>\n"
+         << "<title>" << escape_markup(title) << "</title>\n"
          << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-         << "<text x=\"12\" y=\"18\" font-size=\"12\" fill=\"#333333\">" << escaped(title) << "</text>\n";
+         << "<text x=\"12\" y=\"18\" font-size=\"12\" fill=\"#333333\">" << escape_markup(title) << "</text>\n";
   }
   ~Figure() { out_ << "</svg>\n"; }
   Figure(const Figure&) = delete;
@@ -151,12 +138,12 @@ class Panel {
     out_ << "</g>\n";
     out_ << "<text x=\"" << px(box_.x + box_.width / 2) << "\" y=\""
          << px(bottom + tick_length + tick_font + title_font + 7) << "\" font-size=\""
-         << fixed(title_font, 0) << "\" text-anchor=\"middle\">" << escaped(x_title) << "</text>\n";
+         << fixed(title_font, 0) << "\" text-anchor=\"middle\">" << escape_markup(x_title) << "</text>\n";
     const double title_x = box_.x - tick_length - 3 - widest - 7;
     const double title_y = box_.y + box_.height / 2;
     out_ << "<text transform=\"translate(" << px(title_x) << ',' << px(title_y)
          << ") rotate(-90)\" font-size=\"" << fixed(title_font, 0) << "\" text-anchor=\"middle\">"
-         << escaped(y_title) << "</text>\n";
+         << escape_markup(y_title) << "</text>\n";
   }
 
   // A polyline through the points, broken wherever a value is missing (not
@@ -241,7 +228,7 @@ class Panel {
             std::optional<double> size = std::nullopt) {
     out_ << "<text x=\"" << px(x) << "\" y=\"" << px(y) << '"';
     if (size) out_ << " font-size=\"" << fixed(*size, 0) << '"';
-    out_ << " text-anchor=\"" << anchor << "\">" << escaped(s) << "</text>\n";
+    out_ << " text-anchor=\"" << anchor << "\">" << escape_markup(s) << "</text>\n";
   }
 
  private:

@@ -305,14 +305,7 @@ BlockCgReport block_cg_solve(const BeadModel& beads, int ind, const std::vector<
 FrictionSums block_cg_friction_sums(const BeadModel& beads, int ind, const BlockCgOptions& options,
                                     BlockCgReport* report) {
   const int n = beads.size();
-  std::array<Accum, 3> mean{};
-  for (int i = 0; i < n; ++i) {
-    mean[0] += beads.x[i];
-    mean[1] += beads.y[i];
-    mean[2] += beads.z[i];
-  }
-  if (n > 0)
-    for (auto& m : mean) m /= n;
+  const std::array<Accum, 3> mean = mean_bead_centre(beads);
   const std::vector<Accum> u = probe_vectors<Accum>(beads, mean);
   std::vector<Accum> x, r;
   const BlockCgReport done = block_cg_solve(beads, ind, u, probe_count, x, r, options);

@@ -6,6 +6,19 @@
 
 namespace mortavel {
 
+std::array<Accum, 3> mean_bead_centre(const BeadModel& beads) {
+  const int n = beads.size();
+  std::array<Accum, 3> mean{};
+  for (int i = 0; i < n; ++i) {
+    mean[0] += beads.x[i];
+    mean[1] += beads.y[i];
+    mean[2] += beads.z[i];
+  }
+  if (n > 0)
+    for (auto& m : mean) m /= n;
+  return mean;
+}
+
 template <class T>
 std::vector<T> probe_vectors(const BeadModel& beads, const std::array<Accum, 3>& point) {
   const std::size_t n = 3 * static_cast<std::size_t>(beads.size());
@@ -54,14 +67,7 @@ FrictionSums moved_sums(const FrictionSums& sums, const std::array<Accum, 3>& fr
 
 FrictionSums friction_sums(const CholeskySupermatrix& factored, const BeadModel& beads) {
   const int n = beads.size();
-  std::array<Accum, 3> mean{};
-  for (int i = 0; i < n; ++i) {
-    mean[0] += beads.x[i];
-    mean[1] += beads.y[i];
-    mean[2] += beads.z[i];
-  }
-  if (n > 0)
-    for (auto& m : mean) m /= n;
+  const std::array<Accum, 3> mean = mean_bead_centre(beads);
   std::vector<Real> w = probe_vectors<Real>(beads, mean);
   factored.solve_half(w.data(), probe_count);
   // W^T W in double: the solutions are single precision, their products are

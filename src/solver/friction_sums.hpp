@@ -29,6 +29,10 @@ struct FrictionSums {
   Accum& operator()(int p, int q) { return g[p + probe_count * q]; }
 };
 
+// The mean of the bead centres, in double: the point the probes are taken
+// about for the solves.
+std::array<Accum, 3> mean_bead_centre(const BeadModel& beads);
+
 // The twelve probe vectors with coordinates about `point`, column after
 // column (3N reals each, component k of bead i at 3i + k).
 template <class T>
