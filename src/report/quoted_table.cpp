@@ -5,29 +5,24 @@
 #include <cstdio>
 #include <string_view>
 
+#include "report/number_text.hpp"
 #include "solver/quoted_values.hpp"
 
 namespace mortavel {
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
-
 // Four significant digits, without an exponent for the magnitudes a table
 // shows (volumes of 10^7 A3 included).
 std::string significant(double v) {
-  if (v == 0.0 || !std::isfinite(v)) return fixed(v, 0);
+  if (v == 0.0 || !std::isfinite(v)) return fixed_decimals(v, 0);
   const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(v))));
-  return fixed(v, std::clamp(3 - magnitude, 0, 9));
+  return fixed_decimals(v, std::clamp(3 - magnitude, 0, 9));
 }
 
 std::string condition(const char* label, double value, int decimals, const char* unit,
                       bool assumed, const char* what_default) {
-  std::string line = std::string(label) + " " + fixed(value, decimals) + " " + unit;
+  std::string line = std::string(label) + " " + fixed_decimals(value, decimals) + " " + unit;
   if (assumed) line += std::string(" (") + what_default + ")";
   return line;
 }
@@ -60,7 +55,7 @@ void write_nmr_lines(std::ostream& out, const std::string& name, const NmrOutcom
       << (from_file ? "from the file" : "placed from the backbone") << " (each bond in " << name
       << ".t12)\n";
   for (const NmrFieldOutcome& f : n.fields) {
-    out << "  at " << fixed(f.proton_mhz, 1) << " MHz (" << fixed(f.field_t, 3) << " T): ";
+    out << "  at " << fixed_decimals(f.proton_mhz, 1) << " MHz (" << fixed_decimals(f.field_t, 3) << " T): ";
     if (f.valid_bonds == 0 || !f.mean_t1_s || !f.mean_t2_s) {
       out << "no valid " << bond << " bond\n";
       continue;
@@ -78,7 +73,7 @@ ValueText value_with_uncertainty(double value, std::optional<double> uncertainty
   if (!uncertainty || !(*uncertainty > 0.0) || !std::isfinite(*uncertainty)) return {significant(value), ""};
   const int magnitude = static_cast<int>(std::floor(std::log10(*uncertainty)));
   const int decimals = std::clamp(1 - magnitude, 0, 9);
-  return {fixed(value, decimals), fixed(*uncertainty, decimals)};
+  return {fixed_decimals(value, decimals), fixed_decimals(*uncertainty, decimals)};
 }
 
 void write_quoted_table(std::ostream& out, const std::string& file, const std::string& name,
@@ -97,7 +92,7 @@ void write_quoted_table(std::ostream& out, const std::string& file, const std::s
   const SolutionConditions& c = o.conditions;
   if (c.mw > 0.0f && c.vbar > 0.0f) {
     out << row("M", significant(c.mw), "", std::string("Da (") + mass_provenance(c) + ")");
-    out << row("vbar", fixed(c.vbar, 4), "", std::string("cm3/g (") + vbar_provenance(c) + ")");
+    out << row("vbar", fixed_decimals(c.vbar, 4), "", std::string("cm3/g (") + vbar_provenance(c) + ")");
   }
   out << "  conditions: "
       << condition("T", c.t, 2, "K", c.t_assumed, "default: 20 C") << "; "

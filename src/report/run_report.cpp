@@ -6,18 +6,13 @@
 #include <string_view>
 
 #include "report/markup_text.hpp"
+#include "report/number_text.hpp"
 #include "report/quoted_table.hpp"
 #include "solver/quoted_values.hpp"
 
 namespace mortavel {
 
 namespace {
-
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
 
 // The console table's labels as a page writes them.
 std::string typeset_label(std::string_view label) {
@@ -128,7 +123,7 @@ void write_cases_table(const std::vector<ReportCase>& cases, std::ostream& out) 
     }
     const SolutionConditions& s = o.conditions;
     if (s.mw > 0.0f && s.vbar > 0.0f) {
-      out << "<td class=\"num\">" << fixed(s.mw, 0) << "</td><td class=\"num\">" << fixed(s.vbar, 4) << "</td>";
+      out << "<td class=\"num\">" << fixed_decimals(s.mw, 0) << "</td><td class=\"num\">" << fixed_decimals(s.vbar, 4) << "</td>";
     } else {
       out << "<td class=\"num\">\u2013</td><td class=\"num\">\u2013</td>";
     }
@@ -156,14 +151,14 @@ void write_conditions(const CaseOutcome& o, std::ostream& out) {
     out << "<tr><td>" << name << "</td><td class=\"num\">" << escape_markup(value) << "</td><td>" << escape_markup(from)
         << "</td></tr>\n";
   };
-  row("temperature", fixed(c.t, 2) + " K", provenance(c.t_assumed, "default: 20 \u00b0C"));
-  row("viscosity", fixed(c.eta * 100.0, 4) + " cP", provenance(c.eta_assumed, "default: water at the temperature"));
+  row("temperature", fixed_decimals(c.t, 2) + " K", provenance(c.t_assumed, "default: 20 \u00b0C"));
+  row("viscosity", fixed_decimals(c.eta * 100.0, 4) + " cP", provenance(c.eta_assumed, "default: water at the temperature"));
   if (c.rho > 0.0f) {
-    row("density", fixed(c.rho, 5) + " g/cm\u00b3", provenance(c.rho_assumed, "default: water at the temperature"));
+    row("density", fixed_decimals(c.rho, 5) + " g/cm\u00b3", provenance(c.rho_assumed, "default: water at the temperature"));
   }
   if (c.mw > 0.0f && c.vbar > 0.0f) {
-    row("molecular mass", fixed(c.mw, 0) + " Da", mass_provenance(c));
-    row("specific volume v\u0304", fixed(c.vbar, 4) + " cm\u00b3/g", vbar_provenance(c));
+    row("molecular mass", fixed_decimals(c.mw, 0) + " Da", mass_provenance(c));
+    row("specific volume v\u0304", fixed_decimals(c.vbar, 4) + " cm\u00b3/g", vbar_provenance(c));
   }
   out << "</tbody></table>\n";
 }
@@ -178,7 +173,7 @@ void write_nmr_means(const NmrOutcome& n, std::ostream& out) {
     auto cell = [&](const std::optional<double>& v) {
       out << "<td class=\"num\">" << (v ? escape_markup(value_with_uncertainty(*v, std::nullopt).value) : "\u2013") << "</td>";
     };
-    out << "<tr><td class=\"num\">" << fixed(f.proton_mhz, 0) << " MHz (" << fixed(f.field_t, 2)
+    out << "<tr><td class=\"num\">" << fixed_decimals(f.proton_mhz, 0) << " MHz (" << fixed_decimals(f.field_t, 2)
         << " T)</td><td class=\"num\">" << f.valid_bonds << "</td>";
     cell(f.mean_t1_s);
     cell(f.mean_t2_s);

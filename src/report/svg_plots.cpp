@@ -13,6 +13,7 @@
 
 #include "nmr/nmr_case.hpp"
 #include "report/markup_text.hpp"
+#include "report/number_text.hpp"
 #include "report/plot_axis.hpp"
 
 namespace mortavel {
@@ -34,13 +35,7 @@ constexpr double tick_font = 10.0;
 constexpr double title_font = 11.0;
 constexpr double tick_length = 4.0;
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
-}
-
-std::string px(double v) { return fixed(v, 2); }
+std::string px(double v) { return fixed_decimals(v, 2); }
 
 // A value to a given number of significant digits, for a figure's notes.
 std::string significant(double v, int digits) {
@@ -63,8 +58,8 @@ class Figure {
  public:
   Figure(std::ostream& out, const std::string& title, double width, double height) : out_(out) {
     out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << fixed(width, 0) << "\" height=\""
-         << fixed(height, 0) << "\" viewBox=\"0 0 " << fixed(width, 0) << ' ' << fixed(height, 0)
+         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << fixed_decimals(width, 0) << "\" height=\""
+         << fixed_decimals(height, 0) << "\" viewBox=\"0 0 " << fixed_decimals(width, 0) << ' ' << fixed_decimals(height, 0)
          << "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif\">\n"
          << "<title>" << escape_markup(title) << "</title>\n"
          << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
@@ -126,7 +121,7 @@ class Panel {
     for (const plot::Tick& t : x_.ticks) tick_x(t.value, tick_length);
     for (double m : y_.minor) tick_y(m, 0.6 * tick_length);
     for (const plot::Tick& t : y_.ticks) tick_y(t.value, tick_length);
-    out_ << "</g>\n<g font-size=\"" << fixed(tick_font, 0) << "\" fill=\"black\">\n";
+    out_ << "</g>\n<g font-size=\"" << fixed_decimals(tick_font, 0) << "\" fill=\"black\">\n";
     for (const plot::Tick& t : x_.ticks) {
       text(at_x(t.value), bottom + tick_length + tick_font + 1, t.label, "middle");
     }
@@ -138,11 +133,11 @@ class Panel {
     out_ << "</g>\n";
     out_ << "<text x=\"" << px(box_.x + box_.width / 2) << "\" y=\""
          << px(bottom + tick_length + tick_font + title_font + 7) << "\" font-size=\""
-         << fixed(title_font, 0) << "\" text-anchor=\"middle\">" << escape_markup(x_title) << "</text>\n";
+         << fixed_decimals(title_font, 0) << "\" text-anchor=\"middle\">" << escape_markup(x_title) << "</text>\n";
     const double title_x = box_.x - tick_length - 3 - widest - 7;
     const double title_y = box_.y + box_.height / 2;
     out_ << "<text transform=\"translate(" << px(title_x) << ',' << px(title_y)
-         << ") rotate(-90)\" font-size=\"" << fixed(title_font, 0) << "\" text-anchor=\"middle\">"
+         << ") rotate(-90)\" font-size=\"" << fixed_decimals(title_font, 0) << "\" text-anchor=\"middle\">"
          << escape_markup(y_title) << "</text>\n";
   }
 
@@ -172,7 +167,7 @@ class Panel {
     flush();
     for (const std::string& p : pieces) {
       out_ << "<polyline clip-path=\"url(#plot" << clip_ << ")\" fill=\"none\" stroke=\"" << colour
-           << "\" stroke-width=\"" << fixed(width, 1) << "\" stroke-linejoin=\"round\"";
+           << "\" stroke-width=\"" << fixed_decimals(width, 1) << "\" stroke-linejoin=\"round\"";
       if (!dash.empty()) out_ << " stroke-dasharray=\"" << dash << '"';
       out_ << " points=\"" << p << "\"/>\n";
     }
@@ -184,7 +179,7 @@ class Panel {
     for (std::size_t k = 0; k < xs.size() && k < ys.size(); ++k) {
       if (!drawable(xs[k], ys[k])) continue;
       out_ << "<circle cx=\"" << px(at_x(xs[k])) << "\" cy=\"" << px(at_y(ys[k])) << "\" r=\""
-           << fixed(radius, 1) << "\" fill=\"" << (open ? std::string_view("white") : colour)
+           << fixed_decimals(radius, 1) << "\" fill=\"" << (open ? std::string_view("white") : colour)
            << "\" stroke=\"" << colour << "\" stroke-width=\"1\"/>\n";
     }
   }
@@ -227,7 +222,7 @@ class Panel {
   void text(double x, double y, const std::string& s, std::string_view anchor,
             std::optional<double> size = std::nullopt) {
     out_ << "<text x=\"" << px(x) << "\" y=\"" << px(y) << '"';
-    if (size) out_ << " font-size=\"" << fixed(*size, 0) << '"';
+    if (size) out_ << " font-size=\"" << fixed_decimals(*size, 0) << '"';
     out_ << " text-anchor=\"" << anchor << "\">" << escape_markup(s) << "</text>\n";
   }
 
@@ -373,7 +368,7 @@ void write_extrapolation_svg(const std::string& title, std::span<const Real> sig
       panel.note_above("\u03c3\u21920: " + with_uncertainty(*intercept * shown,
                                                             error ? std::optional(*error * shown) : std::nullopt),
                        false);
-      panel.note_above("R = " + fixed(fit->correlation, 4), true);
+      panel.note_above("R = " + fixed_decimals(fit->correlation, 4), true);
     }
     panel.markers(xs, ys, "black", true);
   }
@@ -466,8 +461,8 @@ void write_relaxation_svg(const std::string& title, const nmr::NmrResults& resul
                  << "\" stroke-width=\"1.6\"/><circle cx=\"" << px(lx + 11) << "\" cy=\""
                  << px(grid.header + 4) << "\" r=\"2.2\" fill=\"" << colour << "\"/>"
                  << "<text x=\"" << px(lx + 27) << "\" y=\"" << px(grid.header + 8)
-                 << "\" font-size=\"10\">" << fixed(results.fields[f].terms.nu_h_mhz, 0) << " MHz ("
-                 << fixed(results.fields[f].terms.field_t, 2) << " T)</text>\n";
+                 << "\" font-size=\"10\">" << fixed_decimals(results.fields[f].terms.nu_h_mhz, 0) << " MHz ("
+                 << fixed_decimals(results.fields[f].terms.field_t, 2) << " T)</text>\n";
   }
 
   for (int row = 0; row < 4; ++row) {

@@ -14,17 +14,8 @@
 namespace mortavel {
 namespace {
 
+using testing::corner_shell;
 using testing::rel_diff;
-
-// Placed as the shell models of a voxel case are: the model starts at 0 on
-// every axis, so every bead is far from the origin compared with its size.
-BeadModel corner_shell(int n, double big_r) {
-  BeadModel b = testing::sphere_shell(n, big_r);
-  const Real lift = static_cast<Real>(big_r) + b.r[0];
-  for (auto* v : {&b.x, &b.y, &b.z})
-    for (auto& e : *v) e += lift;
-  return b;
-}
 
 TEST(Accuracy, CholeskyPathMatchesTheDoubleEvaluationOnA1500BeadShell) {
   BeadModel beads = corner_shell(1500, 22.0);

@@ -25,16 +25,8 @@ namespace {
 
 using testing::Captured;
 using testing::ModelRow;
+using testing::corner_shell;
 using testing::rel_diff;
-
-// Shells placed as those of a voxel case: starting at 0 on every axis.
-BeadModel corner_shell(int n, double big_r) {
-  BeadModel b = testing::sphere_shell(n, big_r);
-  const Real lift = static_cast<Real>(big_r) + b.r[0];
-  for (auto* v : {&b.x, &b.y, &b.z})
-    for (auto& e : *v) e += lift;
-  return b;
-}
 
 // The models of the other paths' tests, and sizes that leave part of the
 // last vector of sixteen beads empty (37) or span several blocks of pairs.

@@ -62,6 +62,16 @@ inline BeadModel sphere_shell(int n, double big_r) {
   return b;
 }
 
+// Placed as the shell models of a voxel case are: the model starts at 0 on
+// every axis, so every bead is far from the origin compared with its size.
+inline BeadModel corner_shell(int n, double big_r) {
+  BeadModel b = sphere_shell(n, big_r);
+  const Real lift = static_cast<Real>(big_r) + b.r[0];
+  for (auto* v : {&b.x, &b.y, &b.z})
+    for (auto& e : *v) e += lift;
+  return b;
+}
+
 inline HydroResult solve(BeadModel& beads, int ind, int ivolr = 0, int ivolv = 0,
                          const PhysicalConstants& pc = {},
                          SolverPath path = SolverPath::Cholesky) {
