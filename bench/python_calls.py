@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Times the Python module against what it wraps, in the same run:
-  0. N compute_beads calls on 20-bead models against the bare solve of the
-     same models (the solver entry a bead case calls, timed inside the
-     engine), and the same calls when the reports are asked for too;
+  0. N compute_beads calls on 20-bead models, each with the reading of Dt
+     and the diffusion matrix, against the bare solve of the same models
+     (the solver entry a bead case calls, timed inside the engine), and the
+     same calls when the document is asked for too (to_json());
   1. the same calls against the program on a main data file of the same N
      bead cases, which reads, solves and writes each;
   2. compute() on ubiquitin against the command line at the same settings.
@@ -38,8 +39,13 @@ def best_of(n, f):
 
 
 def beads_in_python():
+    # The call and the reading of its main values: nothing is left unread
+    # that a lazy Result could put off.
     for c, r in models:
-        mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73)
+        result = mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73)
+        dt = result.properties["dt"]
+        dt.value, dt.uncertainty
+        result.diffusion_matrix
 
 
 BEAD_ARGS = ["--kind=beads", "--mass=10kDa", "--vbar=0.73", "--inter=1", "--", "beads"]
@@ -61,8 +67,10 @@ for _ in range(5):
     values.append(best_of(1, beads_in_python))
     reports.append(best_of(1, beads_with_reports))
 solve, value, report = min(solves) / calls, min(values) / calls, min(reports) / calls
+print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
 print("bare solve of a 20-bead model: %.1f us" % (1e6 * solve))
-print("compute_beads, %d calls on 20 beads: %.1f us per call, %.2f x the solve" % (calls, 1e6 * value, value / solve))
+print("compute_beads + reading Dt and the diffusion matrix, %d calls on 20 beads: %.1f us per call, "
+      "%.2f x the solve" % (calls, 1e6 * value, value / solve))
 print("the same with to_json() of each: %.1f us per call, %.2f x the solve" % (1e6 * report, report / solve))
 if "--calls-only" in sys.argv:
     sys.exit(0)

@@ -9,16 +9,23 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/constants.hpp"
 #include "core/value_limits.hpp"
 #include "model/case_names.hpp"
 #include "nmr/nmr_case.hpp"
+#include "report/json_results.hpp"
 #include "records/input_error.hpp"
 #include "run/case_loop.hpp"
 #include "run/input_kinds.hpp"
@@ -122,16 +129,16 @@ BeadModel beads_from_arrays(const py::array_t<double, py::array::c_style | py::a
   BeadModel beads;
   beads.unit_cm = static_cast<Real>(constants::angstrom_cm);
   for (py::ssize_t i = 0; i < n; ++i) {
-    const std::string row = " row " + std::to_string(i);
+    const auto row = [i] { return " row " + std::to_string(i); };
     for (int k = 0; k < 3; ++k) {
       if (!limits::is_length(c(i, k))) {
-        throw CallerInputError("centres" + row + ": " + records::number_text(c(i, k)) +
+        throw CallerInputError("centres" + row() + ": " + records::number_text(c(i, k)) +
                                " is not a finite coordinate within " +
                                records::number_text(limits::max_length) + " angstrom");
       }
     }
     if (!(r(i) > 0.0) || !limits::is_length(r(i))) {
-      throw CallerInputError("radii" + row + ": expected a positive radius in angstrom, found " +
+      throw CallerInputError("radii" + row() + ": expected a positive radius in angstrom, found " +
                              records::number_text(r(i)));
     }
     beads.add(static_cast<Real>(c(i, 0)), static_cast<Real>(c(i, 1)), static_cast<Real>(c(i, 2)),
@@ -239,53 +246,254 @@ py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
   return d;
 }
 
-// A part of the results document as Python values, each number as a reader
-// of the document's text gets it.
-py::object to_python(const JsonDocument& j) {
-  switch (j.type()) {
-    case JsonDocument::value_t::object: {
-      py::dict d;
-      for (const auto& [key, value] : j.items()) d[py::str(key)] = to_python(value);
-      return d;
-    }
-    case JsonDocument::value_t::array: {
-      py::list l;
-      for (const JsonDocument& value : j) l.append(to_python(value));
-      return l;
-    }
-    case JsonDocument::value_t::string: {
-      // As the document's writer: a byte that is not UTF-8 becomes U+FFFD.
-      const std::string& text = j.get_ref<const std::string&>();
-      return py::reinterpret_steal<py::str>(
-          PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
-    }
-    case JsonDocument::value_t::boolean: return py::bool_(j.get<bool>());
-    case JsonDocument::value_t::number_integer: return py::int_(j.get<std::int64_t>());
-    case JsonDocument::value_t::number_unsigned: return py::int_(j.get<std::uint64_t>());
-    case JsonDocument::value_t::number_float: return py::float_(printed_value(j.get<float>()));
-    default: return py::none();
+// The types the package gives the values (Property, Setting) and its
+// table of the units that end the document's field names, handed over once
+// by the package as it is imported. Read and written under the GIL only.
+struct ResultTypes {
+  PyTypeObject* property = nullptr;
+  PyTypeObject* setting = nullptr;
+  std::vector<std::pair<std::string, py::object>> unit_endings;  // ending -> unit
+  // Python strings of the names the values are given under, made once each:
+  // a field's name without its unit ending, and that unit.
+  std::unordered_map<std::string_view, std::pair<py::object, py::object>> fields;
+  std::unordered_map<std::string_view, py::object> texts;
+  std::deque<std::string> kept;  // the keys of both maps
+};
+
+ResultTypes& result_types() {
+  // Never destroyed: the interpreter may be gone when static objects are.
+  static ResultTypes* types = new ResultTypes;
+  return *types;
+}
+
+void set_result_types(const py::type& property, const py::type& setting, const py::list& endings) {
+  ResultTypes& t = result_types();
+  t.property = reinterpret_cast<PyTypeObject*>(property.inc_ref().ptr());
+  t.setting = reinterpret_cast<PyTypeObject*>(setting.inc_ref().ptr());
+  for (const py::handle e : endings) {
+    const py::tuple pair = py::reinterpret_borrow<py::tuple>(e);
+    t.unit_endings.emplace_back(py::cast<std::string>(pair[0]), py::reinterpret_borrow<py::object>(pair[1]));
   }
 }
 
-// A bead model computed for its values alone: the values of its JSON
-// document (see json_values), or its failure.
-py::dict compute_bead_values(const std::vector<std::string>& args, const py::object& centres,
-                             const py::object& radii) {
-  const CallPlan& plan = bead_plan(args);
+// A Python string kept for the life of the module.
+PyObject* kept_text(std::string_view text) {
+  ResultTypes& t = result_types();
+  auto found = t.texts.find(text);
+  if (found == t.texts.end()) {
+    const std::string& key = t.kept.emplace_back(text);
+    found = t.texts.emplace(key, py::str(key)).first;
+  }
+  return found->second.ptr();
+}
+
+// The name and the unit of a field of the document, by the package's table.
+const std::pair<py::object, py::object>& name_and_unit(std::string_view field) {
+  ResultTypes& t = result_types();
+  auto found = t.fields.find(field);
+  if (found != t.fields.end()) return found->second;
+  const std::string& key = t.kept.emplace_back(field);
+  std::string_view name = key;
+  py::object unit = py::str("");
+  for (const auto& [ending, u] : t.unit_endings) {
+    if (name.size() >= ending.size() && name.substr(name.size() - ending.size()) == ending) {
+      name.remove_suffix(ending.size());
+      unit = u;
+      break;
+    }
+  }
+  return t.fields.emplace(key, std::pair{py::str(std::string(name)), std::move(unit)}).first->second;
+}
+
+// A number as a reader of the document's text gets it; None for null.
+PyObject* new_number(Real v) {
+  if (!std::isfinite(v)) return Py_NewRef(Py_None);
+  return PyFloat_FromDouble(printed_value(v));
+}
+
+// An instance of a namedtuple type, made as tuple.__new__ makes one of a
+// subclass, from new references to its fields (null where making one failed).
+py::object new_record(PyTypeObject* type, std::initializer_list<PyObject*> items) {
+  const auto release_items = [&] {
+    for (PyObject* item : items) Py_XDECREF(item);
+  };
+  for (PyObject* item : items) {
+    if (item == nullptr) {
+      release_items();
+      throw py::error_already_set();
+    }
+  }
+  PyObject* record = type->tp_alloc(type, static_cast<Py_ssize_t>(items.size()));
+  if (record == nullptr) {
+    release_items();
+    throw py::error_already_set();
+  }
+  Py_ssize_t i = 0;
+  for (PyObject* item : items) PyTuple_SET_ITEM(record, i++, item);
+  return py::reinterpret_steal<py::object>(record);
+}
+
+PyObject* new_text_or_none(const char* text) {
+  return text ? Py_NewRef(kept_text(text)) : Py_NewRef(Py_None);
+}
+
+// A field's value as the document's reader gets it: a number, a flag, ...
+PyObject* new_value(const ValueField& f) {
+  switch (f.kind) {
+    case ValueField::Kind::Number: return new_number(f.number);
+    case ValueField::Kind::Integer: return PyLong_FromLongLong(f.integer);
+    case ValueField::Kind::Flag: return PyBool_FromLong(f.flag ? 1 : 0);
+    case ValueField::Kind::Text: return Py_NewRef(kept_text(f.text));
+    case ValueField::Kind::Numbers: {
+      py::list l(f.numbers.size());
+      for (std::size_t k = 0; k < f.numbers.size(); ++k) {
+        PyObject* x = new_number(f.numbers[k]);
+        if (x == nullptr) throw py::error_already_set();
+        PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(k), x);
+      }
+      return l.release().ptr();
+    }
+  }
+  return Py_NewRef(Py_None);
+}
+
+// A plan of a bead model's settings, made once by the package for each
+// distinct set of settings and used by every call with them. It is only read
+// after it is made, so calls in several threads may share it.
+struct BeadPlan {
+  CallPlan call;
+  std::string name;  // the case's base name
+};
+
+std::shared_ptr<BeadPlan> make_bead_plan(const std::vector<std::string>& args) {
+  auto p = std::make_shared<BeadPlan>();
+  p->call = plan_call(args, 0);
+  p->name = CaseNames(p->call.c.input.header.nameout).base();
+  return p;
+}
+
+// The values of a bead model computed for them alone, or its failure; and
+// the arrays as given at the call, for the whole case when a report is
+// asked for.
+struct BeadValues {
+  std::shared_ptr<const BeadPlan> plan;
+  std::string failure;
+  bool failed_reading = false;
+  CaseValues values;
+  std::vector<std::string> warnings;
+  std::vector<double> centres;  // N x 3, row by row
+  std::vector<double> radii;
+
+  py::dict properties() const {
+    const ResultTypes& t = result_types();
+    if (t.property == nullptr) throw std::logic_error("the package did not hand over its result types");
+    py::dict d;
+    const auto add = [&](const ValueField& f, PyObject* provenance) {
+      const auto& [name, unit] = name_and_unit(f.name);
+      const py::object p =
+          new_record(t.property, {new_number(f.number),
+                                  f.has_uncertainty ? new_number(f.uncertainty) : Py_NewRef(Py_None),
+                                  Py_NewRef(unit.ptr()), provenance});
+      if (PyDict_SetItem(d.ptr(), name.ptr(), p.ptr()) != 0) throw py::error_already_set();
+    };
+    for (const ValueField& f : values.properties) add(f, new_text_or_none(f.provenance));
+    for (const ValueField& f : values.derived) add(f, Py_NewRef(kept_text("derived")));
+    return d;
+  }
+
+  py::dict settings() const {
+    const ResultTypes& t = result_types();
+    if (t.setting == nullptr) throw std::logic_error("the package did not hand over its result types");
+    py::dict d;
+    for (const ValueField& f : values.settings) {
+      const auto& [name, unit] = name_and_unit(f.name);
+      // A provenance only where the document's field is an object.
+      const py::object s =
+          new_record(t.setting, {new_value(f), Py_NewRef(unit.ptr()),
+                                 f.is_object() ? new_text_or_none(f.provenance) : Py_NewRef(Py_None)});
+      if (PyDict_SetItem(d.ptr(), name.ptr(), s.ptr()) != 0) throw py::error_already_set();
+    }
+    return d;
+  }
+
+  py::list warning_list() const {
+    py::list l(warnings.size());
+    for (std::size_t k = 0; k < warnings.size(); ++k) {
+      // As the document's writer: a byte that is not UTF-8 becomes U+FFFD.
+      const std::string& w = warnings[k];
+      PyObject* text = PyUnicode_DecodeUTF8(w.data(), static_cast<Py_ssize_t>(w.size()), "replace");
+      if (text == nullptr) throw py::error_already_set();
+      PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(k), text);
+    }
+    return l;
+  }
+
+  // [[Dtt, Dtr], [Drt, Drr]], each 3x3 block stored column by column; NaN
+  // where the document has null.
+  py::object diffusion_matrix() const {
+    if (!values.diffusion) return py::none();
+    const DiffusionMatrix& m = *values.diffusion;
+    py::array_t<double> a({6, 6});
+    auto v = a.mutable_unchecked<2>();
+    const auto read = [](Real x) {
+      return std::isfinite(x) ? printed_value(x) : std::numeric_limits<double>::quiet_NaN();
+    };
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const double rt = read(m.drt[i + 3 * j]);
+        v(i, j) = read(m.dtt[i + 3 * j]);
+        v(3 + i, j) = rt;
+        v(j, 3 + i) = rt;
+        v(3 + i, 3 + j) = read(m.drr[i + 3 * j]);
+      }
+    }
+    return a;
+  }
+
+  py::object centre_of_diffusion() const {
+    if (!values.diffusion) return py::none();
+    py::array_t<double> a(3);
+    auto v = a.mutable_unchecked<1>();
+    for (int k = 0; k < 3; ++k) {
+      const Real x = values.diffusion->centre_cm[static_cast<std::size_t>(k)];
+      v(k) = (std::isfinite(x) ? printed_value(x) : std::numeric_limits<double>::quiet_NaN()) * 1e8;
+    }
+    return a;
+  }
+
+  // Copies of the arrays as given.
+  py::tuple arrays() const {
+    const auto n = static_cast<py::ssize_t>(radii.size());
+    py::array_t<double> c({n, py::ssize_t{3}});
+    py::array_t<double> r(n);
+    std::copy(centres.begin(), centres.end(), c.mutable_data());
+    std::copy(radii.begin(), radii.end(), r.mutable_data());
+    return py::make_tuple(c, r);
+  }
+};
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// A bead model computed for its values alone: those of its JSON document
+// (see case_values), or its failure.
+BeadValues compute_bead_values(const std::shared_ptr<BeadPlan>& plan, const Array& centres,
+                               const Array& radii) {
+  BeadValues out;
+  out.plan = plan;
   GivenStructure given;
   given.beads = beads_from_arrays(centres, radii);
+  out.centres.assign(centres.data(), centres.data() + centres.size());
+  out.radii.assign(radii.data(), radii.data() + radii.size());
   MemoryCaseResult r;
   {
     py::gil_scoped_release release;
-    r = compute_case_values(plan.c, &given);
+    r = compute_case_values(plan->call.c, &given);
   }
-  py::dict d;
-  d["failure"] = r.failure;
-  d["failed_reading"] = r.failed_reading;
-  d["values"] = to_python(r.values);
-  d["name"] = CaseNames(plan.c.input.header.nameout).base();
-  d["notes"] = plan.notes;
-  return d;
+  out.failure = std::move(r.failure);
+  out.failed_reading = r.failed_reading;
+  out.values = std::move(r.values);
+  out.warnings = std::move(r.warnings);
+  return out;
 }
 
 // For the benchmark of many small calls: the seconds the solver entry of a
@@ -317,10 +525,26 @@ PYBIND11_MODULE(_engine, m) {
   m.def("run_case", &mortavel::run_case, py::arg("args"), py::arg("atoms") = py::none(),
         py::arg("centres") = py::none(), py::arg("radii") = py::none(), py::arg("model") = 0,
         "Runs one case of the command line's arguments in memory; returns its files and texts.");
-  m.def("compute_bead_values", &mortavel::compute_bead_values, py::arg("args"), py::arg("centres"),
+  m.def("_result_types", &mortavel::set_result_types, py::arg("property"), py::arg("setting"),
+        py::arg("unit_endings"),
+        "Hands over the package's Property and Setting types and its table of unit endings.");
+  py::class_<mortavel::BeadPlan, std::shared_ptr<mortavel::BeadPlan>>(m, "BeadPlan")
+      .def(py::init(&mortavel::make_bead_plan), py::arg("args"),
+           "Plans a bead model's case of the command line's arguments, once for many calls.")
+      .def_property_readonly("name", [](const mortavel::BeadPlan& p) { return p.name; })
+      .def_property_readonly("notes", [](const mortavel::BeadPlan& p) { return p.call.notes; });
+  py::class_<mortavel::BeadValues>(m, "BeadValues")
+      .def_property_readonly("failure", [](const mortavel::BeadValues& v) { return v.failure; })
+      .def_property_readonly("failed_reading", [](const mortavel::BeadValues& v) { return v.failed_reading; })
+      .def("properties", &mortavel::BeadValues::properties)
+      .def("settings", &mortavel::BeadValues::settings)
+      .def("warnings", &mortavel::BeadValues::warning_list)
+      .def("diffusion_matrix", &mortavel::BeadValues::diffusion_matrix)
+      .def("centre_of_diffusion", &mortavel::BeadValues::centre_of_diffusion)
+      .def("arrays", &mortavel::BeadValues::arrays);
+  m.def("compute_bead_values", &mortavel::compute_bead_values, py::arg("plan"), py::arg("centres"),
         py::arg("radii"),
-        "Computes a bead model of the command line's arguments for its values alone; returns "
-        "them as the text of a JSON object, or the case's failure.");
+        "Computes a bead model of a plan for its values alone; its failure is in .failure.");
   m.def("_time_bead_solve", &mortavel::time_bead_solve, py::arg("args"), py::arg("centres"),
         py::arg("radii"), "For benchmarks: the seconds of the bare solve of a bead model.");
   m.def("version", &mortavel::program_version, "The program's version, as --version prints it.");

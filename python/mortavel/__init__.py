@@ -56,11 +56,13 @@ def version():
     return _engine.version()
 
 
-# Field-name endings of the results document and the units they stand for.
+# Field-name endings of the results document and the units they stand for;
+# the first that ends a name is its unit, so an ending comes before the
+# endings of its own end ("_g_cm3" before "_cm3").
 _UNIT_ENDINGS = [
-    ("_cm2_s", "cm2/s"), ("_per_s", "1/s"), ("_cm3_g", "cm3/g"), ("_cm3", "cm3"),
-    ("_cm_s", "cm/s"), ("_cm", "cm"), ("_svedberg", "S"), ("_angstrom", "A"),
-    ("_poise", "P"), ("_g_cm3", "g/cm3"), ("_da", "Da"), ("_k", "K"), ("_s", "s"),
+    ("_cm2_s", "cm2/s"), ("_per_s", "1/s"), ("_cm3_g", "cm3/g"), ("_g_cm3", "g/cm3"),
+    ("_cm3", "cm3"), ("_cm_s", "cm/s"), ("_cm", "cm"), ("_svedberg", "S"), ("_angstrom", "A"),
+    ("_poise", "P"), ("_da", "Da"), ("_k", "K"), ("_s", "s"),
 ]
 
 
@@ -69,6 +71,11 @@ def _name_and_unit(field):
         if field.endswith(ending):
             return field[: -len(ending)], unit
     return field, ""
+
+
+# The values of a bead model solved directly are made by the engine, with
+# these types and this table of units.
+_engine._result_types(Property, Setting, _UNIT_ENDINGS)
 
 
 # Settings a call cannot take: they send output to places of the command
@@ -163,9 +170,8 @@ def _run_case(file, settings, atoms, centres, radii, beads):
 
 def _run(file, settings, atoms=None, centres=None, radii=None, beads=0):
     answer = _run_case(file, settings, atoms, centres, radii, beads)
-    return Result(answer["name"], answer["notes"],
-                  lambda name: _run(file, dict(settings, name=name), atoms, centres, radii, beads),
-                  answer=answer)
+    return Result(answer["name"], answer["notes"], answer,
+                  lambda name: _run(file, dict(settings, name=name), atoms, centres, radii, beads))
 
 
 def _gemmi_tables(structure, source):
@@ -255,39 +261,76 @@ def compute(structure, **settings):
     raise InputError("structure: expected a path or a gemmi.Structure, not %s" % type(structure).__name__)
 
 
+# The plans of the bead models' settings, by settings: a call with settings
+# seen before skips their parsing. At most _PLANS_KEPT are kept.
+_bead_plans = {}
+_PLANS_KEPT = 64
+
+
+def _bead_plan(interaction, settings, beads):
+    """The engine's plan of a bead model's settings (None for another model
+    of a structure, which runs the whole case), the settings as the whole
+    case takes them, and the model asked for (0: the default)."""
+    settings = dict(settings)
+    settings.setdefault("kind", "beads")
+    settings["interaction"] = interaction
+    args, model = _arguments(settings, beads)
+    if model:
+        return None, settings, model
+    try:
+        plan = _engine.BeadPlan(args + ["--", settings.get("name", "beads")])
+    except InputError as e:
+        raise _input_error(e, settings) from None
+    return plan, settings, model
+
+
+#: numpy.ndarray, once a call has imported numpy.
+_ndarray = None
+
+
+def _as_floats(values):
+    global _ndarray
+    import numpy as np
+    _ndarray = np.ndarray
+    return np.asarray(values, dtype=float)
+
+
 def compute_beads(centres, radii, interaction="rpy", **settings):
     """Solves a bead model directly: `centres` an (N, 3) array and `radii`
     an (N,) array, in angstrom. `interaction` is "rpy" (Rotne-Prager-Yamakawa,
     the default), "oseen", "double_sum", "iterative" or "none" (free
     draining). mass= and vbar= are needed, as for a bead file on the command
     line, for s and f/f0; other settings as in compute()."""
-    import numpy as np
-
-    # Copies: the case's reports are computed from them when first asked for.
-    centres = np.array(centres, dtype=float)
-    radii = np.array(radii, dtype=float)
-    settings = dict(settings)
-    settings.setdefault("kind", "beads")
-    settings["interaction"] = interaction
-    name = settings.get("name", "beads")
+    if type(centres) is not _ndarray or type(radii) is not _ndarray:
+        centres = _as_floats(centres)
+        radii = _as_floats(radii)
     beads = centres.shape[0] if centres.ndim else 0
-    args, model = _arguments(settings, beads)
-    if model:
-        return _run(name, settings, centres=centres, radii=radii, beads=beads)
-    # The values alone: the reports (log, files, the document's text) are
-    # made by the whole case, run on first use.
     try:
-        answer = _engine.compute_bead_values(args + ["--", name], centres, radii)
+        # The double sum of large models takes another method. The type of
+        # a value is part of the key: True == 1, but --internal and
+        # --internal=1 are not the same setting.
+        key = (interaction, beads > 2000, *[(k, type(v), v) for k, v in settings.items()])
+        entry = _bead_plans.get(key)
+    except TypeError:  # a value that cannot be a key (a list): planned anew
+        key = entry = None
+    if entry is None:
+        entry = _bead_plan(interaction, settings, beads)
+        if key is not None:
+            if len(_bead_plans) >= _PLANS_KEPT:
+                _bead_plans.clear()
+            _bead_plans[key] = entry
+    plan, settings, model = entry
+    if plan is None:
+        return _run(settings.get("name", "beads"), settings, centres=centres.copy(), radii=radii.copy(),
+                    beads=beads)
+    try:
+        # The engine copies the arrays: the result is of them as they are now.
+        values = _engine.compute_bead_values(plan, centres, radii)
     except InputError as e:
         raise _input_error(e, settings) from None
-    _check_answer(answer)
-
-    def rerun(new_name):
-        return _run(new_name, dict(settings, name=new_name), centres=centres, radii=radii, beads=beads)
-
-    return Result(answer["name"], answer["notes"], rerun,
-                  whole=lambda: _run_case(name, settings, None, centres, radii, beads),
-                  values=answer["values"])
+    if values.failure:
+        _check_answer({"failure": values.failure, "failed_reading": values.failed_reading})
+    return _BeadResult(plan, settings, values)
 
 
 def _array(values):
@@ -302,13 +345,11 @@ class Result:
     text, the log, the table, the files) are made the first time one is
     asked for, by computing the whole case again."""
 
-    def __init__(self, name, notes, rerun, answer=None, whole=None, values=None):
+    def __init__(self, name, notes, answer, rerun):
         self.name = name
         #: What the planning chose that the caller should know (a name changed to fit).
         self.notes = list(notes)
         self._answer = answer
-        self._whole = whole
-        self._values = values
         self._rerun = rerun
         self._document = None
 
@@ -317,8 +358,6 @@ class Result:
 
     def _reports(self):
         """The whole case's answer: its files and texts."""
-        if self._answer is None:
-            self._answer = self._whole()
         return self._answer
 
     def _text(self, key):
@@ -342,8 +381,6 @@ class Result:
     @property
     def warnings(self):
         """Every warning the case wrote, in order."""
-        if self._values is not None:
-            return list(self._values["warnings"])
         return list(self._answer["warnings"])
 
     @property
@@ -365,21 +402,16 @@ class Result:
             self._document = json.loads(self.to_json())
         return self._document
 
-    def _values_document(self):
-        """What the values are read from: the values computed alone, else
-        the document."""
-        return self._values if self._values is not None else self.document
-
     @property
     def properties(self):
         """Name -> Property: dt, dr, rg, volume, tau1 ... tau5,
         intrinsic_viscosity, sedimentation (those of the case), then the derived
         d20w, s20w, stokes_radius, frictional_ratio, tau_c."""
         out = {}
-        for field, p in self._values_document().get("properties", {}).items():
+        for field, p in self.document.get("properties", {}).items():
             name, unit = _name_and_unit(field)
             out[name] = Property(p.get("value"), p.get("uncertainty"), unit, p.get("provenance"))
-        for field, p in self._values_document().get("derived", {}).items():
+        for field, p in self.document.get("derived", {}).items():
             name, unit = _name_and_unit(field)
             out[name] = Property(p.get("value"), p.get("uncertainty"), unit, "derived")
         return out
@@ -388,7 +420,7 @@ class Result:
     def settings(self):
         """Name -> Setting, with where each value came from."""
         out = {}
-        for field, s in self._values_document().get("settings", {}).items():
+        for field, s in self.document.get("settings", {}).items():
             name, unit = _name_and_unit(field)
             if isinstance(s, dict) and "value" in s:
                 out[name] = Setting(s["value"], unit, s.get("provenance"))
@@ -401,7 +433,7 @@ class Result:
         """The 6x6 diffusion matrix [[Dtt, Dtr], [Drt, Drr]] about the centre
         of diffusion (cm2/s, cm/s, 1/s), or None when not computed."""
         import numpy as np
-        d = self._values_document().get("diffusion_matrix")
+        d = self.document.get("diffusion_matrix")
         if not d:
             return None
         tt, rt, rr = (np.array(d[k], dtype=float) for k in ("dtt_cm2_s", "drt_cm_s", "drr_per_s"))
@@ -412,7 +444,7 @@ class Result:
         """The centre of diffusion in angstrom, in the frame of the structure
         (or the bead model), or None."""
         import numpy as np
-        d = self._values_document().get("diffusion_matrix")
+        d = self.document.get("diffusion_matrix")
         if not d:
             return None
         return np.array(d["centre_of_diffusion_cm"], dtype=float) * 1e8
@@ -470,6 +502,71 @@ class Result:
             with open(os.path.join(folder, "summary.txt"), "ab") as f:
                 f.write(answer["summary_line"])
         return paths
+
+
+class _BeadResult(Result):
+    """The Result of a bead model solved directly: its values are held by
+    the engine and given as they are asked for; its reports come from the
+    whole case, computed on first use from the arrays as given at the call."""
+
+    def __init__(self, plan, settings, values):
+        self.name = plan.name
+        self._plan = plan
+        self._settings = settings
+        self._values = values
+        self._answer = None
+        self._document = None
+
+    @property
+    def notes(self):
+        """What the planning chose that the caller should know (a name changed to fit)."""
+        return list(self._plan.notes)
+
+    def _whole(self, name):
+        centres, radii = self._values.arrays()
+        settings = self._settings if name is None else dict(self._settings, name=name)
+        return (settings.get("name", "beads"), settings, centres, radii, radii.shape[0])
+
+    def _reports(self):
+        if self._answer is None:
+            name, settings, centres, radii, beads = self._whole(None)
+            self._answer = _run_case(name, settings, None, centres, radii, beads)
+        return self._answer
+
+    def _rerun(self, name):
+        name, settings, centres, radii, beads = self._whole(name)
+        return _run(name, settings, centres=centres, radii=radii, beads=beads)
+
+    # The values as Result gives them from the document, number for number,
+    # made by the engine from what the document is written from.
+    @property
+    def warnings(self):
+        """Every warning the case wrote, in order."""
+        return self._values.warnings()
+
+    @property
+    def properties(self):
+        """Name -> Property: dt, dr, rg, volume, tau1 ... tau5,
+        intrinsic_viscosity, sedimentation (those of the case), then the derived
+        d20w, s20w, stokes_radius, frictional_ratio, tau_c."""
+        return self._values.properties()
+
+    @property
+    def settings(self):
+        """Name -> Setting, with where each value came from."""
+        return self._values.settings()
+
+    @property
+    def diffusion_matrix(self):
+        """The 6x6 diffusion matrix [[Dtt, Dtr], [Drt, Drr]] about the centre
+        of diffusion (cm2/s, cm/s, 1/s), or None when not computed."""
+        return self._values.diffusion_matrix()
+
+    @property
+    def centre_of_diffusion(self):
+        """The centre of diffusion in angstrom, in the frame of the bead
+        model, or None."""
+        return self._values.centre_of_diffusion()
 
 
 from . import plot  # noqa: E402  (matplotlib itself is imported when a plot is drawn)

@@ -13,6 +13,7 @@ namespace {
 constexpr Real two_to_minus_24 = 1.0f / 16777216.0f;
 
 void refill(RandomState& rng) {
+  rng.buffer.resize(RandomState::buffer_size);
   for (Real& out : rng.buffer) {
     Real u = rng.s[rng.i24 - 1] - rng.s[rng.j24 - 1] - rng.carry;
     if (u < 0.0f) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "core/numeric.hpp"
 
@@ -18,7 +19,9 @@ struct RandomState {
   int i24 = 24;              // lag pointers, 1-based
   int j24 = 12;
   Real carry = 0.0f;         // borrow of the last subtraction: 0 or 2^-24
-  std::array<Real, buffer_size> buffer{};
+  // The numbers of the last refill: allocated at the first, so that a run
+  // state costs nothing until a case draws from it.
+  std::vector<Real> buffer;
   int served = buffer_size;  // numbers of the buffer already served
   bool is_seeded = false;
 };

@@ -3,8 +3,13 @@
 // same single-precision value: every digit the program computed, no more.
 #include "report/json_results.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,10 +43,6 @@ Json rows_of(const Mat3& m) {
 
 Json real_value(double v) { return number(static_cast<Real>(v)); }
 
-Json with_provenance(Real v, const char* provenance) {
-  return Json{{"value", number(v)}, {"provenance", provenance}};
-}
-
 const char* treatment_name(Interaction i) {
   switch (i) {
     case Interaction::Oseen: return "direct_oseen";
@@ -65,70 +66,141 @@ Json case_part(const JsonCase& c) {
               {"inter", c.settings.inter_number()}};
 }
 
-Json settings_part(const JsonCase& c) {
-  const Settings& s = c.settings;
-  const SolutionConditions& k = c.results.conditions;
-  Json j{{"temperature_k", with_provenance(k.t, k.t_assumed ? "assumed" : "given")},
-         {"viscosity_poise", with_provenance(k.eta, k.eta_assumed ? "assumed" : "given")},
-         {"molecular_weight_da", with_provenance(k.mw, mass_provenance(k))},
-         {"vbar_cm3_g", with_provenance(k.vbar, vbar_provenance(k))},
-         {"density_g_cm3", with_provenance(k.rho, k.rho_assumed ? "assumed" : "given")},
-         {"extrapolation_degree", s.order},
-         {"internal_mode", s.internal},
-         {"advanced_mode", s.advanced},
-         {"factort", s.factort},
-         {"factorr", s.factorr},
-         {"factorv", s.factorv},
-         {"ivolg", s.ivolg},
-         {"ivolr", s.ivolr},
-         {"ivolv", s.ivolv},
-         {"solver", s.solver == SolverPath::Cholesky ? "cholesky"
-                    : s.solver == SolverPath::Packed ? "packed"
-                    : s.solver == SolverPath::BlockCg ? "cg"
-                                                      : "auto"},
-         {"diffusion_matrix_asked", c.input.idiff6 == 1}};
-  if (s.max_beads) j["max_beads"] = *s.max_beads;
-  if (c.input.aer) j["atomic_element_radius_angstrom"] = number(*c.input.aer);
-  if (!c.sigma.empty()) j["sigma_angstrom"] = numbers(c.sigma);
-  return j;
+ValueField number_field(std::string_view name, Real v, const char* provenance = nullptr) {
+  ValueField f;
+  f.name = name;
+  f.number = v;
+  f.provenance = provenance;
+  return f;
 }
 
-Json properties_part(const JsonCase& c) {
+ValueField integer_field(std::string_view name, std::int64_t v) {
+  ValueField f;
+  f.name = name;
+  f.kind = ValueField::Kind::Integer;
+  f.integer = v;
+  return f;
+}
+
+ValueField flag_field(std::string_view name, bool v) {
+  ValueField f;
+  f.name = name;
+  f.kind = ValueField::Kind::Flag;
+  f.flag = v;
+  return f;
+}
+
+const char* solver_name(SolverPath p) {
+  switch (p) {
+    case SolverPath::Cholesky: return "cholesky";
+    case SolverPath::Packed: return "packed";
+    case SolverPath::BlockCg: return "cg";
+    default: return "auto";
+  }
+}
+
+std::vector<ValueField> settings_fields(const JsonCase& c) {
+  const Settings& s = c.settings;
+  const SolutionConditions& k = c.results.conditions;
+  std::vector<ValueField> v;
+  v.reserve(19);
+  v.push_back(number_field("temperature_k", k.t, k.t_assumed ? "assumed" : "given"));
+  v.push_back(number_field("viscosity_poise", k.eta, k.eta_assumed ? "assumed" : "given"));
+  v.push_back(number_field("molecular_weight_da", k.mw, mass_provenance(k)));
+  v.push_back(number_field("vbar_cm3_g", k.vbar, vbar_provenance(k)));
+  v.push_back(number_field("density_g_cm3", k.rho, k.rho_assumed ? "assumed" : "given"));
+  v.push_back(integer_field("extrapolation_degree", s.order));
+  v.push_back(flag_field("internal_mode", s.internal));
+  v.push_back(flag_field("advanced_mode", s.advanced));
+  v.push_back(number_field("factort", s.factort));
+  v.push_back(number_field("factorr", s.factorr));
+  v.push_back(number_field("factorv", s.factorv));
+  v.push_back(integer_field("ivolg", s.ivolg));
+  v.push_back(integer_field("ivolr", s.ivolr));
+  v.push_back(integer_field("ivolv", s.ivolv));
+  ValueField solver;
+  solver.name = "solver";
+  solver.kind = ValueField::Kind::Text;
+  solver.text = solver_name(s.solver);
+  v.push_back(std::move(solver));
+  v.push_back(flag_field("diffusion_matrix_asked", c.input.idiff6 == 1));
+  if (s.max_beads) v.push_back(integer_field("max_beads", *s.max_beads));
+  if (c.input.aer) v.push_back(number_field("atomic_element_radius_angstrom", *c.input.aer));
+  if (!c.sigma.empty()) {
+    ValueField sigma;
+    sigma.name = "sigma_angstrom";
+    sigma.kind = ValueField::Kind::Numbers;
+    sigma.numbers.assign(c.sigma.begin(), c.sigma.end());
+    v.push_back(std::move(sigma));
+  }
+  return v;
+}
+
+std::vector<ValueField> properties_fields(const JsonCase& c) {
   const FinalProperties& p = c.results.props;
   const char* provenance = c.sigma.empty() ? "single_bead_model" : "extrapolated";
-  Json j = Json::object();
+  std::vector<ValueField> v;
+  v.reserve(c.properties.size());
   for (Property row : c.properties) {
     const bool is_rotation = row == Property::Dr || (row >= Property::Tau1 && row <= Property::Tau5);
     const bool undefined = (is_rotation && !p.rotation_defined) ||
                            (row == Property::IntrinsicViscosity && p[row] == not_computed);
-    Json value = undefined ? Json{{"value", nullptr}, {"provenance", "not_computed"}}
-                           : with_provenance(p[row], provenance);
+    const std::string_view name = names_of(row).json_field;
+    if (undefined) {
+      v.push_back(number_field(name, std::numeric_limits<Real>::quiet_NaN(), "not_computed"));
+      continue;
+    }
+    ValueField f = number_field(name, p[row], provenance);
     // One standard error of the extrapolated intercept: it measures the
     // extrapolation to zero sigma only, not the model or the method.
-    if (!undefined && !c.sigma.empty()) {
-      value["uncertainty"] = nullptr;
-      for (const PropertyFit& f : c.fits) {
-        if (f.property == row && !f.singular && f.intercept_error) {
-          value["uncertainty"] = real_value(*f.intercept_error);
+    if (!c.sigma.empty()) {
+      f.has_uncertainty = true;
+      f.uncertainty = std::numeric_limits<Real>::quiet_NaN();
+      for (const PropertyFit& fit : c.fits) {
+        if (fit.property == row && !fit.singular && fit.intercept_error) {
+          f.uncertainty = static_cast<Real>(*fit.intercept_error);
         }
       }
     }
-    j[std::string(names_of(row).json_field)] = value;
+    v.push_back(std::move(f));
   }
-  return j;
+  return v;
 }
 
 // The values papers quote that the properties give: D20,w, s20,w, the Stokes
 // radius, f/f0 and tau_c, each with the uncertainty carried from its fit.
-Json derived_part(const JsonCase& c) {
-  Json j = Json::object();
+std::vector<ValueField> derived_fields(const JsonCase& c) {
+  std::vector<ValueField> v;
+  v.reserve(5);
   for (const QuotedValue& q :
        quoted_values(c.results.conditions, c.results.props, c.fits, c.properties)) {
     if (!q.is_derived) continue;
-    j[std::string(q.json_field)] =
-        Json{{"value", real_value(q.value)},
-             {"uncertainty", q.uncertainty ? real_value(*q.uncertainty) : Json(nullptr)}};
+    ValueField f = number_field(q.json_field, static_cast<Real>(q.value));
+    f.has_uncertainty = true;
+    f.uncertainty = q.uncertainty ? static_cast<Real>(*q.uncertainty) : std::numeric_limits<Real>::quiet_NaN();
+    v.push_back(std::move(f));
   }
+  return v;
+}
+
+Json field_json(const ValueField& f) {
+  switch (f.kind) {
+    case ValueField::Kind::Integer: return Json(f.integer);
+    case ValueField::Kind::Flag: return Json(f.flag);
+    case ValueField::Kind::Text: return Json(std::string(f.text));
+    case ValueField::Kind::Numbers: return numbers(f.numbers);
+    case ValueField::Kind::Number: break;
+  }
+  if (!f.is_object()) return number(f.number);
+  Json j{{"value", number(f.number)}};
+  if (f.provenance) j["provenance"] = f.provenance;
+  if (f.has_uncertainty) j["uncertainty"] = number(f.uncertainty);
+  return j;
+}
+
+Json part_json(const std::vector<ValueField>& fields) {
+  Json j = Json::object();
+  for (const ValueField& f : fields) j[std::string(f.name)] = field_json(f);
   return j;
 }
 
@@ -226,14 +298,15 @@ Json nmr_part(const CaseInput& input, const nmr::NmrResults& n) {
 }  // namespace
 
 void write_json_results(const JsonCase& c, std::ostream& out) {
+  const CaseValues values = case_values(c);
   Json doc{{"format", "mortavel-results"},
            {"format_version", 1},
            {"case", case_part(c)},
-           {"settings", settings_part(c)},
-           {"properties", properties_part(c)},
-           {"derived", derived_part(c)}};
+           {"settings", part_json(values.settings)},
+           {"properties", part_json(values.properties)},
+           {"derived", part_json(values.derived)}};
   if (!c.sigma.empty() && c.table.size() > 0) doc["shell_series"] = shell_table_part(c);
-  if (c.results.diffusion) doc["diffusion_matrix"] = diffusion_part(*c.results.diffusion);
+  if (values.diffusion) doc["diffusion_matrix"] = diffusion_part(*values.diffusion);
   if (c.input.non_hydrodynamic_properties) {
     doc["non_hydrodynamic"] = non_hydrodynamic_part(c.results.non_hydrodynamic_properties);
   }
@@ -248,19 +321,41 @@ void write_json_results(const JsonCase& c, std::ostream& out) {
   out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-JsonDocument json_values(const JsonCase& c) {
-  Json doc{{"settings", settings_part(c)}, {"properties", properties_part(c)}, {"derived", derived_part(c)}};
-  if (c.results.diffusion) doc["diffusion_matrix"] = diffusion_part(*c.results.diffusion);
-  doc["warnings"] = Json(std::vector<std::string>(c.warnings.begin(), c.warnings.end()));
-  return doc;
+CaseValues case_values(const JsonCase& c) {
+  return CaseValues{settings_fields(c), properties_fields(c), derived_fields(c), c.results.diffusion};
 }
 
 double printed_value(float v) {
-  // The writer's own conversion, then the reading of any JSON reader.
-  char text[64];
-  char* end = nlohmann::detail::to_chars(text, text + sizeof text - 1, v);
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  // The digits and the exponent the writer prints (the layout of the text
+  // changes neither), then the reading of any JSON reader: the double
+  // nearest to digits x 10^exponent.
+  if (!std::isfinite(v)) return static_cast<double>(v);
+  if (v == 0.0f) return std::signbit(v) ? -0.0 : 0.0;
+  const bool negative = std::signbit(v);
+  char digits[32];
+  int length = 0;
+  int exponent = 0;
+  nlohmann::detail::dtoa_impl::grisu2(digits, length, exponent, negative ? -v : v);
+  // At most nine digits: an integer a double holds exactly. Powers of ten
+  // up to 10^22 are exact too, so one product or quotient is the correctly
+  // rounded value a reader gets.
+  static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double x = 0.0;
+  if (length <= 15 && exponent >= -22 && exponent <= 22) {
+    std::uint64_t d = 0;
+    for (int i = 0; i < length; ++i) d = d * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    x = exponent >= 0 ? static_cast<double>(d) * powers[static_cast<std::size_t>(exponent)]
+                      : static_cast<double>(d) / powers[static_cast<std::size_t>(-exponent)];
+  } else {
+    char text[64];
+    char* end = std::copy(digits, digits + length, text);
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, exponent).ptr;
+    std::from_chars(text, end, x);
+  }
+  return negative ? -x : x;
 }
 
 }  // namespace mortavel

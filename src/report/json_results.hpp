@@ -4,9 +4,13 @@
 // values the program computes, unlike the 4 digits of the fixed-layout reports.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/numeric.hpp"
 #include "core/settings.hpp"
@@ -40,9 +44,35 @@ struct JsonCase {
 // The document; docs/json.md describes its fields.
 void write_json_results(const JsonCase& c, std::ostream& out);
 
-// The parts of that document that hold the case's values: "settings",
-// "properties", "derived", "diffusion_matrix" (when computed) and
-// "warnings", made as for the document.
-JsonDocument json_values(const JsonCase& c);
+// One field of the parts of the document that hold a case's values,
+// named once here: the document is written from these, and the Python
+// module hands them over without making the document.
+struct ValueField {
+  enum class Kind : unsigned char { Number, Integer, Flag, Text, Numbers };
+  std::string_view name;  // the document's field name, with its unit as the ending
+  Kind kind = Kind::Number;
+  // A number that is not finite is written as null. With a provenance or
+  // an uncertainty the field is an object of "value" and those.
+  Real number = 0.0f;
+  const char* provenance = nullptr;
+  bool has_uncertainty = false;
+  Real uncertainty = 0.0f;  // null when not finite
+  std::int64_t integer = 0;
+  bool flag = false;
+  std::string_view text;
+  std::vector<Real> numbers;
+
+  bool is_object() const { return provenance != nullptr || has_uncertainty; }
+};
+
+// The values of a case: the document's "settings", "properties" (in the
+// order of the table), "derived" and, when computed, "diffusion_matrix".
+struct CaseValues {
+  std::vector<ValueField> settings;
+  std::vector<ValueField> properties;
+  std::vector<ValueField> derived;
+  std::optional<DiffusionMatrix> diffusion;
+};
+CaseValues case_values(const JsonCase& c);
 
 }  // namespace mortavel

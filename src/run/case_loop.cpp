@@ -102,7 +102,7 @@ struct CaseStreams {
   std::optional<CaseOutcome> outcome;
   // Set for a case computed for its values alone: no report is made, and
   // the values of its JSON document go here.
-  JsonDocument* values = nullptr;
+  CaseValues* values = nullptr;
   std::vector<std::string> figures;  // the names of the figures written
   // The case as the run's page names it, once its lines are read.
   std::string structure_file, name, title;
@@ -346,8 +346,9 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                              results.last, run.rng, out);
   }
   // The exact volume of the model of spheres that the shells (or the
-  // solver) stand for, in the unit of the bead model built on it.
-  {
+  // solver) stand for, in the unit of the bead model built on it; only the
+  // document reports it.
+  if (!streams.values) {
     const double l = results.unit_cm;
     if (models.primary.size() > 0) {
       results.union_volume_cm3 = union_volume(view_of(models.primary)) * l * l * l;
@@ -404,7 +405,7 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
                       nmr_results ? &*nmr_results : nullptr, kind_lines,
                       table_rows(kind.relaxes_bonds)};
   if (streams.values) {
-    *streams.values = json_values(json);
+    *streams.values = case_values(json);
     return;
   }
   // Last, so that it lists every warning the case wrote.
@@ -908,7 +909,7 @@ MemoryCaseResult compute_case_values(const PlannedCase& c, const GivenStructure*
   streams.out.warnings = &streams.warnings;
   streams.out.keeps_unwritten_warnings = true;
   run_planned_case(c, streams, r);
-  if (!r.failure.empty()) r.values = JsonDocument();
+  if (!r.failure.empty()) r.values = CaseValues();
   return r;
 }
 

@@ -14,7 +14,7 @@
 
 #include "model/bead_model.hpp"
 #include "records/file_opener.hpp"
-#include "report/json_document.hpp"
+#include "report/json_results.hpp"
 #include "structure/atomic_structure.hpp"
 
 namespace mortavel {
@@ -60,8 +60,8 @@ struct MemoryCaseResult {
   std::string summary_line;  // its line of summary.txt
   std::vector<std::string> warnings;
   // A case computed for its values alone: the values of its JSON document
-  // (see json_values), and none of the texts above.
-  JsonDocument values;
+  // (see case_values), and none of the texts above.
+  CaseValues values;
 };
 
 }  // namespace mortavel

@@ -87,6 +87,7 @@ def test_result_values_and_files(program_results, tmp_path_factory, in_empty_fol
     assert (dt.unit, dt.provenance) == ("cm2/s", "extrapolated")
     assert result.properties["frictional_ratio"].provenance == "derived"
     assert result.settings["temperature"] == (298.15, "K", "given")
+    assert (result.settings["density"].unit, result.settings["vbar"].unit) == ("g/cm3", "cm3/g")
     assert result.settings["molecular_weight"].provenance == "computed_from_sequence"
     d = result.diffusion_matrix
     assert d.shape == (6, 6)
