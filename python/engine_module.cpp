@@ -45,6 +45,18 @@ class CallerInputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A case computed for its values that could not go on, with the message the
+// command line writes: the package words it as its InputError (a read
+// error of the input) or CaseError.
+class CaseFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+class ReadFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The message of parse_options without the program's prefix and the hint
 // to --help, which a Python caller has not.
 std::string usage_message(std::string text) {
@@ -372,13 +384,10 @@ std::shared_ptr<BeadPlan> make_bead_plan(const std::vector<std::string>& args) {
   return p;
 }
 
-// The values of a bead model computed for them alone, or its failure; and
-// the arrays as given at the call, for the whole case when a report is
-// asked for.
+// The values of a bead model computed for them alone, and the arrays as
+// given at the call, for the whole case when a report is asked for.
 struct BeadValues {
   std::shared_ptr<const BeadPlan> plan;
-  std::string failure;
-  bool failed_reading = false;
   CaseValues values;
   std::vector<std::string> warnings;
   std::vector<double> centres;  // N x 3, row by row
@@ -438,13 +447,21 @@ struct BeadValues {
     const auto read = [](Real x) {
       return std::isfinite(x) ? printed_value(x) : std::numeric_limits<double>::quiet_NaN();
     };
+    // Dtt and Drr are symmetric, but only as far as the solver's rounding
+    // leaves them: an element equal to its mirror is read once.
+    const auto read_symmetric = [&](const Mat3& t, int i, int j, py::ssize_t at) {
+      if (j < i && t[i + 3 * j] == t[j + 3 * i] && std::signbit(t[i + 3 * j]) == std::signbit(t[j + 3 * i])) {
+        return v(at + j, at + i);
+      }
+      return read(t[i + 3 * j]);
+    };
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         const double rt = read(m.drt[i + 3 * j]);
-        v(i, j) = read(m.dtt[i + 3 * j]);
+        v(i, j) = read_symmetric(m.dtt, i, j, 0);
         v(3 + i, j) = rt;
         v(j, 3 + i) = rt;
-        v(3 + i, 3 + j) = read(m.drr[i + 3 * j]);
+        v(3 + i, 3 + j) = read_symmetric(m.drr, i, j, 3);
       }
     }
     return a;
@@ -475,7 +492,7 @@ struct BeadValues {
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // A bead model computed for its values alone: those of its JSON document
-// (see case_values), or its failure.
+// (see case_values). A failure is thrown.
 BeadValues compute_bead_values(const std::shared_ptr<BeadPlan>& plan, const Array& centres,
                                const Array& radii) {
   BeadValues out;
@@ -489,8 +506,10 @@ BeadValues compute_bead_values(const std::shared_ptr<BeadPlan>& plan, const Arra
     py::gil_scoped_release release;
     r = compute_case_values(plan->call.c, &given);
   }
-  out.failure = std::move(r.failure);
-  out.failed_reading = r.failed_reading;
+  if (!r.failure.empty()) {
+    if (r.failed_reading) throw ReadFailure(r.failure);
+    throw CaseFailure(r.failure);
+  }
   out.values = std::move(r.values);
   out.warnings = std::move(r.warnings);
   return out;
@@ -522,6 +541,8 @@ PYBIND11_MODULE(_engine, m) {
   m.doc() = "The mortavel engine: one case of the command line, computed in memory.";
   // InputError is a ValueError: the caller gave something the program cannot use.
   py::register_exception<mortavel::CallerInputError>(m, "InputError", PyExc_ValueError);
+  py::register_exception<mortavel::CaseFailure>(m, "CaseFailure", PyExc_RuntimeError);
+  py::register_exception<mortavel::ReadFailure>(m, "ReadFailure", PyExc_RuntimeError);
   m.def("run_case", &mortavel::run_case, py::arg("args"), py::arg("atoms") = py::none(),
         py::arg("centres") = py::none(), py::arg("radii") = py::none(), py::arg("model") = 0,
         "Runs one case of the command line's arguments in memory; returns its files and texts.");
@@ -534,8 +555,6 @@ PYBIND11_MODULE(_engine, m) {
       .def_property_readonly("name", [](const mortavel::BeadPlan& p) { return p.name; })
       .def_property_readonly("notes", [](const mortavel::BeadPlan& p) { return p.call.notes; });
   py::class_<mortavel::BeadValues>(m, "BeadValues")
-      .def_property_readonly("failure", [](const mortavel::BeadValues& v) { return v.failure; })
-      .def_property_readonly("failed_reading", [](const mortavel::BeadValues& v) { return v.failed_reading; })
       .def("properties", &mortavel::BeadValues::properties)
       .def("settings", &mortavel::BeadValues::settings)
       .def("warnings", &mortavel::BeadValues::warning_list)
@@ -544,7 +563,8 @@ PYBIND11_MODULE(_engine, m) {
       .def("arrays", &mortavel::BeadValues::arrays);
   m.def("compute_bead_values", &mortavel::compute_bead_values, py::arg("plan"), py::arg("centres"),
         py::arg("radii"),
-        "Computes a bead model of a plan for its values alone; its failure is in .failure.");
+        "Computes a bead model of a plan for its values alone; raises CaseFailure or ReadFailure "
+        "with the message of a case that could not go on.");
   m.def("_time_bead_solve", &mortavel::time_bead_solve, py::arg("args"), py::arg("centres"),
         py::arg("radii"), "For benchmarks: the seconds of the bare solve of a bead model.");
   m.def("version", &mortavel::program_version, "The program's version, as --version prints it.");

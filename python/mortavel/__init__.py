@@ -150,12 +150,17 @@ def _input_error(e, settings):
     return InputError(_python_names(str(e)))
 
 
+def _failure(text, failed_reading):
+    """The exception of a case's failure, in the caller's words."""
+    message = _python_names(text.strip())
+    message = re.sub(r"^\*+ *READ ERROR: *", "", message)
+    return (InputError if failed_reading else CaseError)(message)
+
+
 def _check_answer(answer):
     """Raises the failure of a case, if it failed."""
     if answer["failure"]:
-        message = _python_names(answer["failure"].strip())
-        message = re.sub(r"^\*+ *READ ERROR: *", "", message)
-        raise (InputError if answer["failed_reading"] else CaseError)(message)
+        raise _failure(answer["failure"], answer["failed_reading"])
 
 
 def _run_case(file, settings, atoms, centres, radii, beads):
@@ -276,12 +281,12 @@ def _bead_plan(interaction, settings, beads):
     settings["interaction"] = interaction
     args, model = _arguments(settings, beads)
     if model:
-        return None, settings, model
+        return None, None, settings, model
     try:
         plan = _engine.BeadPlan(args + ["--", settings.get("name", "beads")])
     except InputError as e:
         raise _input_error(e, settings) from None
-    return plan, settings, model
+    return plan, plan.name, settings, model
 
 
 #: numpy.ndarray, once a call has imported numpy.
@@ -306,10 +311,10 @@ def compute_beads(centres, radii, interaction="rpy", **settings):
         radii = _as_floats(radii)
     beads = centres.shape[0] if centres.ndim else 0
     try:
-        # The double sum of large models takes another method. The type of
-        # a value is part of the key: True == 1, but --internal and
+        # The double sum of large models takes another method. The types of
+        # the values are part of the key: True == 1, but --internal and
         # --internal=1 are not the same setting.
-        key = (interaction, beads > 2000, *[(k, type(v), v) for k, v in settings.items()])
+        key = (interaction, beads > 2000, tuple(settings.items()), tuple(map(type, settings.values())))
         entry = _bead_plans.get(key)
     except TypeError:  # a value that cannot be a key (a list): planned anew
         key = entry = None
@@ -319,7 +324,7 @@ def compute_beads(centres, radii, interaction="rpy", **settings):
             if len(_bead_plans) >= _PLANS_KEPT:
                 _bead_plans.clear()
             _bead_plans[key] = entry
-    plan, settings, model = entry
+    plan, name, settings, model = entry
     if plan is None:
         return _run(settings.get("name", "beads"), settings, centres=centres.copy(), radii=radii.copy(),
                     beads=beads)
@@ -328,9 +333,11 @@ def compute_beads(centres, radii, interaction="rpy", **settings):
         values = _engine.compute_bead_values(plan, centres, radii)
     except InputError as e:
         raise _input_error(e, settings) from None
-    if values.failure:
-        _check_answer({"failure": values.failure, "failed_reading": values.failed_reading})
-    return _BeadResult(plan, settings, values)
+    except _engine.CaseFailure as e:
+        raise _failure(str(e), False) from None
+    except _engine.ReadFailure as e:
+        raise _failure(str(e), True) from None
+    return _BeadResult(name, plan, settings, values)
 
 
 def _array(values):
@@ -509,8 +516,8 @@ class _BeadResult(Result):
     the engine and given as they are asked for; its reports come from the
     whole case, computed on first use from the arrays as given at the call."""
 
-    def __init__(self, plan, settings, values):
-        self.name = plan.name
+    def __init__(self, name, plan, settings, values):
+        self.name = name
         self._plan = plan
         self._settings = settings
         self._values = values

@@ -80,12 +80,16 @@ Banner subunit_banner(Interaction) {
 
 void write_results_header(const Settings& s, const KindReport& kind, const CaseHeader& c,
                           const CaseNames& names, records::Outputs& out) {
-  const Banner banner = kind.banner(s.inter);
-  const std::string rule = "     " + std::string(60, '-') + "\n";
-  std::string text = "\n" + rule + "     " + banner.title + "\n";
-  for (const auto& line : banner.references) text += "     " + line + "\n";
-  text += rule + "\n";
-  records::emit_text(out, Res, text);
+  // The banner is the program's own text and warns of nothing: it is made
+  // only for a results file.
+  if (out.res) {
+    const Banner banner = kind.banner(s.inter);
+    const std::string rule = "     " + std::string(60, '-') + "\n";
+    std::string text = "\n" + rule + "     " + banner.title + "\n";
+    for (const auto& line : banner.references) text += "     " + line + "\n";
+    text += rule + "\n";
+    records::emit_text(out, Res, text);
+  }
 
   records::emit(out, Res, "(/,/,25X,' SUMMARY OF DATA AND RESULTS',/)");
   records::emit(out, Res,
