@@ -264,6 +264,7 @@ py::dict run_case(const std::vector<std::string>& args, const py::object& atoms,
 struct ResultTypes {
   PyTypeObject* property = nullptr;
   PyTypeObject* setting = nullptr;
+  PyTypeObject* bead_result = nullptr;  // made without its __init__: see new_bead_result
   std::vector<std::pair<std::string, py::object>> unit_endings;  // ending -> unit
   // Python strings of the names the values are given under, made once each:
   // a field's name without its unit ending, and that unit.
@@ -278,10 +279,12 @@ ResultTypes& result_types() {
   return *types;
 }
 
-void set_result_types(const py::type& property, const py::type& setting, const py::list& endings) {
+void set_result_types(const py::type& property, const py::type& setting, const py::type& bead_result,
+                      const py::list& endings) {
   ResultTypes& t = result_types();
   t.property = reinterpret_cast<PyTypeObject*>(property.inc_ref().ptr());
   t.setting = reinterpret_cast<PyTypeObject*>(setting.inc_ref().ptr());
+  t.bead_result = reinterpret_cast<PyTypeObject*>(bead_result.inc_ref().ptr());
   for (const py::handle e : endings) {
     const py::tuple pair = py::reinterpret_borrow<py::tuple>(e);
     t.unit_endings.emplace_back(py::cast<std::string>(pair[0]), py::reinterpret_borrow<py::object>(pair[1]));
@@ -515,6 +518,114 @@ BeadValues compute_bead_values(const std::shared_ptr<BeadPlan>& plan, const Arra
   return out;
 }
 
+// The package's result of a bead model: an instance of its bead result
+// class holding `call` (the plan, the case's name and the settings, as the
+// package made them) and the values. Made as object.__new__ makes it, with
+// the two attributes set, which is all the class's __init__ does.
+py::object new_bead_result(const py::object& call, const py::object& values) {
+  const ResultTypes& t = result_types();
+  if (t.bead_result == nullptr) throw std::logic_error("the package did not hand over its result types");
+  static PyObject* const call_name = PyUnicode_InternFromString("_call");
+  static PyObject* const values_name = PyUnicode_InternFromString("_values");
+  const py::tuple no_arguments;
+  const py::object result = py::reinterpret_steal<py::object>(
+      t.bead_result->tp_new(t.bead_result, no_arguments.ptr(), nullptr));
+  if (!result) throw py::error_already_set();
+  if (PyObject_SetAttr(result.ptr(), call_name, call.ptr()) != 0 ||
+      PyObject_SetAttr(result.ptr(), values_name, values.ptr()) != 0) {
+    throw py::error_already_set();
+  }
+  return result;
+}
+
+// The plans the package made for the settings of earlier calls, with those
+// settings: a call whose settings equal one's, value for value and type for
+// type, uses its plan. The package keeps only settings of plain immutable
+// values (text, numbers, flags and tuples of them), so that an equal value
+// now is an equal value later. Read and changed under the GIL only; the
+// plans themselves are only read.
+struct KeptPlan {
+  py::object interaction;
+  bool is_large = false;  // more than 2000 beads: the double sum takes another method
+  std::vector<std::pair<py::object, py::object>> settings;
+  py::object call;  // (plan, name, settings) as the package made them
+  std::shared_ptr<BeadPlan> plan;
+};
+
+std::deque<KeptPlan>& kept_plans() {
+  static auto* kept = new std::deque<KeptPlan>;  // never destroyed, as result_types
+  return *kept;
+}
+
+constexpr std::size_t plans_kept_at_most = 64;
+
+bool is_bead_count_large(py::ssize_t n) { return n > 2000; }
+
+void keep_bead_plan(const py::object& interaction, bool is_large, const py::dict& settings,
+                    const py::tuple& call) {
+  std::deque<KeptPlan>& kept = kept_plans();
+  if (kept.size() >= plans_kept_at_most) kept.clear();
+  KeptPlan k;
+  k.interaction = interaction;
+  k.is_large = is_large;
+  for (const auto& [key, value] : settings) {
+    k.settings.emplace_back(py::reinterpret_borrow<py::object>(key), py::reinterpret_borrow<py::object>(value));
+  }
+  k.plan = py::cast<std::shared_ptr<BeadPlan>>(call[0]);
+  k.call = call;
+  kept.push_back(std::move(k));
+}
+
+bool equal_value(PyObject* a, PyObject* b) {
+  if (a == b) return true;
+  if (Py_TYPE(a) != Py_TYPE(b)) return false;
+  const int equal = PyObject_RichCompareBool(a, b, Py_EQ);
+  if (equal < 0) throw py::error_already_set();
+  return equal == 1;
+}
+
+const KeptPlan* find_kept_plan(PyObject* interaction, bool is_large, PyObject* settings) {
+  const Py_ssize_t count = PyDict_GET_SIZE(settings);
+  for (const KeptPlan& k : kept_plans()) {
+    if (k.is_large != is_large || static_cast<Py_ssize_t>(k.settings.size()) != count ||
+        !equal_value(interaction, k.interaction.ptr())) {
+      continue;
+    }
+    // In the same order: keyword arguments keep the order they were written in.
+    Py_ssize_t at = 0;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    bool same = true;
+    for (const auto& [kept_key, kept_value] : k.settings) {
+      PyDict_Next(settings, &at, &key, &value);
+      if (!equal_value(key, kept_key.ptr()) || !equal_value(value, kept_value.ptr())) {
+        same = false;
+        break;
+      }
+    }
+    if (same) return &k;
+  }
+  return nullptr;
+}
+
+// A call of compute_beads whose arrays are float64 and C-contiguous and
+// whose settings were planned before: its result. None otherwise, for the
+// package to plan the settings.
+py::object compute_planned_beads(const py::object& centres, const py::object& radii,
+                                 const py::object& interaction, const py::dict& settings) {
+  using Plain = py::array_t<double, py::array::c_style>;
+  if (!Plain::check_(centres) || !Plain::check_(radii)) return py::none();
+  const auto shape = py::reinterpret_borrow<py::array>(centres);
+  const bool is_large = shape.ndim() > 0 && is_bead_count_large(shape.shape(0));
+  const KeptPlan* kept = find_kept_plan(interaction.ptr(), is_large, settings.ptr());
+  if (kept == nullptr) return py::none();
+  // Held here: a call in another thread may replace the kept plans meanwhile.
+  const py::object call = kept->call;
+  const std::shared_ptr<BeadPlan> plan = kept->plan;
+  return new_bead_result(call, py::cast(compute_bead_values(plan, py::reinterpret_borrow<Array>(centres),
+                                                            py::reinterpret_borrow<Array>(radii))));
+}
+
 // For the benchmark of many small calls: the seconds the solver entry of a
 // bead case takes on the model alone, with a solver state of its own as a
 // case has, without planning, checks or reports.
@@ -547,8 +658,18 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("centres") = py::none(), py::arg("radii") = py::none(), py::arg("model") = 0,
         "Runs one case of the command line's arguments in memory; returns its files and texts.");
   m.def("_result_types", &mortavel::set_result_types, py::arg("property"), py::arg("setting"),
-        py::arg("unit_endings"),
-        "Hands over the package's Property and Setting types and its table of unit endings.");
+        py::arg("bead_result"), py::arg("unit_endings"),
+        "Hands over the package's Property and Setting types, its result class of bead models "
+        "and its table of unit endings.");
+  m.def("keep_bead_plan", &mortavel::keep_bead_plan, py::arg("interaction"), py::arg("is_large"),
+        py::arg("settings"), py::arg("call"),
+        "Keeps the plan of compute_beads settings of plain immutable values for later calls.");
+  m.def("compute_planned_beads", &mortavel::compute_planned_beads, py::arg("centres"), py::arg("radii"),
+        py::arg("interaction"), py::arg("settings"),
+        "The result of a bead model whose settings were planned before and whose arrays are "
+        "float64 and C-contiguous; None otherwise.");
+  m.def("new_bead_result", &mortavel::new_bead_result, py::arg("call"), py::arg("values"),
+        "The package's result of a bead model's values.");
   py::class_<mortavel::BeadPlan, std::shared_ptr<mortavel::BeadPlan>>(m, "BeadPlan")
       .def(py::init(&mortavel::make_bead_plan), py::arg("args"),
            "Plans a bead model's case of the command line's arguments, once for many calls.")

@@ -75,7 +75,6 @@ def _name_and_unit(field):
 
 # The values of a bead model solved directly are made by the engine, with
 # these types and this table of units.
-_engine._result_types(Property, Setting, _UNIT_ENDINGS)
 
 
 # Settings a call cannot take: they send output to places of the command
@@ -266,38 +265,38 @@ def compute(structure, **settings):
     raise InputError("structure: expected a path or a gemmi.Structure, not %s" % type(structure).__name__)
 
 
-# The plans of the bead models' settings, by settings: a call with settings
-# seen before skips their parsing. At most _PLANS_KEPT are kept.
-_bead_plans = {}
-_PLANS_KEPT = 64
-
-
 def _bead_plan(interaction, settings, beads):
     """The engine's plan of a bead model's settings (None for another model
-    of a structure, which runs the whole case), the settings as the whole
-    case takes them, and the model asked for (0: the default)."""
+    of a structure, which runs the whole case), the case's name, the
+    settings as the whole case takes them, and the model asked for (0: the
+    default)."""
     settings = dict(settings)
     settings.setdefault("kind", "beads")
     settings["interaction"] = interaction
     args, model = _arguments(settings, beads)
     if model:
         return None, None, settings, model
-    try:
-        plan = _engine.BeadPlan(args + ["--", settings.get("name", "beads")])
-    except InputError as e:
-        raise _input_error(e, settings) from None
+    plan = _engine.BeadPlan(args + ["--", settings.get("name", "beads")])
     return plan, plan.name, settings, model
 
 
-#: numpy.ndarray, once a call has imported numpy.
-_ndarray = None
+def _is_plain(value):
+    """Whether a setting's value cannot change once given: then a later call
+    with an equal value may use the plan made for it."""
+    if isinstance(value, tuple):
+        return all(map(_is_plain, value))
+    return type(value) in (str, int, float, bool)
 
 
-def _as_floats(values):
-    global _ndarray
-    import numpy as np
-    _ndarray = np.ndarray
-    return np.asarray(values, dtype=float)
+# What the engine raises for a call's arrays, or for a case that could not
+# go on: put in the caller's words by _engine_error.
+_ENGINE_FAILURES = (InputError, _engine.CaseFailure, _engine.ReadFailure)
+
+
+def _engine_error(e, settings):
+    if isinstance(e, InputError):
+        return _input_error(e, settings)
+    return _failure(str(e), isinstance(e, _engine.ReadFailure))
 
 
 def compute_beads(centres, radii, interaction="rpy", **settings):
@@ -306,38 +305,37 @@ def compute_beads(centres, radii, interaction="rpy", **settings):
     the default), "oseen", "double_sum", "iterative" or "none" (free
     draining). mass= and vbar= are needed, as for a bead file on the command
     line, for s and f/f0; other settings as in compute()."""
-    if type(centres) is not _ndarray or type(radii) is not _ndarray:
-        centres = _as_floats(centres)
-        radii = _as_floats(radii)
-    beads = centres.shape[0] if centres.ndim else 0
+    # Settings planned before and float64 arrays: the engine does the whole
+    # call. It copies the arrays, so the result is of them as they are now.
     try:
-        # The double sum of large models takes another method. The types of
-        # the values are part of the key: True == 1, but --internal and
-        # --internal=1 are not the same setting.
-        key = (interaction, beads > 2000, tuple(settings.items()), tuple(map(type, settings.values())))
-        entry = _bead_plans.get(key)
-    except TypeError:  # a value that cannot be a key (a list): planned anew
-        key = entry = None
-    if entry is None:
-        entry = _bead_plan(interaction, settings, beads)
-        if key is not None:
-            if len(_bead_plans) >= _PLANS_KEPT:
-                _bead_plans.clear()
-            _bead_plans[key] = entry
-    plan, name, settings, model = entry
-    if plan is None:
-        return _run(settings.get("name", "beads"), settings, centres=centres.copy(), radii=radii.copy(),
-                    beads=beads)
+        result = _engine.compute_planned_beads(centres, radii, interaction, settings)
+    except _ENGINE_FAILURES as e:
+        raise _engine_error(e, settings) from None
+    if result is None:
+        result = _plan_and_compute_beads(centres, radii, interaction, settings)
+    return result
+
+
+def _plan_and_compute_beads(centres, radii, interaction, settings):
+    """compute_beads() of arrays to convert or of settings to plan."""
+    import numpy as np
+    centres = np.ascontiguousarray(centres, dtype=float)
+    radii = np.ascontiguousarray(radii, dtype=float)
     try:
-        # The engine copies the arrays: the result is of them as they are now.
-        values = _engine.compute_bead_values(plan, centres, radii)
-    except InputError as e:
-        raise _input_error(e, settings) from None
-    except _engine.CaseFailure as e:
-        raise _failure(str(e), False) from None
-    except _engine.ReadFailure as e:
-        raise _failure(str(e), True) from None
-    return _BeadResult(name, plan, settings, values)
+        result = _engine.compute_planned_beads(centres, radii, interaction, settings)
+        if result is not None:
+            return result
+        beads = centres.shape[0] if centres.ndim else 0
+        plan, name, full_settings, model = _bead_plan(interaction, settings, beads)
+        if plan is None:
+            return _run(full_settings.get("name", "beads"), full_settings, centres=centres.copy(),
+                        radii=radii.copy(), beads=beads)
+        call = (plan, name, full_settings)
+        if type(interaction) is str and all(map(_is_plain, settings.values())):
+            _engine.keep_bead_plan(interaction, beads > 2000, settings, call)
+        return _engine.new_bead_result(call, _engine.compute_bead_values(plan, centres, radii))
+    except _ENGINE_FAILURES as e:
+        raise _engine_error(e, settings) from None
 
 
 def _array(values):
@@ -514,24 +512,30 @@ class Result:
 class _BeadResult(Result):
     """The Result of a bead model solved directly: its values are held by
     the engine and given as they are asked for; its reports come from the
-    whole case, computed on first use from the arrays as given at the call."""
+    whole case, computed on first use from the arrays as given at the call.
+    The engine makes it: _call is (plan, name, settings), _values the
+    values; nothing else is set."""
 
-    def __init__(self, name, plan, settings, values):
-        self.name = name
-        self._plan = plan
-        self._settings = settings
+    _answer = None
+    _document = None
+
+    def __init__(self, call, values):
+        self._call = call
         self._values = values
-        self._answer = None
-        self._document = None
+
+    @property
+    def name(self):
+        """The case's name, as its files are named."""
+        return self._call[1]
 
     @property
     def notes(self):
         """What the planning chose that the caller should know (a name changed to fit)."""
-        return list(self._plan.notes)
+        return list(self._call[0].notes)
 
     def _whole(self, name):
         centres, radii = self._values.arrays()
-        settings = self._settings if name is None else dict(self._settings, name=name)
+        settings = self._call[2] if name is None else dict(self._call[2], name=name)
         return (settings.get("name", "beads"), settings, centres, radii, radii.shape[0])
 
     def _reports(self):
@@ -575,5 +579,9 @@ class _BeadResult(Result):
         model, or None."""
         return self._values.centre_of_diffusion()
 
+
+# The values of a bead model solved directly are made by the engine, with
+# these types and this table of units.
+_engine._result_types(Property, Setting, _BeadResult, _UNIT_ENDINGS)
 
 from . import plot  # noqa: E402  (matplotlib itself is imported when a plot is drawn)
