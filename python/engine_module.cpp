@@ -140,6 +140,7 @@ BeadModel beads_from_arrays(const py::array_t<double, py::array::c_style | py::a
   const auto r = radii.unchecked<1>();
   BeadModel beads;
   beads.unit_cm = static_cast<Real>(constants::angstrom_cm);
+  beads.reserve(static_cast<std::size_t>(n));
   for (py::ssize_t i = 0; i < n; ++i) {
     const auto row = [i] { return " row " + std::to_string(i); };
     for (int k = 0; k < 3; ++k) {

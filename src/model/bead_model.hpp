@@ -2,6 +2,7 @@
 // length unit given in cm.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "core/constants.hpp"
@@ -15,6 +16,9 @@ struct BeadModel {
 
   int size() const { return static_cast<int>(r.size()); }
   void clear() { x.clear(); y.clear(); z.clear(); r.clear(); }
+  void reserve(std::size_t n) {
+    x.reserve(n); y.reserve(n); z.reserve(n); r.reserve(n);
+  }
   void add(Real bx, Real by, Real bz, Real br) {
     x.push_back(bx); y.push_back(by); z.push_back(bz); r.push_back(br);
   }

@@ -836,10 +836,38 @@ int run_structure_files(const StructurePlan& given_plan, std::ostream& out, std:
 
 namespace {
 
+// The storage of the solver's matrices, kept by each thread from one case
+// run in memory to the next, so that a caller of many small models does not
+// allocate and clear it for each. Only storage is kept, never a state: each
+// case starts from a run state of its own, and its matrices' contents are
+// undefined until it fills them. The storage of a large model is given back.
+struct KeptSolverStorage {
+  static constexpr std::size_t reals_at_most = std::size_t{1} << 18;  // 1 MiB
+
+  std::vector<Real> mobility;
+  std::vector<Real> supermatrix;
+
+  void lend(RunState& run) {
+    run.solver.mobility.adopt_storage(std::move(mobility));
+    run.supermatrix.adopt_storage(std::move(supermatrix));
+  }
+  void take_back(RunState& run) {
+    if (run.solver.mobility.reserved_reals() <= reals_at_most) mobility = run.solver.mobility.release_storage();
+    if (run.supermatrix.reserved_reals() <= reals_at_most) supermatrix = run.supermatrix.release_storage();
+  }
+};
+
 // Runs the case of `streams` in memory; its failure, as the command line
 // writes it, goes to `r`.
 void run_planned_case(const PlannedCase& c, CaseStreams& streams, MemoryCaseResult& r) {
+  thread_local KeptSolverStorage kept;
   RunState run;
+  kept.lend(run);
+  struct GivenBack {
+    KeptSolverStorage& kept;
+    RunState& run;
+    ~GivenBack() { kept.take_back(run); }
+  } given_back{kept, run};
   std::istringstream no_operator;
   // The stop of the case, written as the command line writes it: its
   // message, and the same to the log.

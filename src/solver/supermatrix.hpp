@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "core/constants.hpp"
@@ -30,6 +31,18 @@ class PackedSupermatrix {
   void raise_capacity(long long reals) { capacity_ = reals > capacity_ ? reals : capacity_; }
   // Reals held by the storage now (kept from call to call).
   std::size_t reserved_reals() const { return a_.capacity(); }
+  // The storage, handed over to be kept for a later matrix of this kind;
+  // the matrix is left empty.
+  std::vector<Real> release_storage() {
+    nbeads_ = 0;
+    return std::exchange(a_, {});
+  }
+  // Takes over storage released by another matrix. Its contents are
+  // undefined, as after shape().
+  void adopt_storage(std::vector<Real> storage) {
+    nbeads_ = 0;
+    a_ = std::move(storage);
+  }
   // Prepares the matrix for a model of `nbeads` beads (order 3N). The contents
   // are left undefined. Throws std::length_error beyond the capacity (the
   // solver entry checks the size, with the program's message, before this).

@@ -77,12 +77,12 @@ std::string visual_file_name(std::string_view name, std::string_view ending) {
   return result;
 }
 
-std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& out,
-                                         const OperatorPause& pause) {
+const VisualScene* checked_scene(const VisualScene& scene, records::Outputs& out,
+                                 const OperatorPause& pause) {
   const int nb = scene.beads();
   if (nb > bead_capacity) {
     records::emit_text(out, records::Console, too_many_beads_text(nb));
-    return std::nullopt;
+    return nullptr;
   }
   // Bead j is line j + 1 of the coordinates file; its values in the order
   // x, y, z, radius, written in their shortest form.
@@ -96,10 +96,10 @@ std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& ou
       report_damage(bad_value_text("coorcon.txt", j + 2, "a real number", what,
                                    std::string(buf, written.ptr)),
                     out, pause);
-      return std::nullopt;
+      return nullptr;
     }
   }
-  return scene;
+  return &scene;
 }
 
 void buildvisual(int display_type, const VisualScene& scene, const std::string& name,

@@ -33,10 +33,11 @@ std::string visual_file_name(std::string_view name, std::string_view ending);
 
 // A scene checked bead by bead (x, y, z, radius), with the messages of the
 // intermediate coordinates file it would have been written to (bead j is its
-// line j + 1): too many beads give the warning lines, a value that is not a
-// finite number the error line and the operator pause, and nothing.
-std::optional<VisualScene> checked_scene(VisualScene scene, records::Outputs& out,
-                                         const OperatorPause& pause);
+// line j + 1): the scene itself when it can be drawn; too many beads give
+// the warning lines, a value that is not a finite number the error line and
+// the operator pause, and null.
+const VisualScene* checked_scene(const VisualScene& scene, records::Outputs& out,
+                                 const OperatorPause& pause);
 
 // Names the output file after `name` and the display type, reports it on the
 // console and the log, and writes it to the file of that name that `files`

@@ -63,7 +63,10 @@ TEST(CheckedScene, BadValuesAndTooManyBeads) {
       Captured c;
       std::istringstream operator_in("\nleft\n");
       const auto checked = checked_scene(s, c.out, {&operator_in, is_interactive});
-      EXPECT_EQ(checked.has_value(), is_sound);
+      EXPECT_EQ(checked != nullptr, is_sound);
+      if (checked) {
+        EXPECT_EQ(checked, &s);
+      }
       // Only a bad value pauses, and only for an operator at a terminal.
       const bool pauses = r.bad_bead >= 0 && is_interactive;
       EXPECT_EQ(c.console.str(), r.console + (pauses ? " Press Enter to continue\n" : ""));
