@@ -104,7 +104,13 @@ struct Cell {
   std::vector<Vec3> corners;
   std::vector<int> first{0};
   std::vector<int> plane;
+  double reach = 0.0;  // the largest distance of a corner from the centre
   int faces() const { return static_cast<int>(plane.size()); }
+  void find_reach() {
+    double r2 = 0.0;
+    for (const Vec3& v : corners) r2 = std::max(r2, dot(v, v));
+    reach = std::sqrt(r2);
+  }
   void clear() {
     corners.clear();
     first.assign(1, 0);
@@ -123,6 +129,8 @@ struct Cell {
 // face already there is one of these, so no face is counted twice).
 bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, Cell& out,
               std::vector<Vec3>& cut) {
+  // No corner lies farther than the reach: a plane beyond it cuts nothing.
+  if (h >= cell.reach) return false;
   bool cuts = false;
   for (const Vec3& v : cell.corners) {
     if (dot(n, v) - h > tolerance) {
@@ -175,6 +183,7 @@ bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, C
     out.corners.insert(out.corners.end(), cut.begin(), cut.end());
     out.close_face(plane);
   }
+  out.find_reach();
   return true;
 }
 
@@ -209,6 +218,7 @@ double ball_in_cell(double r, const std::vector<Plane>& planes, CellWork& work) 
       cell.close_face(-1);
     }
   }
+  cell.find_reach();
   for (std::size_t g = 0; g < planes.size(); ++g) {
     const Plane& p = planes[g];
     if (p.h >= r) break;  // sorted: this plane and the rest miss the ball
