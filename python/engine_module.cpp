@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -562,6 +563,58 @@ py::object new_bead_result(const py::object& call, const py::object& values) {
   return result;
 }
 
+// Many bead models of one plan, computed one after the other with the
+// interpreter lock released throughout: the package's results, in order.
+// An array that cannot be used is named by its model's place in the list;
+// a case that cannot go on stops the call with its message, so named.
+py::list compute_bead_values_many(const std::shared_ptr<BeadPlan>& plan, const py::object& call,
+                                  const py::sequence& models) {
+  const auto count = static_cast<std::size_t>(py::len(models));
+  std::vector<BeadValues> out(count);
+  std::vector<GivenStructure> given(count);
+  const auto place = [](std::size_t k) { return "models[" + std::to_string(k) + "]: "; };
+  for (std::size_t k = 0; k < count; ++k) {
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(models[k]);
+    const Array centres = py::cast<Array>(pair[0]);
+    const Array radii = py::cast<Array>(pair[1]);
+    try {
+      given[k].beads = beads_from_arrays(centres, radii);
+    } catch (const CallerInputError& e) {
+      throw CallerInputError(place(k) + e.what());
+    }
+    out[k].plan = plan;
+    out[k].centres.assign(centres.data(), centres.data() + centres.size());
+    out[k].radii.assign(radii.data(), radii.data() + radii.size());
+  }
+  std::size_t failed = count;
+  MemoryCaseResult failure;
+  {
+    py::gil_scoped_release release;
+    for (std::size_t k = 0; k < count; ++k) {
+      MemoryCaseResult r = compute_case_values(plan->call.c, &given[k]);
+      if (!r.failure.empty()) {
+        failed = k;
+        failure = std::move(r);
+        break;
+      }
+      out[k].values = std::move(r.values);
+      out[k].warnings = std::move(r.warnings);
+    }
+  }
+  if (failed < count) {
+    const std::string& text = failure.failure;
+    const std::string message = place(failed) + text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    if (failure.failed_reading) throw ReadFailure(message);
+    throw CaseFailure(message);
+  }
+  py::list results(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const py::object r = new_bead_result(call, py::cast(std::move(out[k])));
+    PyList_SET_ITEM(results.ptr(), static_cast<Py_ssize_t>(k), r.inc_ref().ptr());
+  }
+  return results;
+}
+
 // The plans the package made for the settings of earlier calls, with those
 // settings: a call whose settings equal one's, value for value and type for
 // type, uses its plan. The package keeps only settings of plain immutable
@@ -694,6 +747,10 @@ PYBIND11_MODULE(_engine, m) {
         "float64 and C-contiguous; None otherwise.");
   m.def("new_bead_result", &mortavel::new_bead_result, py::arg("call"), py::arg("values"),
         "The package's result of a bead model's values.");
+  m.def("compute_bead_values_many", &mortavel::compute_bead_values_many, py::arg("plan"),
+        py::arg("call"), py::arg("models"),
+        "Computes many bead models of one plan with the interpreter lock released; returns "
+        "the package's results, in order.");
   py::class_<mortavel::BeadPlan, std::shared_ptr<mortavel::BeadPlan>>(m, "BeadPlan")
       .def(py::init(&mortavel::make_bead_plan), py::arg("args"),
            "Plans a bead model's case of the command line's arguments, once for many calls.")

@@ -21,7 +21,7 @@ from collections import namedtuple
 
 from . import _engine
 
-__all__ = ["compute", "compute_beads", "Result", "Property", "Setting", "InputError",
+__all__ = ["compute", "compute_beads", "compute_beads_many", "Result", "Property", "Setting", "InputError",
            "CaseError", "version"]
 
 #: Raised for a setting, an array or a file that cannot be used; the message
@@ -152,7 +152,8 @@ def _input_error(e, settings):
 def _failure(text, failed_reading):
     """The exception of a case's failure, in the caller's words."""
     message = _python_names(text.strip())
-    message = re.sub(r"^\*+ *READ ERROR: *", "", message)
+    # A model of compute_beads_many() is named before the program's message.
+    message = re.sub(r"^((?:models\[\d+\]: )?)\*+ *READ ERROR: *", r"\1", message)
     return (InputError if failed_reading else CaseError)(message)
 
 
@@ -345,6 +346,36 @@ def _plan_and_compute_beads(centres, radii, interaction, settings):
         if type(interaction) is str and all(map(_is_plain, settings.values())):
             _engine.keep_bead_plan(interaction, beads > 2000, settings, call)
         return _engine.new_bead_result(call, _engine.compute_bead_values(plan, centres, radii))
+    except _ENGINE_FAILURES as e:
+        raise _engine_error(e, settings) from None
+
+
+def compute_beads_many(models, interaction="rpy", **settings):
+    """Solves many bead models with the same settings: `models` a sequence
+    of (centres, radii) pairs, as compute_beads() takes them. Returns a list
+    of Result, in order, the same as compute_beads() gives one model at a
+    time. The engine computes them one after the other with the interpreter
+    lock released, so that other Python threads run meanwhile (a thread per
+    core, each with its own list, uses every core). A model that cannot be
+    used, or whose case cannot go on, stops the call: the error names it as
+    models[k]."""
+    import numpy as np
+    arrays = []
+    for k, (centres, radii) in enumerate(models):
+        try:
+            arrays.append((np.ascontiguousarray(centres, dtype=float), np.ascontiguousarray(radii, dtype=float)))
+        except (TypeError, ValueError) as e:
+            raise InputError("models[%d]: %s" % (k, e)) from None
+    counts = {c.shape[0] if c.ndim else 0 for c, _ in arrays}
+    # The double sum takes another method past 2000 beads: one plan cannot
+    # serve models on both sides.
+    if interaction == "double_sum" and min(counts, default=0) <= 2000 < max(counts, default=0):
+        return [compute_beads(c, r, interaction, **settings) for c, r in arrays]
+    try:
+        plan, name, full_settings, model = _bead_plan(interaction, settings, max(counts, default=0))
+        if plan is None:
+            return [compute_beads(c, r, interaction, **settings) for c, r in arrays]
+        return _engine.compute_bead_values_many(plan, (plan, name, full_settings), arrays)
     except _ENGINE_FAILURES as e:
         raise _engine_error(e, settings) from None
 
