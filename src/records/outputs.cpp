@@ -40,10 +40,14 @@ bool is_wanted(const Outputs& out, To to) {
 
 // Whether text made of `layout` and `values` can hold a warning. Both marks
 // of a warning hold a capital W, which no number is written with: text
-// without one in its layout or its strings is left unformatted when no
-// stream would take it.
+// whose strings hold none, and whose layout holds neither word whole (no
+// layout spells one in pieces), is left unformatted when no stream would
+// take it. Lines such as "Write coordinates ..." are thus not made for a
+// case computed for its values alone.
 bool may_warn(std::string_view layout, std::span<const Value> values) {
-  if (layout.find('W') != std::string_view::npos) return true;
+  if (layout.find("Warning") != std::string_view::npos || layout.find("WARNING") != std::string_view::npos) {
+    return true;
+  }
   return std::any_of(values.begin(), values.end(), [](const Value& v) {
     return v.is_text() && v.text().find('W') != std::string::npos;
   });
