@@ -3,7 +3,8 @@
   0. N compute_beads calls on 20-bead models, each with the reading of Dt
      and the diffusion matrix, against the bare solve of the same models
      (the solver entry a bead case calls, timed inside the engine), and the
-     same calls when the document is asked for too (to_json());
+     same models given to compute_beads_many at once, and the same calls
+     when the document is asked for too (to_json());
   1. the same calls against the program on a main data file of the same N
      bead cases, which reads, solves and writes each;
   2. compute() on ubiquitin against the command line at the same settings.
@@ -60,18 +61,30 @@ def beads_with_reports():
         mortavel.compute_beads(c, r, mass="10kDa", vbar=0.73).to_json()
 
 
-# Interleaved, best of 5 each, so that the load of a shared machine falls on both.
-solves, values, reports = [], [], []
+def beads_at_once():
+    # One call for all the models, then the same reading of each.
+    for result in mortavel.compute_beads_many(models, mass="10kDa", vbar=0.73):
+        dt = result.properties["dt"]
+        dt.value, dt.uncertainty
+        result.diffusion_matrix
+
+
+# Interleaved, best of 5 each, so that the load of a shared machine falls on all.
+solves, values, many, reports = [], [], [], []
 for _ in range(5):
     solves.append(bare_solves())
     values.append(best_of(1, beads_in_python))
+    many.append(best_of(1, beads_at_once))
     reports.append(best_of(1, beads_with_reports))
-solve, value, report = min(solves) / calls, min(values) / calls, min(reports) / calls
+solve, value = min(solves) / calls, min(values) / calls
+at_once, report = min(many) / calls, min(reports) / calls
 print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
 print("bare solve of a 20-bead model: %.1f us" % (1e6 * solve))
 print("compute_beads + reading Dt and the diffusion matrix, %d calls on 20 beads: %.1f us per call, "
       "%.2f x the solve" % (calls, 1e6 * value, value / solve))
-print("the same with to_json() of each: %.1f us per call, %.2f x the solve" % (1e6 * report, report / solve))
+print("compute_beads_many of the %d models, then the same reading: %.1f us per model, %.2f x the solve"
+      % (calls, 1e6 * at_once, at_once / solve))
+print("compute_beads with to_json() of each: %.1f us per call, %.2f x the solve" % (1e6 * report, report / solve))
 if "--calls-only" in sys.argv:
     sys.exit(0)
 
