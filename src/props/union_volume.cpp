@@ -18,6 +18,7 @@ struct Vec3 {
   double x = 0.0, y = 0.0, z = 0.0;
 };
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 operator*(double s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -29,8 +30,8 @@ double cross2(Vec2 p, Vec2 q) { return p.a * q.b - p.b * q.a; }
 double dot2(Vec2 p, Vec2 q) { return p.a * q.a + p.b * q.b; }
 
 // A radical plane seen from the centre of the sphere: the half-space
-// (x - c) . n <= h belongs to this sphere's cell. `other` orders planes that
-// coincide.
+// (x - c) . n <= h belongs to this sphere's cell. `other` (the sphere across
+// it) orders planes at the same distance, so the cuts come in a fixed order.
 struct Plane {
   Vec3 n;
   double h = 0.0;
@@ -89,68 +90,160 @@ void add_edge(Vec2 p, Vec2 q, double rho, double h, double r, AreaAngle& s) {
   if (t2 < 1.0) add_sector(e2, q, rho, h, r, s);
 }
 
-// The part of ball (c, r) in the intersection of the half-spaces.
-double ball_in_cell(double r, const std::vector<Plane>& planes) {
+// A convex polyhedron as its faces: the corners of face k, in order, are
+// corners[first[k] .. first[k + 1]), and it lies in plane[k] (an index into
+// the sphere's planes, or -1 for a face of the box that starts the cell).
+// Flat arrays, reused from sphere to sphere, so a cut allocates nothing.
+struct Cell {
+  std::vector<Vec3> corners;
+  std::vector<int> first{0};
+  std::vector<int> plane;
+  int faces() const { return static_cast<int>(plane.size()); }
+  void clear() {
+    corners.clear();
+    first.assign(1, 0);
+    plane.clear();
+  }
+  void close_face(int p) {
+    first.push_back(static_cast<int>(corners.size()));
+    plane.push_back(p);
+  }
+};
+
+// Cuts the cell by the half-space x . n <= h into `out`, which gains the new
+// face on the plane. Corners within `tolerance` of the plane count as on it.
+// Returns false, leaving `out` untouched, when no corner lies beyond the
+// plane: the plane does not bound the cell (a plane that coincides with a
+// face already there is one of these, so no face is counted twice).
+bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, Cell& out,
+              std::vector<Vec3>& cut) {
+  bool cuts = false;
+  for (const Vec3& v : cell.corners) {
+    if (dot(n, v) - h > tolerance) {
+      cuts = true;
+      break;
+    }
+  }
+  if (!cuts) return false;
+  out.clear();
+  cut.clear();
+  for (int f = 0; f < cell.faces(); ++f) {
+    const int begin = cell.first[f], end = cell.first[f + 1];
+    const std::size_t mark = out.corners.size();
+    for (int i = begin; i < end; ++i) {
+      const Vec3 p = cell.corners[i], q = cell.corners[i + 1 < end ? i + 1 : begin];
+      const double sp = dot(n, p) - h, sq = dot(n, q) - h;
+      if (sp <= tolerance) {
+        out.corners.push_back(p);
+        if (sp >= -tolerance) cut.push_back(p);
+      }
+      if ((sp < -tolerance && sq > tolerance) || (sp > tolerance && sq < -tolerance)) {
+        const Vec3 x = p + (sp / (sp - sq)) * (q - p);
+        out.corners.push_back(x);
+        cut.push_back(x);
+      }
+    }
+    if (out.corners.size() - mark < 3) {
+      out.corners.resize(mark);
+    } else {
+      out.close_face(cell.plane[f]);
+    }
+  }
+  if (cut.size() >= 3) {
+    // The new face's corners in turn around their centroid, by a pseudo-angle
+    // in a basis of the plane (order is all that is needed).
+    Vec3 centre;
+    for (const Vec3& v : cut) centre = centre + (1.0 / cut.size()) * v;
+    const Vec3 helper = std::fabs(n.x) < 0.6 ? Vec3{1.0, 0.0, 0.0} : Vec3{0.0, 1.0, 0.0};
+    const Vec3 e1 = cross(helper, n);
+    const Vec3 e2 = cross(n, e1);
+    const auto turn = [&](const Vec3& v) {
+      const Vec3 d = v - centre;
+      const double a = dot(d, e1), b = dot(d, e2);
+      const double s = std::fabs(a) + std::fabs(b);
+      if (!(s > 0.0)) return 0.0;
+      const double t = a / s;  // in [-1, 1], falling with the angle on b >= 0
+      return b >= 0.0 ? 1.0 - t : 3.0 + t;
+    };
+    std::sort(cut.begin(), cut.end(), [&](const Vec3& p, const Vec3& q) { return turn(p) < turn(q); });
+    out.corners.insert(out.corners.end(), cut.begin(), cut.end());
+    out.close_face(plane);
+  }
+  return true;
+}
+
+// What one thread reuses from sphere to sphere.
+struct CellWork {
+  Cell cell, next;
+  std::vector<Vec3> cut;
+  std::vector<Vec2> poly;
+};
+
+// The part of ball (c, r) in the intersection of the half-spaces: the cell is
+// built as a polyhedron (the box around the ball cut by each plane in turn,
+// nearest first), then each of its faces that cuts the ball adds its term.
+double ball_in_cell(double r, const std::vector<Plane>& planes, CellWork& work) {
   constexpr double pi = std::numbers::pi;
   bool centre_inside = true;
   for (const Plane& p : planes) {
     if (p.h <= -r) return 0.0;  // the whole ball lies outside this half-space
     if (p.h < 0.0) centre_inside = false;
   }
-  double volume = centre_inside ? 4.0 * pi * r * r * r / 3.0 : 0.0;
   const double tolerance = 1e-12 * r;
-  std::vector<Vec2> poly, next;
-  for (std::size_t f = 0; f < planes.size(); ++f) {
-    const Plane& pf = planes[f];
-    if (pf.h >= r) continue;  // misses the ball
-    const double rho = std::sqrt(r * r - pf.h * pf.h);
+  // The box around the ball; its faces touch the ball and add nothing.
+  Cell& cell = work.cell;
+  cell.clear();
+  for (int axis = 0; axis < 3; ++axis) {
+    for (double side : {-1.0, 1.0}) {
+      for (int k = 0; k < 4; ++k) {
+        const double u = (k == 1 || k == 2) ? r : -r, v = (k >= 2) ? r : -r;
+        const double a = side * r;
+        cell.corners.push_back(axis == 0 ? Vec3{a, u, v} : axis == 1 ? Vec3{v, a, u} : Vec3{u, v, a});
+      }
+      cell.close_face(-1);
+    }
+  }
+  for (std::size_t g = 0; g < planes.size(); ++g) {
+    const Plane& p = planes[g];
+    if (p.h >= r) break;  // sorted: this plane and the rest miss the ball
+    if (cut_cell(cell, p.n, p.h, static_cast<int>(g), tolerance, work.next, work.cut)) {
+      std::swap(cell, work.next);
+    }
+    if (cell.faces() < 4) return 0.0;  // nothing left of the cell
+  }
+  // A cell within the ball is its polyhedron: the solid angles of its faces
+  // add up to the whole sphere and cancel the ball.
+  bool is_within = std::find(cell.plane.begin(), cell.plane.end(), -1) == cell.plane.end();
+  for (const Vec3& v : cell.corners) {
+    if (!is_within) break;
+    is_within = dot(v, v) <= r * r;
+  }
+  double volume = centre_inside && !is_within ? 4.0 * pi * r * r * r / 3.0 : 0.0;
+  std::vector<Vec2>& poly = work.poly;
+  for (int f = 0; f < cell.faces(); ++f) {
+    if (cell.plane[f] < 0) continue;
+    const Plane& pf = planes[cell.plane[f]];
     // A basis of the plane with e1 x e2 = n, so that a polygon turning
     // counter-clockwise seen along n has a positive area.
     const Vec3 helper = std::fabs(pf.n.x) < 0.6 ? Vec3{1.0, 0.0, 0.0} : Vec3{0.0, 1.0, 0.0};
     Vec3 e1 = cross(helper, pf.n);
     e1 = (1.0 / std::sqrt(dot(e1, e1))) * e1;
     const Vec3 e2 = cross(pf.n, e1);
-    // The face starts as the square around the disc; only its part within
-    // the disc counts.
-    poly = {{-rho, -rho}, {rho, -rho}, {rho, rho}, {-rho, rho}};
-    bool is_empty = false;
-    for (std::size_t g = 0; g < planes.size() && !is_empty; ++g) {
-      if (g == f) continue;
-      const Plane& pg = planes[g];
-      // On plane f, the point foot + u e1 + v e2 is inside g when
-      // alpha u + beta v <= gamma.
-      const double alpha = dot(e1, pg.n), beta = dot(e2, pg.n);
-      const double gamma = pg.h - pf.h * dot(pf.n, pg.n);
-      const double slope = std::sqrt(alpha * alpha + beta * beta);
-      if (slope < 1e-12) {
-        // Parallel planes: g keeps all of f or none of it; of two planes
-        // that coincide, the face belongs to the one of the lower index.
-        if (gamma < -tolerance) is_empty = true;
-        if (std::fabs(gamma) <= tolerance && dot(pf.n, pg.n) > 0.0 && pg.other < pf.other) is_empty = true;
-        continue;
-      }
-      if (gamma >= rho * slope) continue;  // the whole disc is inside g
-      if (gamma <= -rho * slope) {         // the whole disc is outside g
-        is_empty = true;
-        continue;
-      }
-      // Sutherland-Hodgman against one half-plane.
-      next.clear();
-      const std::size_t k = poly.size();
-      for (std::size_t i = 0; i < k; ++i) {
-        const Vec2 p = poly[i], q = poly[(i + 1) % k];
-        const double sp = alpha * p.a + beta * p.b - gamma;
-        const double sq = alpha * q.a + beta * q.b - gamma;
-        if (sp <= 0.0) next.push_back(p);
-        if ((sp < 0.0 && sq > 0.0) || (sp > 0.0 && sq < 0.0)) {
-          const double t = sp / (sp - sq);
-          next.push_back({p.a + t * (q.a - p.a), p.b + t * (q.b - p.b)});
-        }
-      }
-      poly.swap(next);
-      if (poly.size() < 3) is_empty = true;
+    poly.clear();
+    for (int i = cell.first[f]; i < cell.first[f + 1]; ++i) {
+      poly.push_back({dot(cell.corners[i], e1), dot(cell.corners[i], e2)});
     }
-    if (is_empty) continue;
+    double twice_area = 0.0;
+    for (std::size_t i = 0; i < poly.size(); ++i) twice_area += cross2(poly[i], poly[(i + 1) % poly.size()]);
+    if (twice_area < 0.0) {
+      std::reverse(poly.begin(), poly.end());
+      twice_area = -twice_area;
+    }
+    if (is_within) {
+      volume += pf.h * twice_area / 6.0;
+      continue;
+    }
+    const double rho = std::sqrt(r * r - pf.h * pf.h);
     AreaAngle s;
     for (std::size_t i = 0; i < poly.size(); ++i) {
       add_edge(poly[i], poly[(i + 1) % poly.size()], rho, pf.h, r, s);
@@ -181,6 +274,7 @@ double union_volume(const SphereView& m, int threads) {
   const int blocks = (n + per_block - 1) / per_block;
   for_each_block(blocks, threads, [&](int block) {
     std::vector<Plane> planes;
+    CellWork work;
     for (int i = block * per_block; i < std::min(n, (block + 1) * per_block); ++i) {
       const double r = m.r[i];
       if (!(r > 0.0)) continue;
@@ -211,7 +305,7 @@ double union_volume(const SphereView& m, int threads) {
       std::sort(planes.begin(), planes.end(), [](const Plane& a, const Plane& b) {
         return a.h < b.h || (a.h == b.h && a.other < b.other);
       });
-      share[i] = ball_in_cell(r, planes);
+      share[i] = ball_in_cell(r, planes, work);
     }
   });
   double total = 0.0;

@@ -142,6 +142,20 @@ Spheres voxel_block(double spacing, double angle) {
   return m;
 }
 
+// A solid cube of n^3 voxels of radius equal to the spacing, turned about z:
+// the cells of the inner spheres are cubes that lie wholly within their balls.
+Spheres voxel_cube(int n, double spacing, double angle) {
+  Spheres m;
+  const double c = std::cos(angle), s = std::sin(angle);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) {
+        const double x = i * spacing, y = j * spacing, z = k * spacing;
+        m.add(c * x - s * y, s * x + c * y, z, spacing);
+      }
+  return m;
+}
+
 TEST(UnionVolume, LiesWithinTheBoundsOfASubdivision) {
   struct Row {
     const char* name;
@@ -150,6 +164,7 @@ TEST(UnionVolume, LiesWithinTheBoundsOfASubdivision) {
   const Row rows[] = {
       {"voxels on the axes", voxel_block(1.0, 0.0)},
       {"voxels turned", voxel_block(1.0, 0.4)},
+      {"a solid block with an inner cell", voxel_cube(3, 1.0, 0.3)},
       {"a cloud of unequal spheres", test::cloud(25, 3.0, 2.5, 2.0, 0.6, 1.6, 11)},
   };
   for (const Row& row : rows) {
@@ -169,6 +184,23 @@ TEST(UnionVolume, VoxelsOnTheAxesAgreeWithTurnedOnes) {
   const double straight = union_volume(voxel_block(1.0, 0.0).view());
   for (double angle : {0.1, 0.7, 1.3}) {
     EXPECT_NEAR(union_volume(voxel_block(1.0, angle).view()), straight, 1e-5 * straight) << angle;
+  }
+  const double three = union_volume(voxel_cube(3, 1.0, 0.0).view());
+  for (double angle : {0.2, 0.9}) {
+    EXPECT_NEAR(union_volume(voxel_cube(3, 1.0, angle).view()), three, 1e-5 * three) << angle;
+  }
+}
+
+// In a solid cube of n^3 voxels each inner cell is a whole unit cube within
+// its ball, and the cells of the face, edge and corner voxels have one shape
+// each whatever n, so V(n) = (n-2)^3 + 6 (n-2)^2 F + 12 (n-2) E + 8 C: its
+// third difference is 6 exactly, whatever F, E and C are (up to the
+// single-precision centres of the turned cube).
+TEST(UnionVolume, InnerVoxelsAddWholeCubes) {
+  for (const auto& [angle, tolerance] : {std::pair{0.0, 1e-9}, std::pair{0.3, 1e-6}}) {
+    double v[4];
+    for (int n = 3; n <= 6; ++n) v[n - 3] = union_volume(voxel_cube(n, 1.0, angle).view());
+    EXPECT_NEAR(v[3] - 3 * v[2] + 3 * v[1] - v[0], 6.0, tolerance * v[3]) << angle;
   }
 }
 
