@@ -414,9 +414,9 @@ void fill_block(const SphereView& m, FineBins fine, bool is_finite, int first_ro
       // array and one addition to memory per pair.
       int q = 0;
       for (; q + Copies <= len; q += Copies) {
-        for (int c = 0; c < Copies; ++c) to[cell[q + c] + c] += word[q + c];
+        for (int c = 0; c < Copies; ++c) to[std::size_t(cell[q + c]) + c] += word[q + c];
       }
-      for (; q < len; ++q) to[cell[q] + (q & (Copies - 1))] += word[q];
+      for (; q < len; ++q) to[std::size_t(cell[q]) + (q & (Copies - 1))] += word[q];
     }
   }
   empty_cells();
