@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -96,6 +97,28 @@ AtomicStructure atoms_from_tables(const py::dict& t) {
   m.atom_entities.ok = true;
   s.sequence = read_mmcif_sequence(m);
   s.mmcif = std::move(m);
+  // The structure's assemblies: (id, [(label_asym_ids, [(rotation rows,
+  // shift)]) for each generator]).
+  if (t.contains("assemblies")) {
+    std::vector<AssemblyDefinition>& all = s.assemblies.emplace();
+    for (const py::handle a : t["assemblies"]) {
+      const py::tuple assembly = py::reinterpret_borrow<py::tuple>(a);
+      AssemblyDefinition& d = all.emplace_back();
+      d.id = py::cast<std::string>(assembly[0]);
+      for (const py::handle g : assembly[1]) {
+        const py::tuple generator = py::reinterpret_borrow<py::tuple>(g);
+        AssemblyPart& part = d.parts.emplace_back();
+        part.chains = py::cast<std::vector<std::string>>(generator[0]);
+        part.names_label_asym_ids = true;
+        for (const py::handle o : generator[1]) {
+          const py::tuple op = py::reinterpret_borrow<py::tuple>(o);
+          AssemblyOperator& x = part.operators.emplace_back();
+          x.rotation = py::cast<std::array<std::array<double, 3>, 3>>(op[0]);
+          x.shift = py::cast<std::array<double, 3>>(op[1]);
+        }
+      }
+    }
+  }
   return s;
 }
 

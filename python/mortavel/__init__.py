@@ -213,8 +213,24 @@ def _gemmi_tables(structure, source):
             if chain is not None and chain not in strands:
                 strands.append(chain)
         polymers.append((entity.name, ",".join(strands) or None))
+    # The assemblies, each generator's chains as label_asym_ids (the
+    # subchains of the author chains a PDB file's REMARK 350 names).
+    subchains_of_chain = {}
+    for subchain, chain in chain_of_subchain.items():
+        if subchain:
+            subchains_of_chain.setdefault(chain, []).append(subchain)
+    assemblies = []
+    for assembly in structure.assemblies:
+        generators = []
+        for gen in assembly.generators:
+            chains = list(gen.subchains)
+            for chain in gen.chains:
+                chains.extend(subchains_of_chain.get(chain, []))
+            operators = [(op.transform.mat.tolist(), op.transform.vec.tolist()) for op in gen.operators]
+            generators.append((chains, operators))
+        assemblies.append((assembly.name, generators))
     return {"source": source, "atoms": atoms, "entities": entities, "entity_ids": entity_ids,
-            "sequence": sequence, "polymers": polymers}
+            "sequence": sequence, "polymers": polymers, "assemblies": assemblies}
 
 
 def _structure_name(structure):
@@ -243,11 +259,6 @@ def compute(structure, **settings):
         path = os.fsdecode(structure)
         return _run(path, settings)
     if type(structure).__name__ == "Structure" and type(structure).__module__.startswith("gemmi"):
-        if settings.get("assembly"):
-            # The operators of an assembly are read from the file's own records.
-            raise InputError("assembly: builds from the file's assembly records; give the file's "
-                             "path, or a structure with the assembly already built "
-                             "(gemmi.make_assembly)")
         name = _structure_name(structure)
         settings = dict(settings)
         settings.setdefault("kind", "atoms")

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "core/numeric.hpp"
 
@@ -18,5 +19,17 @@ template <class Model>
 SphereView view_of(const Model& m) {
   return {m.x, m.y, m.z, m.r};
 }
+
+// A copy of a model's spheres, for work that runs beside the steps that may
+// change or drop the model.
+struct SphereModelCopy {
+  std::vector<Real> x, y, z, r;
+  SphereModelCopy() = default;
+  explicit SphereModelCopy(const SphereView& v)
+      : x(v.x.begin(), v.x.end()), y(v.y.begin(), v.y.end()), z(v.z.begin(), v.z.end()),
+        r(v.r.begin(), v.r.end()) {}
+  int size() const { return static_cast<int>(r.size()); }
+  SphereView view() const { return {x, y, z, r}; }
+};
 
 }  // namespace mortavel

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/cell_grid.hpp"
@@ -98,7 +104,13 @@ struct Cell {
   std::vector<Vec3> corners;
   std::vector<int> first{0};
   std::vector<int> plane;
+  double reach = 0.0;  // the largest distance of a corner from the centre
   int faces() const { return static_cast<int>(plane.size()); }
+  void find_reach() {
+    double r2 = 0.0;
+    for (const Vec3& v : corners) r2 = std::max(r2, dot(v, v));
+    reach = std::sqrt(r2);
+  }
   void clear() {
     corners.clear();
     first.assign(1, 0);
@@ -117,6 +129,8 @@ struct Cell {
 // face already there is one of these, so no face is counted twice).
 bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, Cell& out,
               std::vector<Vec3>& cut) {
+  // No corner lies farther than the reach: a plane beyond it cuts nothing.
+  if (h >= cell.reach) return false;
   bool cuts = false;
   for (const Vec3& v : cell.corners) {
     if (dot(n, v) - h > tolerance) {
@@ -169,6 +183,7 @@ bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, C
     out.corners.insert(out.corners.end(), cut.begin(), cut.end());
     out.close_face(plane);
   }
+  out.find_reach();
   return true;
 }
 
@@ -203,6 +218,7 @@ double ball_in_cell(double r, const std::vector<Plane>& planes, CellWork& work) 
       cell.close_face(-1);
     }
   }
+  cell.find_reach();
   for (std::size_t g = 0; g < planes.size(); ++g) {
     const Plane& p = planes[g];
     if (p.h >= r) break;  // sorted: this plane and the rest miss the ball
@@ -253,64 +269,147 @@ double ball_in_cell(double r, const std::vector<Plane>& planes, CellWork& work) 
   return volume;
 }
 
+// One sphere's share: the part of its ball in its power cell.
+double sphere_share(const SphereView& m, const CellGrid& grid, double largest, int i,
+                    std::vector<Plane>& planes, CellWork& work) {
+  const double r = m.r[i];
+  if (!(r > 0.0)) return 0.0;
+  const Vec3 c{m.x[i], m.y[i], m.z[i]};
+  planes.clear();
+  bool is_hidden = false;  // by a sphere of the same centre, larger or earlier
+  grid.find(m.x[i], m.y[i], m.z[i], r + largest, [&](int j) {
+    const double rj = m.r[j];
+    if (j == i || !(rj > 0.0)) return false;
+    const Vec3 u = Vec3{m.x[j], m.y[j], m.z[j]} - c;
+    const double d2 = dot(u, u);
+    if (d2 >= (r + rj) * (r + rj)) return false;  // no overlap, or a touch
+    if (d2 == 0.0) {
+      is_hidden = rj > r || (rj == r && j < i);
+      return is_hidden;
+    }
+    const double d = std::sqrt(d2);
+    // Equal powers: |x - c|^2 - r^2 = |x - c_j|^2 - r_j^2.
+    double h = (d2 + r * r - rj * rj) / (2.0 * d);
+    // A plane through the centre, moved by 1e-9 r: the solid angle of
+    // a face is not defined from a point of its plane.
+    if (std::fabs(h) < 1e-9 * r) h = 1e-9 * r;
+    planes.push_back({(1.0 / d) * u, h, j});
+    return false;
+  });
+  if (is_hidden) return 0.0;
+  // The nearest planes first: they cut the most off the cell soonest.
+  std::sort(planes.begin(), planes.end(), [](const Plane& a, const Plane& b) {
+    return a.h < b.h || (a.h == b.h && a.other < b.other);
+  });
+  return ball_in_cell(r, planes, work);
+}
+
+constexpr int spheres_per_block = 256;
+
 }  // namespace
 
-double union_volume(const SphereView& m, int threads) {
-  const int n = m.size();
-  if (n == 0) return 0.0;
+// The spheres in fixed blocks, taken by whichever thread asks next; the
+// shares are added in the order of the spheres at the end.
+struct UnionVolumeJob::Work {
+  SphereModelCopy model;
+  std::optional<double> known;  // NaN or 0 without any sphere's share
   double largest = 0.0;
-  for (int i = 0; i < n; ++i) {
-    if (!std::isfinite(m.x[i]) || !std::isfinite(m.y[i]) || !std::isfinite(m.z[i]) ||
-        !std::isfinite(m.r[i])) {
-      return std::nan("");
-    }
-    largest = std::max(largest, double(m.r[i]));
-  }
-  if (!(largest > 0.0)) return 0.0;
-  const CellGrid grid(m.x, m.y, m.z, 2.0 * largest);
+  std::optional<CellGrid> grid;
+  std::vector<double> share;
+  int blocks = 0;
+  std::atomic<int> next{0};
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
 
-  std::vector<double> share(n, 0.0);
-  constexpr int per_block = 256;
-  const int blocks = (n + per_block - 1) / per_block;
-  for_each_block(blocks, threads, [&](int block) {
+  explicit Work(SphereModelCopy m) : model(std::move(m)) {
+    const SphereView v = model.view();
+    const int n = v.size();
+    if (n == 0) {
+      known = 0.0;
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (!std::isfinite(v.x[i]) || !std::isfinite(v.y[i]) || !std::isfinite(v.z[i]) ||
+          !std::isfinite(v.r[i])) {
+        known = std::nan("");
+        return;
+      }
+      largest = std::max(largest, double(v.r[i]));
+    }
+    if (!(largest > 0.0)) {
+      known = 0.0;
+      return;
+    }
+    grid.emplace(v.x, v.y, v.z, 2.0 * largest);
+    share.assign(n, 0.0);
+    blocks = (n + spheres_per_block - 1) / spheres_per_block;
+  }
+
+  // Takes blocks until none is left; the first failure (an allocation) stops
+  // the handing out and is kept for total().
+  void drain() {
+    const SphereView v = model.view();
     std::vector<Plane> planes;
     CellWork work;
-    for (int i = block * per_block; i < std::min(n, (block + 1) * per_block); ++i) {
-      const double r = m.r[i];
-      if (!(r > 0.0)) continue;
-      const Vec3 c{m.x[i], m.y[i], m.z[i]};
-      planes.clear();
-      bool is_hidden = false;  // by a sphere of the same centre, larger or earlier
-      grid.find(m.x[i], m.y[i], m.z[i], r + largest, [&](int j) {
-        const double rj = m.r[j];
-        if (j == i || !(rj > 0.0)) return false;
-        const Vec3 u = Vec3{m.x[j], m.y[j], m.z[j]} - c;
-        const double d2 = dot(u, u);
-        if (d2 >= (r + rj) * (r + rj)) return false;  // no overlap, or a touch
-        if (d2 == 0.0) {
-          is_hidden = rj > r || (rj == r && j < i);
-          return is_hidden;
+    try {
+      for (int b = next.fetch_add(1); b < blocks; b = next.fetch_add(1)) {
+        for (int i = b * spheres_per_block; i < std::min(v.size(), (b + 1) * spheres_per_block); ++i) {
+          share[i] = sphere_share(v, *grid, largest, i, planes, work);
         }
-        const double d = std::sqrt(d2);
-        // Equal powers: |x - c|^2 - r^2 = |x - c_j|^2 - r_j^2.
-        double h = (d2 + r * r - rj * rj) / (2.0 * d);
-        // A plane through the centre, moved by 1e-9 r: the solid angle of
-        // a face is not defined from a point of its plane.
-        if (std::fabs(h) < 1e-9 * r) h = 1e-9 * r;
-        planes.push_back({(1.0 / d) * u, h, j});
-        return false;
-      });
-      if (is_hidden) continue;
-      // The nearest planes first: they empty the faces behind them soonest.
-      std::sort(planes.begin(), planes.end(), [](const Plane& a, const Plane& b) {
-        return a.h < b.h || (a.h == b.h && a.other < b.other);
-      });
-      share[i] = ball_in_cell(r, planes, work);
+      }
+    } catch (...) {
+      next.store(blocks);
+      const std::lock_guard<std::mutex> lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
     }
-  });
-  double total = 0.0;
-  for (double v : share) total += v;
-  return total;
+  }
+
+  double total() {
+    if (failure) std::rethrow_exception(failure);
+    if (known) return *known;
+    double sum = 0.0;
+    for (double v : share) sum += v;
+    return sum;
+  }
+};
+
+UnionVolumeJob::UnionVolumeJob(SphereModelCopy model, bool beside)
+    : work_(std::make_unique<Work>(std::move(model))) {
+  if (beside && work_->blocks > 1) {
+    try {
+      helper_ = std::thread([w = work_.get()] { w->drain(); });
+    } catch (const std::system_error&) {
+      // No thread: the caller's get() does it all.
+    }
+  }
+}
+
+UnionVolumeJob::~UnionVolumeJob() {
+  if (helper_.joinable()) {
+    work_->next.store(work_->blocks);  // nothing more to start
+    helper_.join();
+  }
+}
+
+double UnionVolumeJob::get() {
+  work_->drain();
+  if (helper_.joinable()) helper_.join();
+  return work_->total();
+}
+
+double union_volume(const SphereView& m, int threads) {
+  UnionVolumeJob job{SphereModelCopy(m), false};
+  UnionVolumeJob::Work& w = *job.work_;
+  const int t = std::min(threads_for(threads), std::max(w.blocks, 1));
+  std::vector<std::thread> pool;
+  try {
+    for (int k = 1; k < t; ++k) pool.emplace_back([&w] { w.drain(); });
+  } catch (const std::system_error&) {
+    // A thread that cannot be started leaves its share to the others.
+  }
+  w.drain();
+  for (std::thread& th : pool) th.join();
+  return w.total();
 }
 
 }  // namespace mortavel

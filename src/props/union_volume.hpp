@@ -1,6 +1,9 @@
 // The volume of a union of spheres (the primary model), computed exactly.
 #pragma once
 
+#include <memory>
+#include <thread>
+
 #include "props/sphere_view.hpp"
 
 namespace mortavel {
@@ -20,5 +23,25 @@ namespace mortavel {
 // every core); each sphere's part is added in the order of the spheres, so
 // the result does not depend on the number of threads.
 double union_volume(const SphereView& m, int threads = 0);
+
+// The same volume, computed on a thread of its own beside the caller's other
+// work (`beside`; otherwise all of it in get()). get() takes the spheres that
+// the helper has not yet started, waits for it and returns the volume, the
+// same number as union_volume gives. A job dropped without get() stops its
+// helper after the block at hand.
+class UnionVolumeJob {
+ public:
+  UnionVolumeJob(SphereModelCopy model, bool beside);
+  UnionVolumeJob(const UnionVolumeJob&) = delete;
+  UnionVolumeJob& operator=(const UnionVolumeJob&) = delete;
+  ~UnionVolumeJob();
+  double get();
+
+ private:
+  friend double union_volume(const SphereView& m, int threads);
+  struct Work;
+  std::unique_ptr<Work> work_;
+  std::thread helper_;
+};
 
 }  // namespace mortavel

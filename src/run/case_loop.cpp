@@ -294,6 +294,17 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
     throw stop;
   }
 
+  // The exact volume of the model of spheres that the shells (or the solver)
+  // stand for needs nothing but that model. On a large model a thread of its
+  // own starts it beside the solver, in the time the solver's threads spend
+  // waiting on each other, and the case finishes it after the solver; the
+  // result does not depend on who computed which sphere.
+  const SphereView volume_model =
+      models.primary.size() > 0 ? view_of(models.primary)
+      : (!kind.uses_shells && models.beads.size() > 0) ? view_of(models.beads)
+                                                        : SphereView{};
+  UnionVolumeJob union_volume_job(SphereModelCopy(volume_model), volume_model.size() >= 2000);
+
   const double start = seconds_of_day();
   // The shell loop's table and the extrapolation fits, kept for the JSON
   // results file and the plots.
@@ -345,15 +356,10 @@ void solve_case(const Settings& s, RunState& run, const CaseInput& input, CaseSt
         kind.nonhydrodynamic(*input.non_hydrodynamic_properties, models, filling, solved,
                              results.last, run.rng, out);
   }
-  // The exact volume of the model of spheres that the shells (or the
-  // solver) stand for, in the unit of the bead model built on it.
-  {
+  // The exact volume, in the unit of the bead model built on the spheres.
+  if (volume_model.size() > 0) {
     const double l = results.unit_cm;
-    if (models.primary.size() > 0) {
-      results.union_volume_cm3 = union_volume(view_of(models.primary)) * l * l * l;
-    } else if (!kind.uses_shells && models.beads.size() > 0) {
-      results.union_volume_cm3 = union_volume(view_of(models.beads)) * l * l * l;
-    }
+    results.union_volume_cm3 = union_volume_job.get() * l * l * l;
   }
   if (input.idiff6 == 1) {
     DiffusionCorrection d =

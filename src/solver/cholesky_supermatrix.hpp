@@ -14,11 +14,13 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <utility>  // for swap
 #include <vector>
 
 #include "core/constants.hpp"
 #include "core/numeric.hpp"
+#include "core/parallel_blocks.hpp"
 
 namespace mortavel {
 
@@ -77,14 +79,30 @@ class CholeskySupermatrix {
 
 template <class F>
 void CholeskySupermatrix::fill_upper_blocks(F&& f) {
-  Mat3 t{};
-  for (int j = 0; j < nbeads_; ++j) {
-    for (int i = 0; i <= j; ++i) {
-      f(i, j, t);
-      for (int l = 0; l < 3; ++l)
-        for (int k = 0; k < 3 && (i < j || k <= l); ++k)
-          a_[offset(3 * i + k, 3 * j + l)] = t[idx3(k, l)];
+  // Columns of beads in blocks of about equal numbers of pairs, on every
+  // core for a large model (each block writes its own elements). A block
+  // stops at its first failing pair, and the failure of the earliest block
+  // is the one thrown: the pair a column-by-column fill would stop at.
+  const int blocks = nbeads_ >= 400 ? 32 : 1;
+  const std::vector<int> bounds = triangle_blocks(nbeads_ + 1, blocks);
+  std::vector<std::exception_ptr> failure(blocks);
+  for_each_block(blocks, blocks > 1 ? 0 : 1, [&](int b) {
+    try {
+      Mat3 t{};
+      for (int j = std::max(bounds[b] - 1, 0); j < bounds[b + 1] - 1; ++j) {
+        for (int i = 0; i <= j; ++i) {
+          f(i, j, t);
+          for (int l = 0; l < 3; ++l)
+            for (int k = 0; k < 3 && (i < j || k <= l); ++k)
+              a_[offset(3 * i + k, 3 * j + l)] = t[idx3(k, l)];
+        }
+      }
+    } catch (...) {
+      failure[b] = std::current_exception();
     }
+  });
+  for (const std::exception_ptr& e : failure) {
+    if (e) std::rethrow_exception(e);
   }
 }
 

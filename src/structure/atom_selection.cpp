@@ -261,7 +261,7 @@ void select_mmcif(AtomicStructure& s, const AtomSelection& sel, int model) {
     }
   } else {
     const std::vector<AssemblyDefinition> assemblies =
-        read_assemblies(read_structure_text(s.source), true, s.source);
+        s.assemblies ? *s.assemblies : read_assemblies(read_structure_text(s.source), true, s.source);
     const AssemblyDefinition& assembly = find_assembly(assemblies, sel.assembly, s.source);
     CopyNames names(chains);
     for (const AssemblyPart& part : assembly.parts) {

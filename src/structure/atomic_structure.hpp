@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "structure/assembly_operators.hpp"
 #include "structure/mmcif_reader.hpp"
 #include "structure/sequence_mass.hpp"
 #include "structure/structure_file.hpp"
@@ -23,6 +26,9 @@ struct AtomicStructure {
   std::optional<MmcifTables> mmcif;
   // The residues of its SEQRES records or polymer entities.
   SequenceReading sequence;
+  // The biological assemblies of a structure handed over in memory (there is
+  // no file to read them from); a file's are read from it when asked for.
+  std::optional<std::vector<AssemblyDefinition>> assemblies;
 };
 
 // Reads the file at `path` by the kind its name gives (structure_format). A

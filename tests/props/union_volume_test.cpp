@@ -209,6 +209,13 @@ TEST(UnionVolume, SameForAnyNumberOfThreads) {
   const double one = union_volume(m.view(), 1);
   EXPECT_EQ(union_volume(m.view(), 2), one);
   EXPECT_EQ(union_volume(m.view(), 3), one);
+  // Started beside the caller and finished by it: the same number.
+  UnionVolumeJob beside(SphereModelCopy(m.view()), true);
+  EXPECT_EQ(beside.get(), one);
+  UnionVolumeJob alone(SphereModelCopy(m.view()), false);
+  EXPECT_EQ(alone.get(), one);
+  // A job that is dropped unfinished (a case that stopped) ends its helper.
+  { UnionVolumeJob dropped(SphereModelCopy(m.view()), true); }
 }
 
 TEST(UnionVolume, NotFiniteWithoutFiniteCentres) {

@@ -58,12 +58,29 @@ def test_selection_of_a_structure_in_memory(program_results, file_name, selectio
     assert without_names(result.document) == without_names(program_results(file_name, *options))
 
 
-def test_assembly_from_a_path_not_from_memory(program_results):
-    path = atoms_file("1ubq_2fold.cif")
-    from_path = mortavel.compute(path, assembly="1", **SETTINGS)
-    assert without_names(from_path.document) == without_names(program_results("1ubq_2fold.cif", "--assembly", "1"))
-    with pytest.raises(mortavel.InputError, match="assembly"):
-        mortavel.compute(gemmi.read_structure(path), assembly="1", **SETTINGS)
+@pytest.mark.parametrize("file_name, handed_over", [
+    ("1ubq_2fold.cif", "path"),
+    ("1ubq_2fold.cif", "gemmi"),  # _pdbx_struct_assembly_gen, by label_asym_id
+    ("1ubq_2fold.pdb", "gemmi"),  # REMARK 350, by author chain
+])
+def test_assembly_from_a_path_and_from_memory(program_results, file_name, handed_over):
+    path = atoms_file(file_name)
+    structure = path if handed_over == "path" else gemmi.read_structure(path)
+    result = mortavel.compute(structure, assembly="2", **SETTINGS)
+    expected = program_results(file_name, "--assembly", "2")
+    assert without_names(result.document) == without_names(expected)
+    # Two copies of the chain: not the chain alone.
+    assert result.document["properties"] != program_results(file_name)["properties"]
+
+
+def test_assembly_the_structure_does_not_define():
+    structure = gemmi.read_structure(atoms_file("1ubq_2fold.cif"))
+    with pytest.raises(mortavel.InputError, match="assembly 7: no such assembly.*1, 2"):
+        mortavel.compute(structure, assembly="7", **SETTINGS)
+    bare = gemmi.read_structure(atoms_file("1ubq.cif"))
+    bare.assemblies.clear()
+    with pytest.raises(mortavel.InputError, match="defines no biological assembly"):
+        mortavel.compute(bare, assembly="1", **SETTINGS)
 
 
 def test_model_of_an_ensemble_in_memory():

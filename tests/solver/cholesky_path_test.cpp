@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,37 @@ TEST(CholeskySupermatrix, FactorSolvesTheMatrixThatWasFilled) {
       via_half += double{w[p]} * w[p + n];
     }
     EXPECT_NEAR(via_half, via_solve, 1e-5 * std::abs(via_solve) + 1e-7);
+  }
+}
+
+// Large models are filled by blocks of columns on every core: every element
+// must still land in its place (both shapes of the storage), and of two
+// failing pairs the one a column-by-column fill meets first is reported.
+TEST(CholeskySupermatrix, FillOnManyCoresPlacesEveryElementAndStopsAtTheFirstFailure) {
+  const auto tag = [](int p, int q) { return static_cast<Real>((p + 3 * q) % 4093); };
+  for (int nbeads : {401, 402}) {
+    SCOPED_TRACE("beads " + std::to_string(nbeads));
+    CholeskySupermatrix b;
+    b.shape(nbeads);
+    b.fill_upper_blocks([&](int i, int j, Mat3& t) {
+      for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k) t[idx3(k, l)] = tag(3 * i + k, 3 * j + l);
+    });
+    for (int q = 0; q < 3 * nbeads; ++q)
+      for (int p = 0; p <= q; ++p) ASSERT_EQ(b.element(p, q), tag(p, q)) << p << " " << q;
+  }
+  CholeskySupermatrix b;
+  b.shape(420);
+  try {
+    b.fill_upper_blocks([](int i, int j, Mat3& t) {
+      if ((i == 5 && j == 410) || (i == 3 && j == 20) || (i == 7 && j == 20)) {
+        throw std::runtime_error(std::to_string(i) + " " + std::to_string(j));
+      }
+      t = {};
+    });
+    ADD_FAILURE() << "no failure thrown";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "3 20");
   }
 }
 
