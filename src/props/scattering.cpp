@@ -2,6 +2,7 @@
 #include "props/scattering.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <optional>
@@ -261,26 +262,55 @@ constexpr long pairs_per_emptying = 1L << 22;
 // The fine bins: a pair at distance d has x = d * scale (in double, from the
 // single-precision distance), coarse bin k = trunc(x), at most `last_coarse`,
 // and fine bin k * split + trunc((x - k) * split), so that the fine bins of
-// coarse bin k are exactly those whose pairs have trunc(x) = k.
+// coarse bin k are exactly those whose pairs have trunc(x) = k. The place of
+// a pair within its fine bin is measured along y = d * place_scale, with
+// place_scale either the scale itself or, in the single-precision pass, the
+// scale rounded to single precision (see distances_and_bins).
 struct FineBins {
   double scale = 1.0;
   int split = 1;
   int last_coarse = 0;
+  bool single = false;  // the single-precision pass
+  float edge = 0.0f;    // its margin at the edges of the coarse bins
   int count() const { return (last_coarse + 1) * split; }
+  double position_scale() const { return single ? double(static_cast<float>(scale)) : scale; }
 };
 
-// Pair distances in single precision, as `distance` gives them, with the fine
-// bin of each and its place in the bin, for the partners j0 .. j0+len-1 of a
-// point at (px, py, pz). Kept apart from the histogram updates so that it
-// vectorises; the vector builds use no fused multiply-add, so they give the
-// same numbers as the plain one. `is_finite`: every coordinate is finite, so
-// every x lies below last_coarse and no test is needed before the
-// conversions; otherwise the last coarse bin takes what fails the test (NaN).
-__attribute__((target_clones("avx512f", "avx2", "default")))
+// Whether the single-precision pass may serve: finite centres (every x below
+// last_coarse, so no conversion sees NaN or overflows), at most 128 fine bins
+// per coarse bin, so that the rounding of the place (2^-24 of a coarse bin)
+// stays below 2^-17 of a fine bin, the truncation the places already have,
+// and few enough coarse bins for the margin below to stay small.
+bool single_pass_serves(const FineBins& fine, bool is_finite) {
+  return is_finite && fine.split <= 128 && fine.last_coarse < (1 << 16);
+}
+
+// Pair distances in single precision, as `distance` gives them, with each
+// pair's cell in the histogram (its fine bin times 2^copy_shift) and the word
+// it adds there (one_pair plus its place in the bin), for the partners
+// j0 .. j0+len-1 of a point at (px, py, pz). Kept apart from the histogram
+// updates so that it vectorises; every build gives the numbers of the plain
+// one (no contraction of multiply and add; the one fused multiply-add is
+// written out, and exact in each build).
+//
+// The double pass: x = double(d) * scale, the coarse bin trunc(x) and the
+// place from x - k; `is_finite` false sends what fails the test below the
+// last coarse bin (NaN) there.
+//
+// The single pass does the same 16 lanes at a time in single precision:
+// y = d * s with s the scale rounded to single precision, k = trunc(y), and
+// r = fma(d, s, -k), the place of the exact product d * s in coarse bin k
+// rounded once (2^-24 at most). Now d * s differs from x by at most
+// 2^-23 x: when r lies at least e = (last_coarse + 2) 2^-23 from 0 and 1,
+// trunc(x) is k; the rare pairs nearer an edge of a coarse bin take k from x
+// in double, and r is clamped into the bin. So every pair has its coarse bin
+// (its p(r) interval) exactly as in double, and its place along y within
+// 2^-24 of a coarse bin; the mean distance of a bin is taken along y.
+__attribute__((target_clones("avx512f", "arch=x86-64-v3", "default")))
 void distances_and_bins(Real px, Real py, Real pz, const Real* __restrict x,
                         const Real* __restrict y, const Real* __restrict z, int len,
-                        FineBins fine, bool is_finite, int* __restrict bin,
-                        int* __restrict place) {
+                        FineBins fine, bool is_finite, int copy_shift, int* __restrict cell,
+                        std::uint64_t* __restrict word) {
   Real d[512];
   for (int q = 0; q < len; ++q) {
     const Real dx = px - x[q];
@@ -288,16 +318,47 @@ void distances_and_bins(Real px, Real py, Real pz, const Real* __restrict x,
     const Real dz = pz - z[q];
     d[q] = std::sqrt(dx * dx + dy * dy + dz * dz);
   }
-  const double split = fine.split;
+  constexpr int place_max = (1 << place_bits) - 1;
+  const int split = fine.split;
+  // The place in the coarse bin in 2^-16 of a fine bin: split 2^16 steps.
+  const int steps_max = split * (1 << place_bits) - 1;
+  if (fine.single) {
+    const float s = static_cast<float>(fine.scale);
+    const float steps = static_cast<float>(split) * static_cast<float>(place_scale);
+    const float e = fine.edge;
+    const float e_hi = 1.0f - e;
+    int near_edge = 0;
+    for (int q = 0; q < len; ++q) {
+      const int k = static_cast<int>(d[q] * s);
+      const float r = std::fma(d[q], s, -static_cast<float>(k));
+      near_edge |= (r < e) | (r > e_hi);
+      const int c = std::min(static_cast<int>(r * steps), steps_max);
+      cell[q] = (k * split + (c >> place_bits)) << copy_shift;
+      word[q] = one_pair + std::uint64_t(c & place_max);
+    }
+    if (near_edge == 0) return;
+    for (int q = 0; q < len; ++q) {
+      const float r0 = std::fma(d[q], s, -static_cast<float>(static_cast<int>(d[q] * s)));
+      if (r0 >= e && r0 <= e_hi) continue;
+      const int k = static_cast<int>(double(d[q]) * fine.scale);
+      const float r = std::fma(d[q], s, -static_cast<float>(k));
+      const int c = std::clamp(static_cast<int>(std::max(r, 0.0f) * steps), 0, steps_max);
+      cell[q] = (k * split + (c >> place_bits)) << copy_shift;
+      word[q] = one_pair + std::uint64_t(c & place_max);
+    }
+    return;
+  }
   const double last = fine.last_coarse;
+  const double steps = double(split) * place_scale;
   for (int q = 0; q < len; ++q) {
     double at = double(d[q]) * fine.scale;
     if (!is_finite) at = at < last ? at : last;
     const int k = static_cast<int>(at);
-    const double f = (at - k) * split;
-    const int sub = std::min(static_cast<int>(f), fine.split - 1);
-    bin[q] = k * fine.split + sub;
-    place[q] = std::min(static_cast<int>((f - sub) * place_scale), (1 << place_bits) - 1);
+    // (at - k) * split * 2^16 rounds as (at - k) * split does, scaled by 2^16:
+    // the fine bin and the place of the two-step form.
+    const int c = std::min(static_cast<int>((at - k) * steps), steps_max);
+    cell[q] = (k * split + (c >> place_bits)) << copy_shift;
+    word[q] = one_pair + std::uint64_t(c & place_max);
   }
 }
 
@@ -311,18 +372,23 @@ struct PointPairCounts {
 // One pass over the pairs i > j into the fine bins; with ns > 0 the coarse
 // bins are the p(r) intervals (scale = ns * 0.999999 / rmax), and the counts
 // of the fine bins of the first ns coarse ones give p(r) exactly. The mean
-// distance of a fine bin is known to 2^-17 of its width. Rows are cut into
+// distance of a fine bin is known to 2^-16 of its width. Rows are cut into
 // blocks of equal pair counts; each block fills its own histogram and the
 // blocks are added in order.
 template <int Copies>
 void fill_block(const SphereView& m, FineBins fine, bool is_finite, int first_row, int end_row,
                 std::vector<double>& count, std::vector<double>& places) {
+  static_assert(Copies == 1 || Copies == 4);
   constexpr int chunk = 512;
+  constexpr int copy_shift = Copies == 4 ? 2 : 0;
   const int bins = fine.count();
   // Copies of a small histogram, so that consecutive pairs (often in the same
-  // bin) do not wait on each other's update.
+  // bin) do not wait on each other's update; pair q of a chunk goes to copy
+  // q mod Copies.
   std::vector<std::uint64_t> cells(std::size_t(bins) * Copies, 0);
-  int bin[chunk], place[chunk];
+  std::uint64_t* const to = cells.data();
+  int cell[chunk];
+  std::uint64_t word[chunk];
   const auto empty_cells = [&] {
     for (int b = 0; b < bins; ++b) {
       for (int c = 0; c < Copies; ++c) {
@@ -343,10 +409,14 @@ void fill_block(const SphereView& m, FineBins fine, bool is_finite, int first_ro
     for (int j0 = 0; j0 < i; j0 += chunk) {
       const int len = std::min(chunk, i - j0);
       distances_and_bins(m.x[i], m.y[i], m.z[i], m.x.data() + j0, m.y.data() + j0,
-                         m.z.data() + j0, len, fine, is_finite, bin, place);
-      for (int q = 0; q < len; ++q) {
-        cells[std::size_t(bin[q]) * Copies + (q & (Copies - 1))] += one_pair + std::uint64_t(place[q]);
+                         m.z.data() + j0, len, fine, is_finite, copy_shift, cell, word);
+      // The cell index already holds the bin times Copies: one load of each
+      // array and one addition to memory per pair.
+      int q = 0;
+      for (; q + Copies <= len; q += Copies) {
+        for (int c = 0; c < Copies; ++c) to[std::size_t(cell[q + c]) + c] += word[q + c];
       }
+      for (; q < len; ++q) to[std::size_t(cell[q]) + (q & (Copies - 1))] += word[q];
     }
   }
   empty_cells();
@@ -362,6 +432,10 @@ PointPairCounts point_pair_counts(const SphereView& m, FineBins fine, int ns, in
   // bin, with a margin far above rounding.
   const bool is_finite = finite(m.x) && finite(m.y) && finite(m.z) &&
                          enclosing_diagonal(m) * fine.scale * (1.0 + 1e-6) + 1.0 < fine.last_coarse;
+  fine.single = single_pass_serves(fine, is_finite);
+  // At least (last_coarse + 2) 2^-23, and a power of two, so that 1 - edge
+  // is exact too.
+  fine.edge = std::ldexp(1.0f, std::bit_width(unsigned(fine.last_coarse + 1)) - 23);
   // Blocks, at most 64 and within 64 MB of block histograms; a function of
   // the model and the bins only.
   const int blocks = std::max(1, std::min({64, n / 64, static_cast<int>(64.0e6 / (16.0 * bins))}));
@@ -394,7 +468,7 @@ PointPairCounts point_pair_counts(const SphereView& m, FineBins fine, int ns, in
     if (total.count[b] == 0.0) continue;
     // A truncated place stands for the middle of its 2^-16 step.
     const double x = b / fine.split + (b % fine.split + (place_sum[b] / total.count[b] + 0.5) / place_scale) / fine.split;
-    total.mean[b] = x / fine.scale;
+    total.mean[b] = x / fine.position_scale();
     const int k = b / fine.split;
     // Coarse bin k holds the pairs with trunc(x) = k; the last one also
     // those that failed the finiteness test, which p(r) leaves out.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/cell_grid.hpp"
@@ -99,22 +100,27 @@ void add_edge(Vec2 p, Vec2 q, double rho, double h, double r, AreaAngle& s) {
 // A convex polyhedron as its faces: the corners of face k, in order, are
 // corners[first[k] .. first[k + 1]), and it lies in plane[k] (an index into
 // the sphere's planes, or -1 for a face of the box that starts the cell).
-// Flat arrays, reused from sphere to sphere, so a cut allocates nothing.
+// `vertices` holds each corner once (a face list holds it once per face),
+// for the test of whether a plane cuts the cell at all. Flat arrays, reused
+// from sphere to sphere, so a cut allocates nothing.
 struct Cell {
   std::vector<Vec3> corners;
   std::vector<int> first{0};
   std::vector<int> plane;
-  double reach = 0.0;  // the largest distance of a corner from the centre
+  std::vector<Vec3> vertices;
+  std::vector<double> side;  // scratch of a cut
+  double reach = 0.0;  // the largest distance of a vertex from the centre
   int faces() const { return static_cast<int>(plane.size()); }
   void find_reach() {
     double r2 = 0.0;
-    for (const Vec3& v : corners) r2 = std::max(r2, dot(v, v));
+    for (const Vec3& v : vertices) r2 = std::max(r2, dot(v, v));
     reach = std::sqrt(r2);
   }
   void clear() {
     corners.clear();
     first.assign(1, 0);
     plane.clear();
+    vertices.clear();
   }
   void close_face(int p) {
     first.push_back(static_cast<int>(corners.size()));
@@ -132,7 +138,7 @@ bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, C
   // No corner lies farther than the reach: a plane beyond it cuts nothing.
   if (h >= cell.reach) return false;
   bool cuts = false;
-  for (const Vec3& v : cell.corners) {
+  for (const Vec3& v : cell.vertices) {
     if (dot(n, v) - h > tolerance) {
       cuts = true;
       break;
@@ -141,18 +147,40 @@ bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, C
   if (!cuts) return false;
   out.clear();
   cut.clear();
+  std::vector<double>& side = out.side;
   for (int f = 0; f < cell.faces(); ++f) {
     const int begin = cell.first[f], end = cell.first[f + 1];
-    const std::size_t mark = out.corners.size();
+    // Each corner's height over the plane, once; a face wholly inside is
+    // kept as it is, one wholly beyond dropped.
+    side.clear();
+    bool inside = true, beyond = true;
     for (int i = begin; i < end; ++i) {
-      const Vec3 p = cell.corners[i], q = cell.corners[i + 1 < end ? i + 1 : begin];
-      const double sp = dot(n, p) - h, sq = dot(n, q) - h;
+      const double si = dot(n, cell.corners[i]) - h;
+      side.push_back(si);
+      inside = inside && si < -tolerance;
+      beyond = beyond && si > tolerance;
+    }
+    if (beyond) continue;
+    if (inside) {
+      out.corners.insert(out.corners.end(), cell.corners.begin() + begin, cell.corners.begin() + end);
+      out.close_face(cell.plane[f]);
+      continue;
+    }
+    const std::size_t mark = out.corners.size();
+    const int k = end - begin;
+    for (int i = 0; i < k; ++i) {
+      const int next = i + 1 < k ? i + 1 : 0;
+      const Vec3 p = cell.corners[begin + i], q = cell.corners[begin + next];
+      const double sp = side[i], sq = side[next];
       if (sp <= tolerance) {
         out.corners.push_back(p);
         if (sp >= -tolerance) cut.push_back(p);
       }
       if ((sp < -tolerance && sq > tolerance) || (sp > tolerance && sq < -tolerance)) {
-        const Vec3 x = p + (sp / (sp - sq)) * (q - p);
+        // From the same end whichever face the edge is met in, so that the
+        // two faces of an edge give the same point to the last bit.
+        const bool from_p = std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+        const Vec3 x = from_p ? p + (sp / (sp - sq)) * (q - p) : q + (sq / (sq - sp)) * (p - q);
         out.corners.push_back(x);
         cut.push_back(x);
       }
@@ -180,8 +208,26 @@ bool cut_cell(const Cell& cell, Vec3 n, double h, int plane, double tolerance, C
       return b >= 0.0 ? 1.0 - t : 3.0 + t;
     };
     std::sort(cut.begin(), cut.end(), [&](const Vec3& p, const Vec3& q) { return turn(p) < turn(q); });
-    out.corners.insert(out.corners.end(), cut.begin(), cut.end());
-    out.close_face(plane);
+    // A corner met from each of its faces once.
+    const auto same = [](const Vec3& p, const Vec3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    cut.erase(std::unique(cut.begin(), cut.end(), same), cut.end());
+    while (cut.size() > 1 && same(cut.front(), cut.back())) cut.pop_back();
+    if (cut.size() >= 3) {
+      out.corners.insert(out.corners.end(), cut.begin(), cut.end());
+      out.close_face(plane);
+    }
+  }
+  // The vertices: those inside the plane, and those on it.
+  for (const Vec3& v : cell.vertices) {
+    if (dot(n, v) - h < -tolerance) out.vertices.push_back(v);
+  }
+  std::sort(cut.begin(), cut.end(), [](const Vec3& p, const Vec3& q) {
+    return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+  });
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    if (i == 0 || cut[i].x != cut[i - 1].x || cut[i].y != cut[i - 1].y || cut[i].z != cut[i - 1].z) {
+      out.vertices.push_back(cut[i]);
+    }
   }
   out.find_reach();
   return true;
@@ -218,6 +264,9 @@ double ball_in_cell(double r, const std::vector<Plane>& planes, CellWork& work) 
       cell.close_face(-1);
     }
   }
+  for (double x : {-r, r})
+    for (double y : {-r, r})
+      for (double z : {-r, r}) cell.vertices.push_back({x, y, z});
   cell.find_reach();
   for (std::size_t g = 0; g < planes.size(); ++g) {
     const Plane& p = planes[g];

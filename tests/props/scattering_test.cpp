@@ -311,6 +311,11 @@ TEST(PointSums, IntervalCountsAreThePlainHistogramsAndPhKeepsItsBound) {
       {"rmax below most distances", &protein, &to_rg, 20, 0.3 * longest},
       {"lattice, edges on distances", &lattice, &to_rg, 12, 12.0},
       {"lattice, p(r) alone", &lattice, &none, 7, 7.0},
+      // A scale a hair below 1 that single precision rounds up to 1: every
+      // distance along an axis lies just below an edge in double and on it
+      // in single precision.
+      {"lattice, scale just below 1", &lattice, &to_rg, 12, 12 * 0.999999 / (1.0 - 0x1p-30)},
+      {"lattice, p(r) alone, scale just below 1", &lattice, &none, 12, 12 * 0.999999 / (1.0 - 0x1p-30)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
