@@ -20,33 +20,17 @@
 
 #include "core/constants.hpp"
 #include "core/numeric.hpp"
+#include "solver/supermatrix_storage.hpp"
 #include "core/parallel_blocks.hpp"
 
 namespace mortavel {
 
-class CholeskySupermatrix {
+class CholeskySupermatrix : public SupermatrixStorage {
  public:
   // `capacity` in reals, as for the packed supermatrix (NSUPMAX: 2000 beads).
   // Memory is taken as models need it, never beyond the capacity.
-  explicit CholeskySupermatrix(long long capacity = constants::nsupmax) : capacity_(capacity) {}
+  explicit CholeskySupermatrix(long long capacity = constants::nsupmax) : SupermatrixStorage(capacity) {}
 
-  long long capacity() const { return capacity_; }
-  // Raises the capacity (never lowers it); --max-beads lifts the default.
-  void raise_capacity(long long reals) { capacity_ = reals > capacity_ ? reals : capacity_; }
-  // Reals held by the storage now (kept from call to call).
-  std::size_t reserved_reals() const { return a_.capacity(); }
-  // The storage, handed over to be kept for a later matrix of this kind;
-  // the matrix is left empty.
-  std::vector<Real> release_storage() {
-    nbeads_ = 0;
-    return std::exchange(a_, {});
-  }
-  // Takes over storage released by another matrix. Its contents are
-  // undefined, as after shape().
-  void adopt_storage(std::vector<Real> storage) {
-    nbeads_ = 0;
-    a_ = std::move(storage);
-  }
   // Prepares the matrix for a model of `nbeads` beads (order 3N); contents
   // undefined. Throws std::length_error beyond the capacity.
   void shape(int nbeads);
@@ -82,11 +66,8 @@ class CholeskySupermatrix {
                                                 : qq + half_ + 1 + pp * lda_);
   }
 
-  long long capacity_;
-  int nbeads_ = 0;
   long long half_ = 0;  // n/2, rounded down
   long long lda_ = 1;   // leading dimension of the RFP array: n + 1 (n even) or n (n odd)
-  std::vector<Real> a_;
 };
 
 template <class F>

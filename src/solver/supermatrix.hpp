@@ -14,35 +14,19 @@
 
 #include "core/constants.hpp"
 #include "core/numeric.hpp"
+#include "solver/supermatrix_storage.hpp"
 
 namespace mortavel {
 
-class PackedSupermatrix {
+class PackedSupermatrix : public SupermatrixStorage {
  public:
   // `capacity` in reals; the program's is NSUPMAX (2000 beads). Memory is
   // taken as models need it, never beyond the capacity.
-  explicit PackedSupermatrix(long long capacity = constants::nsupmax) : capacity_(capacity) {}
+  explicit PackedSupermatrix(long long capacity = constants::nsupmax) : SupermatrixStorage(capacity) {}
 
   // Number of stored reals of a symmetric matrix of order n.
   static long long packed_size(long long order) { return order * (order + 1) / 2; }
 
-  long long capacity() const { return capacity_; }
-  // Raises the capacity (never lowers it); --max-beads lifts the default.
-  void raise_capacity(long long reals) { capacity_ = reals > capacity_ ? reals : capacity_; }
-  // Reals held by the storage now (kept from call to call).
-  std::size_t reserved_reals() const { return a_.capacity(); }
-  // The storage, handed over to be kept for a later matrix of this kind;
-  // the matrix is left empty.
-  std::vector<Real> release_storage() {
-    nbeads_ = 0;
-    return std::exchange(a_, {});
-  }
-  // Takes over storage released by another matrix. Its contents are
-  // undefined, as after shape().
-  void adopt_storage(std::vector<Real> storage) {
-    nbeads_ = 0;
-    a_ = std::move(storage);
-  }
   // Prepares the matrix for a model of `nbeads` beads (order 3N). The contents
   // are left undefined. Throws std::length_error beyond the capacity (the
   // solver entry checks the size, with the program's message, before this).
@@ -75,10 +59,6 @@ class PackedSupermatrix {
  private:
   // Offset of the first element of column q (0-based).
   static long long column_start(long long q) { return q * (q + 1) / 2; }
-
-  long long capacity_;
-  int nbeads_ = 0;
-  std::vector<Real> a_;
 };
 
 template <class F>
